@@ -1,0 +1,171 @@
+#include "sys/Seams.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QLoggingCategory>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+Q_LOGGING_CATEGORY(lcSeams, "zuk.sys")
+
+namespace sys {
+namespace {
+
+struct Holder
+{
+    Seams::Clock clock;
+    Seams::ScreenSize screenSize;
+    Seams::EndProgram endProgram;
+    Seams::OpenUrl openUrl;
+    Seams::LocalAddress localAddress;
+    Seams::ComposeMail composeMail;
+    std::optional<int> exitCode;
+};
+
+Holder& holder()
+{
+    static Holder h;
+    return h;
+}
+
+void defaultEndProgram(int code)
+{
+    if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(code);
+        return;
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+bool defaultComposeMail(const MailMessage& mail)
+{
+    // Arguments go to xdg-email one by one, never through a shell. A recipient that looks like an
+    // option would be taken as one, and no mail address starts with '-'.
+    QStringList args{QStringLiteral("--utf8")};
+    if (!mail.subject.isEmpty())
+        args << QStringLiteral("--subject") << mail.subject;
+    if (!mail.body.isEmpty())
+        args << QStringLiteral("--body") << mail.body;
+    for (const QString& file : mail.attachments)
+        args << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
+    for (const QString& to : mail.to) {
+        if (to.startsWith(QLatin1Char('-'))) {
+            qCWarning(lcSeams) << "mail recipient refused: it starts with '-'";
+            return false;
+        }
+        args << to;
+    }
+    return QProcess::startDetached(QStringLiteral("xdg-email"), args);
+}
+
+QString defaultLocalAddress()
+{
+    const auto addresses = QNetworkInterface::allAddresses();
+    for (const QHostAddress& a : addresses) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            return a.toString();
+    }
+    return {};
+}
+
+} // namespace
+
+void Seams::setClock(Clock f)
+{
+    holder().clock = std::move(f);
+}
+void Seams::setScreenSize(ScreenSize f)
+{
+    holder().screenSize = std::move(f);
+}
+void Seams::setEndProgram(EndProgram f)
+{
+    holder().endProgram = std::move(f);
+}
+void Seams::setOpenUrl(OpenUrl f)
+{
+    holder().openUrl = std::move(f);
+}
+void Seams::setLocalAddress(LocalAddress f)
+{
+    holder().localAddress = std::move(f);
+}
+void Seams::setComposeMail(ComposeMail f)
+{
+    holder().composeMail = std::move(f);
+}
+
+void Seams::reset()
+{
+    holder() = Holder{};
+}
+
+QDateTime now()
+{
+    return holder().clock ? holder().clock() : QDateTime::currentDateTime();
+}
+
+QSize screenSize()
+{
+    if (holder().screenSize)
+        return holder().screenSize();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            return screen->availableGeometry().size();
+    }
+    return {};
+}
+
+void endProgram(int code)
+{
+    holder().exitCode = code;
+    if (holder().endProgram)
+        holder().endProgram(code);
+    else
+        defaultEndProgram(code);
+}
+
+std::optional<int> requestedExitCode()
+{
+    return holder().exitCode;
+}
+
+int exec()
+{
+    if (holder().exitCode)
+        return *holder().exitCode;
+    return QCoreApplication::exec();
+}
+
+bool openUrl(const QUrl& url)
+{
+    return holder().openUrl ? holder().openUrl(url) : QDesktopServices::openUrl(url);
+}
+
+bool openFile(const QString& path)
+{
+    return openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+QString localAddress()
+{
+    return holder().localAddress ? holder().localAddress() : defaultLocalAddress();
+}
+
+bool composeMail(const MailMessage& mail)
+{
+    return holder().composeMail ? holder().composeMail(mail) : defaultComposeMail(mail);
+}
+
+} // namespace sys
