@@ -206,32 +206,32 @@ bool isEdition(const QString& key, QLatin1String edition)
 
 bool isCustomerEdition(const QString& key)
 {
-    return key == Edition::Qorshop || key == Edition::Jyvshop;
+    return key == EditionKey::Qorshop || key == EditionKey::Jyvshop;
 }
 
 bool hasDebugConnection(const QString& key)
 {
-    return key == Edition::Jyvshop;
+    return key == EditionKey::Jyvshop;
 }
 
 bool announcesDemonstrationConnection(const QString& key)
 {
-    return key == Edition::KolvanDemo;
+    return key == EditionKey::KolvanDemo;
 }
 
 bool marksDemonstrationCaption(const QString& key)
 {
-    return key == Edition::KolvanShopDemo;
+    return key == EditionKey::KolvanShopDemo;
 }
 
 bool movesTitleAfterLogin(const QString& key)
 {
-    return key == Edition::Vudorovo;
+    return key == EditionKey::Vudorovo;
 }
 
 bool showsOwnLoginLogo(const QString& key)
 {
-    return key == Edition::Zareridozu2;
+    return key == EditionKey::Zareridozu2;
 }
 
 } // namespace zuk

@@ -146,7 +146,7 @@ QString withUserOption(const QString& opties, int position, bool on);
 QString userOptionCaption(int position);
 
 // ---- Edition keys (lower case, from the executable's name) ----
-namespace Edition {
+namespace EditionKey {
 inline constexpr QLatin1String Varuzeroze{"varuzeroze"};   // the default client's edition
 inline constexpr QLatin1String Zareridozu2{"zareridozu2"}; // the default client's second edition
 inline constexpr QLatin1String Jyvshop{"jyvshop"};
@@ -154,7 +154,7 @@ inline constexpr QLatin1String Qorshop{"qorshop"};
 inline constexpr QLatin1String Vudorovo{"vudorovo"};
 inline constexpr QLatin1String KolvanDemo{"kolvandemo"};
 inline constexpr QLatin1String KolvanShopDemo{"kolvanshopdemo"};
-} // namespace Edition
+} // namespace EditionKey
 
 bool isEdition(const QString& key, QLatin1String edition); // exact, the key is lower case
 // The regions stand for the warehouse's customers ("Customer :", "All Customers", ...).

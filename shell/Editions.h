@@ -1,0 +1,62 @@
+#pragma once
+
+// The edition key and the editions settings file shipped beside the program.
+
+#include "shell/Edition.h"
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <stdexcept>
+
+namespace zuk {
+
+// The edition key: the program's file name as started (argv[0], without its folder), lower-cased,
+// cut before its first ".exe".
+QString editionKeyFromProgram(const QString& programPath);
+
+// The settings file: $ZUK_EDITIONS_FILE when set, else editions.ini beside the executable.
+QString editionsFilePath(const QString& executableDir);
+
+// A settings file that cannot be read or is malformed; the text names the file and the line.
+class EditionsFileError : public std::runtime_error
+{
+public:
+    explicit EditionsFileError(const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+class EditionsFile
+{
+public:
+    // Throws EditionsFileError.
+    static EditionsFile load(const QString& fileName);
+    static EditionsFile parse(const QByteArray& text, const QString& fileName);
+
+    // The row of a key merged over [defaults]; a key without a section gets the defaults only.
+    Edition edition(const QString& key) const;
+    bool hasRow(const QString& key) const { return m_sections.contains(key); }
+    // The edition's own update host and key, or else the default client's control file.
+    UpdateChannel updateChannel(const QString& key) const;
+
+    QString fallbackHost() const { return m_fallbackHost; }
+    QString cipherKey() const { return m_cipherKey; }
+
+private:
+    struct Entry
+    {
+        QString value;
+        int line = 0;
+    };
+    using Section = QMap<QString, Entry>;
+
+    void validate(const QString& fileName);
+
+    QHash<QString, Section> m_sections; // edition key -> its entries
+    Section m_defaults;
+    QString m_fallbackHost;
+    QString m_cipherKey;
+    QByteArray m_globalUpdateKey;
+};
+
+} // namespace zuk
