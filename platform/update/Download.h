@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace update {
+
+struct Download
+{
+    std::optional<QByteArray> body; // set on success
+    QString error;                  // why not, otherwise
+};
+
+// Fetches a whole document, waiting at most timeout and taking at most maxBytes. Only https, unless
+// plain http is allowed (tests); a redirect must keep to the same rule.
+Download fetch(QNetworkAccessManager& network, const QUrl& url, std::chrono::milliseconds timeout,
+               qint64 maxBytes, bool allowPlainHttp);
+
+bool schemeAllowed(const QUrl& url, bool allowPlainHttp);
+
+} // namespace update
