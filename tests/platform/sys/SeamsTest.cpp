@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTimer>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +68,17 @@ TEST_F(SeamsTest, DefaultEndProgramLeavesARunningLoopWithItsCode)
     QTimer::singleShot(5000, &guard, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QCoreApplication::exec(), 5);
     EXPECT_EQ(sys::requestedExitCode(), 5);
+}
+
+TEST_F(SeamsTest, DefaultEndProgramWithoutALoopEndsAtOnceWithItsCode)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::fputs("flushed before the end", stdout);
+            sys::endProgram(3);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 TEST_F(SeamsTest, DefaultLocalAddressIsAnIpv4AddressOtherThanLoopback)
