@@ -2,15 +2,13 @@
 
 // One edition's row of the editions settings file: what the deployment decides per edition key.
 
+#include "shell/ColorValue.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
 namespace zuk {
-
-// A colour as the original program stores it (TColor): low byte red, then green, then blue;
-// 0x20000000 is the platform's default colour and 0xFF0000nn the platform's system colour nn.
-using ColorValue = qint32;
 
 enum class LoginLogo
 {

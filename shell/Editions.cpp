@@ -19,6 +19,11 @@ QString editionKeyFromProgram(const QString& programPath)
     return name;
 }
 
+QString updateControlFileUrl(const QString& host, const QString& key)
+{
+    return QStringLiteral("https://") + host + QStringLiteral("/updates/") + key + QStringLiteral(".INF");
+}
+
 QString editionsFilePath(const QString& executableDir)
 {
     const QString overridden = qEnvironmentVariable("ZUK_EDITIONS_FILE");
@@ -438,8 +443,7 @@ UpdateChannel EditionsFile::updateChannel(const QString& key) const
         if (s == m_sections.constEnd() || s->value(QStringLiteral("UpdateHost")).value.isEmpty())
             return std::nullopt;
         UpdateChannel ch;
-        ch.controlFileUrl = QStringLiteral("https://") + s->value(QStringLiteral("UpdateHost")).value +
-                            QStringLiteral("/updates/") + k + QStringLiteral(".INF");
+        ch.controlFileUrl = updateControlFileUrl(s->value(QStringLiteral("UpdateHost")).value, k);
         const auto ownKey = s->constFind(QStringLiteral("UpdatePublicKey"));
         ch.publicKey = ownKey != s->constEnd() ? *parsePublicKey(ownKey->value) : m_globalUpdateKey;
         return ch;

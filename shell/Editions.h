@@ -15,6 +15,9 @@ namespace zuk {
 // cut before its first ".exe".
 QString editionKeyFromProgram(const QString& programPath);
 
+// "https://" + host + "/updates/" + key + ".INF"
+QString updateControlFileUrl(const QString& host, const QString& key);
+
 // The settings file: $ZUK_EDITIONS_FILE when set, else editions.ini beside the executable.
 QString editionsFilePath(const QString& executableDir);
 
