@@ -249,7 +249,10 @@ EditionsFile EditionsFile::parse(const QByteArray& text, const QString& fileName
     QString current;
     Section* section = nullptr;
     int scope = 0;
-    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    QString content = QString::fromUtf8(text);
+    if (content.startsWith(QChar(0xFEFF))) // a byte order mark, as some editors write
+        content.remove(0, 1);
+    const QStringList lines = content.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         const int lineNo = i + 1;
         const QString line = trimmed(lines[i]);

@@ -137,6 +137,11 @@ Logo = builtin:office logo
     EXPECT_TRUE(file.hasRow(QStringLiteral("bare")));
     EXPECT_EQ(file.fallbackHost(), QStringLiteral("fb.example.net"));
     EXPECT_EQ(file.cipherKey(), QStringLiteral("ABC"));
+
+    // Written by a Windows editor: byte order mark and CR LF line ends.
+    const EditionsFile windows = parse("\xEF\xBB\xBF[shop1]\r\nTitle = One\r\nPort = 3307\r\n");
+    EXPECT_EQ(windows.edition(QStringLiteral("shop1")).title, QStringLiteral("One"));
+    EXPECT_EQ(windows.edition(QStringLiteral("shop1")).connection.port, 3307);
 }
 
 TEST(Editions, UpdateControlFileOfTheEditionOrElseOfTheDefaultClient)
