@@ -1,0 +1,465 @@
+#include "db/CellCodec.h"
+
+#include "db/Error.h"
+
+#include <QDate>
+#include <QTime>
+#include <cmath>
+#include <cstring>
+
+namespace db::codec {
+
+namespace {
+
+qint64 readInt(QByteArrayView cell)
+{
+    qint64 v = 0;
+    std::memcpy(&v, cell.data(), sizeof v);
+    return v;
+}
+
+double readDouble(QByteArrayView cell)
+{
+    double v = 0;
+    std::memcpy(&v, cell.data(), sizeof v);
+    return v;
+}
+
+QByteArray bytesOf(const void* p, qsizetype n)
+{
+    return QByteArray(static_cast<const char*>(p), n);
+}
+
+[[noreturn]] void badValue(const QString& field, const QVariant& v, const char* kind)
+{
+    throw Error::usage(QStringLiteral("'%1' is not a valid %2 value for field %3")
+                           .arg(v.toString(), QLatin1String(kind), field));
+}
+
+bool isBlankText(const QVariant& v)
+{
+    const int t = v.typeId();
+    return (t == QMetaType::QString || t == QMetaType::QByteArray) && v.toString().trimmed().isEmpty();
+}
+
+QDateTime parseDateTime(const QString& text)
+{
+    const QString s = text.trimmed();
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+                          "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        QDateTime d = QDateTime::fromString(s, QLatin1String(f));
+        if (d.isValid())
+            return d;
+    }
+    // Microseconds as the server writes them.
+    if (s.size() > 19 && s.at(19) == QLatin1Char('.')) {
+        QDateTime d = QDateTime::fromString(s.left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+TimeParts partsOf(const QVariant& v, FieldType type, const QString& field)
+{
+    TimeParts t;
+    QDate date;
+    QTime time;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        date = v.toDate();
+        break;
+    case QMetaType::QTime:
+        time = v.toTime();
+        break;
+    case QMetaType::QDateTime:
+        date = v.toDateTime().date();
+        time = v.toDateTime().time();
+        break;
+    default: {
+        const QString s = v.toString().trimmed();
+        if (type == FieldType::Time) {
+            time = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
+            if (!time.isValid())
+                time = QTime::fromString(s, QStringLiteral("HH:mm"));
+            if (!time.isValid())
+                badValue(field, v, "time");
+        } else {
+            const QDateTime d = parseDateTime(s);
+            if (!d.isValid())
+                badValue(field, v, "date");
+            date = d.date();
+            time = d.time();
+        }
+    }
+    }
+    if (type != FieldType::Time && !date.isValid())
+        badValue(field, v, "date");
+    if (date.isValid()) {
+        t.year = date.year();
+        t.month = date.month();
+        t.day = date.day();
+    }
+    if (type != FieldType::Date && time.isValid()) {
+        t.hour = time.hour();
+        t.minute = time.minute();
+        t.second = time.second();
+        t.microsecond = time.msec() * 1000;
+    }
+    return t;
+}
+
+} // namespace
+
+void packTime(const TimeParts& t, char* out)
+{
+    const qint16 year = static_cast<qint16>(t.year);
+    const quint16 hour = static_cast<quint16>(t.hour);
+    const quint32 usec = static_cast<quint32>(t.microsecond);
+    std::memcpy(out, &year, 2);
+    out[2] = static_cast<char>(t.month);
+    out[3] = static_cast<char>(t.day);
+    std::memcpy(out + 4, &hour, 2);
+    out[6] = static_cast<char>(t.minute);
+    out[7] = static_cast<char>(t.second);
+    out[8] = t.negative ? 1 : 0;
+    std::memcpy(out + 9, &usec, 4);
+}
+
+TimeParts unpackTime(QByteArrayView b)
+{
+    TimeParts t;
+    if (b.size() < kPackedTimeSize)
+        return t;
+    qint16 year;
+    quint16 hour;
+    quint32 usec;
+    std::memcpy(&year, b.data(), 2);
+    std::memcpy(&hour, b.data() + 4, 2);
+    std::memcpy(&usec, b.data() + 9, 4);
+    t.year = year;
+    t.month = static_cast<unsigned char>(b[2]);
+    t.day = static_cast<unsigned char>(b[3]);
+    t.hour = hour;
+    t.minute = static_cast<unsigned char>(b[6]);
+    t.second = static_cast<unsigned char>(b[7]);
+    t.negative = b[8] != 0;
+    t.microsecond = static_cast<int>(usec);
+    return t;
+}
+
+QVariant normalize(const FieldInfo& f, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (f.type) {
+    case FieldType::Int: {
+        if (isBlankText(v))
+            return {};
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return QVariant::fromValue(qRound64(v.toDouble()));
+        if (v.typeId() == QMetaType::Bool)
+            return QVariant::fromValue<qint64>(v.toBool() ? 1 : 0);
+        bool ok = false;
+        const qint64 n =
+            v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
+        if (!ok)
+            badValue(f.name, v, "integer");
+        return QVariant::fromValue(n);
+    }
+    case FieldType::Bool:
+        if (isBlankText(v))
+            return {};
+        return variantToBool(v, f.name);
+    case FieldType::Double:
+    case FieldType::Decimal: {
+        if (isBlankText(v))
+            return {};
+        bool ok = false;
+        const double d =
+            v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            badValue(f.name, v, "number");
+        if (f.type == FieldType::Decimal && v.typeId() == QMetaType::QString)
+            return v.toString().trimmed(); // keep the exact digits
+        return d;
+    }
+    case FieldType::Text:
+        return v.toString();
+    case FieldType::Bytes:
+        return v.typeId() == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
+    case FieldType::Date:
+    case FieldType::DateTime:
+    case FieldType::Time: {
+        if (isBlankText(v))
+            return {};
+        const TimeParts t = partsOf(v, f.type, f.name);
+        if (f.type == FieldType::Date)
+            return QDate(t.year, t.month, t.day);
+        if (f.type == FieldType::Time)
+            return QTime(t.hour, t.minute, t.second, t.microsecond / 1000);
+        return QDateTime(QDate(t.year, t.month, t.day),
+                         QTime(t.hour, t.minute, t.second, t.microsecond / 1000));
+    }
+    }
+    return v;
+}
+
+QByteArray encode(const FieldInfo& f, const QVariant& v)
+{
+    switch (f.type) {
+    case FieldType::Int:
+    case FieldType::Bool: {
+        const qint64 n = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1 : 0) : v.toLongLong();
+        return bytesOf(&n, sizeof n);
+    }
+    case FieldType::Double: {
+        const double d = v.toDouble();
+        return bytesOf(&d, sizeof d);
+    }
+    case FieldType::Decimal:
+        if (v.typeId() == QMetaType::Double)
+            return QByteArray::number(v.toDouble(), 'f', f.decimals > 0 ? f.decimals : 6);
+        return v.toString().toUtf8();
+    case FieldType::Text:
+        return v.toString().toUtf8();
+    case FieldType::Bytes:
+        return v.toByteArray();
+    case FieldType::Date:
+    case FieldType::DateTime:
+    case FieldType::Time: {
+        QByteArray out(kPackedTimeSize, Qt::Uninitialized);
+        packTime(partsOf(v, f.type, f.name), out.data());
+        return out;
+    }
+    }
+    return {};
+}
+
+QVariant toVariant(const FieldInfo& f, QByteArrayView cell)
+{
+    switch (f.type) {
+    case FieldType::Int:
+        if (f.isUnsigned)
+            return QVariant::fromValue(static_cast<quint64>(readInt(cell)));
+        return QVariant::fromValue(readInt(cell));
+    case FieldType::Bool:
+        return readInt(cell) != 0;
+    case FieldType::Double:
+        return readDouble(cell);
+    case FieldType::Decimal:
+        return QString::fromLatin1(cell.data(), cell.size()).toDouble();
+    case FieldType::Text:
+        return QString::fromUtf8(cell);
+    case FieldType::Bytes:
+        return cell.toByteArray();
+    case FieldType::Date: {
+        const TimeParts t = unpackTime(cell);
+        return QDate(t.year, t.month, t.day); // a zero date gives an invalid QDate
+    }
+    case FieldType::DateTime: {
+        const TimeParts t = unpackTime(cell);
+        return QDateTime(QDate(t.year, t.month, t.day),
+                         QTime(t.hour, t.minute, t.second, t.microsecond / 1000));
+    }
+    case FieldType::Time: {
+        const TimeParts t = unpackTime(cell);
+        if (t.negative || t.hour > 23)
+            return toString(f, cell);
+        return QTime(t.hour, t.minute, t.second, t.microsecond / 1000);
+    }
+    }
+    return {};
+}
+
+QString toString(const FieldInfo& f, QByteArrayView cell)
+{
+    switch (f.type) {
+    case FieldType::Int:
+        if (f.isUnsigned)
+            return QString::number(static_cast<quint64>(readInt(cell)));
+        return QString::number(readInt(cell));
+    case FieldType::Bool:
+        return readInt(cell) ? QStringLiteral("1") : QStringLiteral("0");
+    case FieldType::Double:
+        return QString::number(readDouble(cell), 'g', 15);
+    case FieldType::Decimal:
+    case FieldType::Text:
+    case FieldType::Bytes:
+        return QString::fromUtf8(cell);
+    case FieldType::Date:
+    case FieldType::DateTime:
+    case FieldType::Time: {
+        const TimeParts t = unpackTime(cell);
+        const QChar z = QLatin1Char('0');
+        QString date =
+            QStringLiteral("%1-%2-%3").arg(t.year, 4, 10, z).arg(t.month, 2, 10, z).arg(t.day, 2, 10, z);
+        QString time = QStringLiteral("%1%2:%3:%4")
+                           .arg(t.negative ? QStringLiteral("-") : QString())
+                           .arg(t.hour, 2, 10, z)
+                           .arg(t.minute, 2, 10, z)
+                           .arg(t.second, 2, 10, z);
+        if (t.microsecond)
+            time += QStringLiteral(".%1").arg(t.microsecond, 6, 10, z);
+        if (f.type == FieldType::Date)
+            return date;
+        if (f.type == FieldType::Time)
+            return time;
+        return date + QLatin1Char(' ') + time;
+    }
+    }
+    return {};
+}
+
+qint64 toInt64(const FieldInfo& f, QByteArrayView cell)
+{
+    switch (f.type) {
+    case FieldType::Int:
+    case FieldType::Bool:
+        return readInt(cell);
+    case FieldType::Double:
+        return qRound64(readDouble(cell));
+    default:
+        return variantToInt64(toVariant(f, cell), f.name);
+    }
+}
+
+double toDouble(const FieldInfo& f, QByteArrayView cell)
+{
+    switch (f.type) {
+    case FieldType::Int:
+    case FieldType::Bool:
+        return f.isUnsigned ? static_cast<double>(static_cast<quint64>(readInt(cell)))
+                            : static_cast<double>(readInt(cell));
+    case FieldType::Double:
+        return readDouble(cell);
+    default:
+        return variantToDouble(toString(f, cell), f.name);
+    }
+}
+
+bool toBool(const FieldInfo& f, QByteArrayView cell)
+{
+    if (f.type == FieldType::Int || f.type == FieldType::Bool)
+        return readInt(cell) != 0;
+    return variantToBool(toVariant(f, cell), f.name);
+}
+
+QDateTime toDateTime(const FieldInfo& f, QByteArrayView cell)
+{
+    return variantToDateTime(toVariant(f, cell), f.name);
+}
+
+QByteArray toBytes(const FieldInfo& f, QByteArrayView cell)
+{
+    if (f.type == FieldType::Text || f.type == FieldType::Bytes || f.type == FieldType::Decimal)
+        return cell.toByteArray();
+    return toString(f, cell).toUtf8();
+}
+
+QString variantToString(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+qint64 variantToInt64(const QVariant& v, const QString& fieldName)
+{
+    if (v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return qRound64(v.toDouble());
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const QString s = v.toString().trimmed();
+        bool ok = false;
+        const qint64 n = s.toLongLong(&ok);
+        if (ok)
+            return n;
+        const double d = s.toDouble(&ok); // a DECIMAL's text
+        if (ok)
+            return qRound64(d);
+        badValue(fieldName, v, "integer");
+    }
+    default: {
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        if (!ok)
+            badValue(fieldName, v, "integer");
+        return n;
+    }
+    }
+}
+
+double variantToDouble(const QVariant& v, const QString& fieldName)
+{
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const double d =
+        v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok)
+        badValue(fieldName, v, "number");
+    return d;
+}
+
+bool variantToBool(const QVariant& v, const QString& fieldName)
+{
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+        const QString s = v.toString().trimmed().toLower();
+        if (s == QLatin1String("1") || s == QLatin1String("true") || s == QLatin1String("t") ||
+            s == QLatin1String("y") || s == QLatin1String("yes"))
+            return true;
+        if (s.isEmpty() || s == QLatin1String("0") || s == QLatin1String("false") ||
+            s == QLatin1String("f") || s == QLatin1String("n") || s == QLatin1String("no"))
+            return false;
+        badValue(fieldName, v, "Boolean");
+    }
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble() != 0;
+    return v.toLongLong() != 0;
+}
+
+QDateTime variantToDateTime(const QVariant& v, const QString& fieldName)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return v.toDate().startOfDay();
+    case QMetaType::QTime:
+        return QDateTime(QDate(1899, 12, 30), v.toTime());
+    default: {
+        const QDateTime d = parseDateTime(v.toString());
+        if (!d.isValid() && !v.toString().trimmed().isEmpty())
+            badValue(fieldName, v, "date");
+        return d;
+    }
+    }
+}
+
+} // namespace db::codec

@@ -1,0 +1,185 @@
+#include "db/Connection.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+
+namespace db {
+
+Connection::Connection(QObject* parent) : QObject(parent) {}
+
+Connection::Connection(const ConnectionSettings& settings, QObject* parent)
+    : QObject(parent), m_settings(settings)
+{
+}
+
+Connection::~Connection()
+{
+    dropSession();
+}
+
+void Connection::open()
+{
+    if (!m_mysql)
+        connectNow();
+}
+
+void Connection::close()
+{
+    dropSession();
+    m_txDepth = 0;
+    m_txBroken.clear();
+}
+
+quint64 Connection::serverThreadId() const
+{
+    return m_mysql ? mysql_thread_id(m_mysql) : 0;
+}
+
+void Connection::dropSession()
+{
+    if (m_mysql) {
+        mysql_close(m_mysql); // also invalidates the session's prepared statements
+        m_mysql = nullptr;
+    }
+}
+
+void Connection::connectNow()
+{
+    MYSQL* m = mysql_init(nullptr);
+    if (!m)
+        throw Error(CR_OUT_OF_MEMORY, QStringLiteral("HY000"), QStringLiteral("out of memory"));
+    const ConnectionSettings& s = m_settings;
+    mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &s.connectTimeout);
+    if (s.readTimeout)
+        mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &s.readTimeout);
+    if (s.writeTimeout)
+        mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &s.writeTimeout);
+    mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    my_bool off = 0, on = 1;
+    // Reconnection is ours to do, so that the lost handler decides and per-session state is rebuilt.
+    mysql_optionsv(m, MYSQL_OPT_RECONNECT, &off);
+    if (s.compress)
+        mysql_optionsv(m, MYSQL_OPT_COMPRESS, nullptr);
+    const QByteArray ca = s.caFile.toLocal8Bit(), caPath = s.caPath.toLocal8Bit();
+    if (s.tls) {
+        if (!ca.isEmpty())
+            mysql_optionsv(m, MYSQL_OPT_SSL_CA, ca.constData());
+        if (!caPath.isEmpty())
+            mysql_optionsv(m, MYSQL_OPT_SSL_CAPATH, caPath.constData());
+        mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &on);
+        mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    }
+    const QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(), password = s.password.toUtf8(),
+                     database = s.database.toUtf8(), socket = s.socket.toLocal8Bit();
+    ++m_roundTrips;
+    if (!mysql_real_connect(m, socket.isEmpty() ? host.constData() : nullptr, user.constData(),
+                            password.constData(), database.isEmpty() ? nullptr : database.constData(), s.port,
+                            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_MULTI_RESULTS)) {
+        Error e = Error::fromConnection(m, QString());
+        mysql_close(m);
+        throw e;
+    }
+    m_mysql = m;
+    ++m_session;
+}
+
+void Connection::run(Work work, const QString& statement, const std::function<void(Attempt&)>& body)
+{
+    if (m_txDepth > 0 && !m_txBroken.isEmpty())
+        throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), m_txBroken, statement);
+    for (;;) {
+        open();
+        Attempt attempt;
+        attempt.mysql = m_mysql;
+        attempt.session = m_session;
+        try {
+            body(attempt);
+            return;
+        } catch (const Error& e) {
+            if (!e.isConnectionLost())
+                throw;
+            dropSession();
+            const bool inTx = m_txDepth > 0;
+            if (inTx) // the server has rolled it back; nothing of it may run again
+                m_txBroken =
+                    QStringLiteral("The transaction was cut off by a lost connection and rolled back");
+            const LostAction action = m_lostHandler ? m_lostHandler(e) : LostAction::Raise;
+            if (action == LostAction::Raise)
+                throw;
+            connectNow();
+            emit reconnected();
+            const bool mayRepeat = !inTx && (work == Work::Read || !attempt.sent);
+            if (action == LostAction::Reconnect || !mayRepeat)
+                throw;
+        }
+    }
+}
+
+void Connection::execText(const QString& statement, Work work)
+{
+    const QByteArray text = statement.toUtf8();
+    run(work, statement, [&](Attempt& a) {
+        a.sent = true;
+        ++m_roundTrips;
+        if (mysql_real_query(a.mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+            throw Error::fromConnection(a.mysql, statement);
+        // Drain whatever came back so the connection is free for the next statement.
+        do {
+            if (MYSQL_RES* res = mysql_store_result(a.mysql))
+                mysql_free_result(res);
+        } while (mysql_next_result(a.mysql) == 0);
+    });
+}
+
+void Connection::beginTransaction()
+{
+    if (m_txDepth > 0) {
+        ++m_txDepth; // an inner scope joins the outer transaction
+        return;
+    }
+    // Starting is safe to repeat: nothing has happened yet.
+    execText(QStringLiteral("START TRANSACTION"), Work::Read);
+    m_txDepth = 1;
+    m_txBroken.clear();
+    m_txSession = m_session;
+}
+
+void Connection::commit()
+{
+    if (m_txDepth == 0)
+        throw Error::usage(QStringLiteral("commit without a transaction"));
+    if (m_txDepth > 1) {
+        --m_txDepth;
+        return;
+    }
+    const QString broken = m_txBroken;
+    m_txDepth = 0;
+    m_txBroken.clear();
+    if (!broken.isEmpty())
+        throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), broken, QStringLiteral("COMMIT"));
+    execText(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback()
+{
+    if (m_txDepth == 0)
+        return;
+    const bool sameSession = m_mysql && m_session == m_txSession;
+    if (m_txBroken.isEmpty() && sameSession) {
+        const int depth = m_txDepth;
+        m_txDepth = 0; // so that the statement below is not refused
+        try {
+            execText(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            m_txDepth = depth;
+        }
+        m_txDepth = depth;
+    }
+    if (--m_txDepth > 0)
+        // An inner scope failed: the whole transaction is gone, and the outer scope cannot commit it.
+        m_txBroken = QStringLiteral("The transaction was rolled back by an inner step");
+    else
+        m_txBroken.clear();
+}
+
+} // namespace db

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "db/ConnectionSettings.h"
+#include "db/Error.h"
+
+#include <QObject>
+#include <functional>
+
+struct st_mysql;
+
+namespace db {
+
+// What to do when a statement finds the connection lost.
+enum class LostAction
+{
+    Raise,           // the statement throws its error
+    Reconnect,       // open a new connection, then the statement throws its error
+    ReconnectExecute // open a new connection and run the statement again where that is safe
+};
+
+// What a statement does, which decides whether it may run again after a lost connection.
+enum class Work
+{
+    Read,
+    Write
+};
+
+// One attempt at running a statement, handed to the body given to Connection::run.
+struct Attempt
+{
+    st_mysql* mysql = nullptr;
+    quint64 session = 0; // changes with every (re)connection
+    bool sent = false;   // set by the body just before the statement itself goes to the server
+};
+
+// The one server connection. All work runs on the thread that owns it.
+class Connection : public QObject
+{
+    Q_OBJECT
+public:
+    using LostHandler = std::function<LostAction(const Error&)>;
+
+    explicit Connection(QObject* parent = nullptr);
+    explicit Connection(const ConnectionSettings& settings, QObject* parent = nullptr);
+    ~Connection() override;
+
+    const ConnectionSettings& settings() const { return m_settings; }
+    void setSettings(const ConnectionSettings& settings) { m_settings = settings; }
+
+    void open(); // throws db::Error when the server cannot be reached
+    void close();
+    bool isOpen() const { return m_mysql != nullptr; }
+
+    // Server-side id of the current session (for KILL), 0 when closed.
+    quint64 serverThreadId() const;
+    // Changes with every successful open; prepared statements of an older session are stale.
+    quint64 session() const { return m_session; }
+
+    void setLostHandler(LostHandler handler) { m_lostHandler = std::move(handler); }
+
+    // Runs body, opening the connection first when it is closed. A lost connection goes to the lost
+    // handler; the body runs again only for a read, or when it had not yet sent the statement, and
+    // never inside a transaction.
+    void run(Work work, const QString& statement, const std::function<void(Attempt&)>& body);
+    // Plain text statement without parameters and without a result (DDL, SET, transaction control).
+    void execText(const QString& statement, Work work = Work::Write);
+
+    // Transactions; use db::Transaction rather than these.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_txDepth > 0; }
+
+    // Requests sent to the server and answered, for tests and benchmarks.
+    quint64 roundTrips() const { return m_roundTrips; }
+    void resetRoundTrips() { m_roundTrips = 0; }
+    void countRoundTrip(quint64 n = 1) { m_roundTrips += n; }
+
+signals:
+    // After every successful reconnection (not the first open): per-session state such as temporary
+    // tables is gone and can be made again here.
+    void reconnected();
+
+private:
+    void connectNow();
+    void dropSession();
+
+    ConnectionSettings m_settings;
+    st_mysql* m_mysql = nullptr;
+    quint64 m_session = 0;
+    quint64 m_roundTrips = 0;
+    LostHandler m_lostHandler;
+    int m_txDepth = 0;
+    QString m_txBroken; // why the open transaction can no longer commit
+    quint64 m_txSession = 0;
+};
+
+} // namespace db

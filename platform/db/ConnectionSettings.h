@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+// Where and how to connect. Time-outs are in seconds.
+struct ConnectionSettings
+{
+    QString host;
+    unsigned port = 3306;
+    QString user;
+    QString password;
+    QString database;
+    QString socket; // a local socket instead of host and port, when set
+
+    bool compress = true;
+    unsigned connectTimeout = 30;
+    // A statement that waits longer than this for the server counts as a lost connection; long reports
+    // must fit inside it.
+    unsigned readTimeout = 600;
+    unsigned writeTimeout = 60;
+
+    // TLS with the server's certificate checked against caFile (or the certificates in caPath) and its
+    // name checked against host.
+    bool tls = false;
+    QString caFile;
+    QString caPath;
+};
+
+} // namespace db

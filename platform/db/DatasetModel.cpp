@@ -1,0 +1,158 @@
+#include "db/DatasetModel.h"
+
+#include "db/Dataset.h"
+#include "db/DisplayFormat.h"
+
+#include <QSize>
+
+namespace db {
+
+DatasetModel::DatasetModel(Dataset* dataset, QObject* parent) : DatasetModel(dataset, {}, parent)
+{
+    m_allFields = true;
+    rebuild();
+}
+
+DatasetModel::DatasetModel(Dataset* dataset, const QList<GridColumn>& columns, QObject* parent)
+    : QAbstractTableModel(parent), m_dataset(dataset), m_columns(columns)
+{
+    if (!dataset)
+        return;
+    connect(dataset, &Dataset::reset, this, [this] {
+        beginResetModel();
+        rebuild();
+        endResetModel();
+        emit currentRowChanged(currentRow());
+    });
+    connect(dataset, &Dataset::rowInserted, this, [this](int row) {
+        beginInsertRows(QModelIndex(), row, row);
+        ++m_rows;
+        endInsertRows();
+    });
+    connect(dataset, &Dataset::rowRemoved, this, [this](int row) {
+        beginRemoveRows(QModelIndex(), row, row);
+        --m_rows;
+        endRemoveRows();
+    });
+    connect(dataset, &Dataset::rowDataChanged, this, [this](int row) {
+        if (row >= 0 && row < m_rows && columnCount() > 0)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+    connect(dataset, &Dataset::currentRowChanged, this, &DatasetModel::currentRowChanged);
+    rebuild();
+}
+
+void DatasetModel::setColumns(const QList<GridColumn>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_allFields = columns.isEmpty();
+    rebuild();
+    endResetModel();
+}
+
+void DatasetModel::setColumnVisible(const QString& field, bool visible)
+{
+    beginResetModel();
+    for (GridColumn& c : m_columns)
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0)
+            c.visible = visible;
+    rebuild();
+    endResetModel();
+}
+
+void DatasetModel::rebuild()
+{
+    if (m_allFields && m_dataset) {
+        m_columns.clear();
+        for (const FieldInfo& f : m_dataset->fields()) {
+            GridColumn c;
+            c.field = f.name;
+            m_columns.append(c);
+        }
+    }
+    resolveFields();
+    m_rows = m_dataset ? m_dataset->recordCount() : 0;
+}
+
+void DatasetModel::resolveFields()
+{
+    m_visible.clear();
+    m_fieldIndex.clear();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_columns[i].visible)
+            continue;
+        m_visible << i;
+        m_fieldIndex << (m_dataset ? m_dataset->fieldIndex(m_columns[i].field) : -1);
+    }
+}
+
+int DatasetModel::columnOf(const QString& field) const
+{
+    for (int c = 0; c < m_visible.size(); ++c)
+        if (m_columns[m_visible[c]].field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+const GridColumn& DatasetModel::gridColumn(int column) const
+{
+    return m_columns[m_visible.at(column)];
+}
+
+int DatasetModel::currentRow() const
+{
+    return m_dataset ? m_dataset->currentRow() : -1;
+}
+
+void DatasetModel::setCurrentRow(int row)
+{
+    if (m_dataset && m_dataset->isOpen() && row >= 0 && row != m_dataset->currentRow())
+        m_dataset->setRecNo(row + 1);
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_visible.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const
+{
+    if (!m_dataset || !index.isValid() || index.column() >= m_visible.size())
+        return {};
+    const GridColumn& column = m_columns[m_visible[index.column()]];
+    const int field = m_fieldIndex[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        if (field < 0)
+            return {};
+        if (column.format.isEmpty())
+            return m_dataset->stringAt(index.row(), field);
+        return formatValue(m_dataset->valueAt(index.row(), field), column.format, m_locale);
+    case Qt::EditRole:
+        return field < 0 ? QVariant() : m_dataset->valueAt(index.row(), field);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(column.alignment);
+    default:
+        return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_visible.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn& column = m_columns[m_visible[section]];
+    if (role == Qt::DisplayRole)
+        return column.caption.isEmpty() ? column.field : column.caption;
+    if (role == Qt::SizeHintRole && column.width > 0)
+        return QSize(column.width, 0);
+    return {};
+}
+
+} // namespace db

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "db/Dataset.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+
+namespace db {
+
+class Connection;
+class Statement;
+
+// A master-detail link: the detail's parameter (or, when its statement has no such parameter, its
+// field) takes the master's field value.
+struct MasterLink
+{
+    QString detail;
+    QString master;
+};
+
+// A statement that returns rows, with ':name' parameters bound on a server-side prepared statement.
+// Opening reads every row into memory, so the connection is free again at once.
+class Query : public Dataset
+{
+    Q_OBJECT
+public:
+    explicit Query(Connection& connection, QObject* parent = nullptr);
+    ~Query() override;
+
+    Connection& connection() const { return m_connection; }
+
+    // Replacing the statement closes the query; parameter values stay.
+    void setSQL(const QString& sql);
+    QString sql() const { return m_sql; }
+    void clearSQL() { setSQL(QString()); }
+    void addSQL(const QString& line); // appends a line
+
+    // A parameter keeps its value until set again; one never set binds NULL.
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    QStringList paramNames() const;
+
+    // A condition added to the statement's WHERE clause, with bound values of its own for the
+    // ':name' parameters it uses. Trimmed; the same condition again changes nothing. An open query
+    // runs again at once; when that fails the previous condition and rows stay and the error is thrown.
+    void setFilterSQL(const QString& condition, const QVariantMap& values = {});
+    QString filterSQL() const { return m_filter; }
+
+    // Follows the master's current row: re-opens (when open) with the master's values bound.
+    void setMaster(Dataset* master, const QList<MasterLink>& links);
+    Dataset* master() const { return m_master; }
+
+    // Where edits, appends and deletes are written: one table, rows found by the key fields.
+    void setUpdateTable(const QString& table, const QStringList& keyFields);
+
+    void open() override;
+    void close() override;
+    // Runs the statement again; the current row stays the one with the same key (or number).
+    void refresh();
+    // Reads the current row again from the server (dropped when it no longer exists).
+    void refreshRecord();
+
+    // The statement as it runs: the filter and master conditions spliced in, parameters still named.
+    QString effectiveSQL() const;
+
+protected:
+    void writeRow(State state, int row, QVariantList& values, const QList<bool>& changed) override;
+    void deleteRow(int row) override;
+    void initNewRow(QVariantList& values) override;
+
+private:
+    struct Plan
+    {
+        QString text;      // named
+        QVariantMap extra; // values for the master and key parameters
+    };
+    Plan plan(const QString& extraCondition = {}, const QVariantMap& extraValues = {}) const;
+    void runInto(const Plan& plan, FieldList& fields, RowStore& rows);
+    QVariantList masterValues() const;
+    void followMaster();
+    QString writableColumn(int field) const;
+    QString keyCondition(int row, QVariantList& values) const;
+    qint64 write(const QString& sql, const QVariantList& values, qint64* insertId = nullptr);
+
+    Connection& m_connection;
+    QString m_sql;
+    QHash<QString, QVariant> m_params; // lower-case name -> value
+    QString m_filter;
+    QVariantMap m_filterValues;
+    QPointer<Dataset> m_master;
+    QMetaObject::Connection m_masterLink;
+    QList<MasterLink> m_links;
+    QVariantList m_lastMasterValues;
+    quint64 m_lastMasterGeneration = 0;
+    QString m_updateTable;
+    QStringList m_keyFields;
+    std::unique_ptr<Statement> m_stmt; // kept prepared between runs of the same text
+};
+
+} // namespace db

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "db/FieldInfo.h"
+#include "db/ParamBinder.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantList>
+
+namespace db {
+
+class Connection;
+class RowStore;
+struct Attempt;
+
+// One server-side prepared statement of a connection's session (internal to this layer).
+class Statement
+{
+public:
+    explicit Statement(Connection& connection);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Whether this handle holds text prepared in the attempt's session.
+    bool isPrepared(const Attempt& attempt, const QByteArray& text) const;
+    void prepare(Attempt& attempt, const QByteArray& text, const QString& statement);
+    int paramCount() const;
+
+    // Binds the values and runs the statement once.
+    void execute(Attempt& attempt, const QVariantList& values);
+    // Runs the statement once for every row of values, in one request (array binding).
+    void executeBulk(Attempt& attempt, const QList<QVariantList>& rows);
+
+    bool hasResult() const;
+    // Reads every row of the result into the store; nothing of it stays on the connection.
+    void fetchAll(FieldList& fields, RowStore& store);
+    // Reads and discards what is left: further results of a CALL, its status.
+    void drain();
+
+    qint64 affectedRows() const;
+    qint64 insertId() const;
+
+private:
+    [[noreturn]] void fail();
+
+    Connection& m_connection;
+    MYSQL_STMT* m_stmt = nullptr;
+    quint64 m_session = 0;
+    QByteArray m_text;
+    QString m_statement;
+    ParamBinder m_params;
+};
+
+} // namespace db
