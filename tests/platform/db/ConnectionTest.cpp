@@ -1,0 +1,157 @@
+#include "TestConnection.h"
+#include "db/Command.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+#include <gtest/gtest.h>
+
+using zuk::test::fixture;
+
+namespace {
+
+class ConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fixture().exec("DROP TABLE IF EXISTS t_book");
+        fixture().exec(
+            "CREATE TABLE t_book (id INT AUTO_INCREMENT PRIMARY KEY, what VARCHAR(20)) ENGINE=InnoDB");
+        fixture().exec("INSERT INTO t_book (what) VALUES ('a'), ('b')");
+        conn.setLostHandler([this](const db::Error& e) {
+            errors << e.number();
+            return answer;
+        });
+        QObject::connect(&conn, &db::Connection::reconnected, [this] { ++reconnections; });
+    }
+
+    int rows() { return fixture().scalar("SELECT COUNT(*) FROM t_book").toInt(); }
+
+    db::Connection conn{zuk::test::dbSettings()};
+    db::LostAction answer = db::LostAction::ReconnectExecute;
+    QList<int> errors;
+    int reconnections = 0;
+};
+
+TEST_F(ConnectionTest, OpensOnDemandWithTheSessionSettings)
+{
+    EXPECT_FALSE(conn.isOpen());
+    db::Query q(conn);
+    q.setSQL("SELECT @@character_set_client AS cs, DATABASE() AS name");
+    q.open();
+    EXPECT_TRUE(conn.isOpen());
+    EXPECT_EQ(q.field("cs").asString(), QStringLiteral("utf8mb4"));
+    EXPECT_EQ(q.field("name").asString(), fixture().name());
+    EXPECT_EQ(reconnections, 0);
+
+    db::ConnectionSettings wrong = zuk::test::dbSettings();
+    wrong.password = QStringLiteral("wrong");
+    db::Connection bad(wrong);
+    try {
+        bad.open();
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), 1045);
+        EXPECT_FALSE(e.isConnectionLost());
+    }
+}
+
+TEST_F(ConnectionTest, ALostConnectionIsReconnectedAndAReadRunsAgain)
+{
+    db::Query q(conn);
+    q.setSQL("SELECT COUNT(*) AS n FROM t_book");
+    q.open();
+    const quint64 first = conn.serverThreadId();
+    zuk::test::killSession(first);
+    q.close();
+    q.open();
+    EXPECT_EQ(q.field("n").asInt(), 2);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(db::Error::isConnectionLostNumber(errors.value(0)));
+    EXPECT_EQ(reconnections, 1);
+    EXPECT_NE(conn.serverThreadId(), first);
+
+    // A write whose statement never reached the server (the loss shows while preparing) runs again too.
+    zuk::test::killSession(conn.serverThreadId());
+    db::Command cmd(conn);
+    cmd.setSQL("INSERT INTO t_book (what) VALUES ('c')");
+    EXPECT_EQ(cmd.execute(), 1);
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(reconnections, 2);
+}
+
+TEST_F(ConnectionTest, RaiseAndReconnectAnswersThrowTheError)
+{
+    db::Query q(conn);
+    q.setSQL("SELECT 1 AS one");
+    q.open();
+    answer = db::LostAction::Raise;
+    zuk::test::killSession(conn.serverThreadId());
+    q.close();
+    try {
+        q.open();
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isConnectionLost());
+    }
+    EXPECT_FALSE(conn.isOpen());
+    EXPECT_EQ(reconnections, 0);
+
+    answer = db::LostAction::Reconnect;
+    q.open(); // opens on demand again
+    zuk::test::killSession(conn.serverThreadId());
+    q.close();
+    EXPECT_THROW(q.open(), db::Error);
+    EXPECT_TRUE(conn.isOpen());
+    EXPECT_EQ(reconnections, 1);
+}
+
+TEST_F(ConnectionTest, ATransactionCutByALostConnectionFailsAndIsNotRetried)
+{
+    db::Command cmd(conn);
+    try {
+        db::Transaction t(conn);
+        cmd.setSQL("INSERT INTO t_book (what) VALUES ('in tx')");
+        cmd.execute();
+        zuk::test::killSession(conn.serverThreadId());
+        cmd.setSQL("UPDATE t_book SET what = 'changed'");
+        cmd.execute();
+        t.commit();
+        FAIL() << "the transaction should have failed";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isConnectionLost());
+    }
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(rows(), 2); // rolled back by the server
+    EXPECT_EQ(fixture().scalar("SELECT COUNT(*) FROM t_book WHERE what = 'changed'").toInt(), 0);
+    EXPECT_EQ(reconnections, 1); // the handler's reconnection keeps the connection usable
+    EXPECT_EQ(cmd.execute(), 2);
+
+    // Code that swallows the error cannot go on writing outside the lost transaction.
+    {
+        db::Transaction t(conn);
+        cmd.setSQL("INSERT INTO t_book (what) VALUES ('x')");
+        cmd.execute();
+        zuk::test::killSession(conn.serverThreadId());
+        EXPECT_THROW(cmd.execute(), db::Error);
+        EXPECT_THROW(cmd.execute(), db::Error);
+        EXPECT_THROW(t.commit(), db::Error);
+    }
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST_F(ConnectionTest, CountsRoundTrips)
+{
+    conn.open();
+    conn.resetRoundTrips();
+    db::Query q(conn);
+    q.setSQL("SELECT * FROM t_book");
+    q.open();
+    EXPECT_EQ(conn.roundTrips(), 2u); // prepare, execute with every row
+    q.close();
+    q.open();
+    EXPECT_EQ(conn.roundTrips(), 3u); // prepared once
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "TestDatabase.h"
+#include "db/Connection.h"
+
+#include <QThread>
+#include <tuple>
+#include <type_traits>
+
+namespace zuk::test {
+
+// Settings for the code under test: the fixture's server and this program's database.
+inline db::ConnectionSettings dbSettings()
+{
+    const ServerAddress a = db().address();
+    db::ConnectionSettings s;
+    s.host = a.host;
+    s.port = a.port;
+    s.user = a.user;
+    s.password = a.password;
+    s.database = db().name();
+    return s;
+}
+
+// Ends a session from the fixture's own connection and waits until the server has let it go.
+inline void killSession(quint64 threadId)
+{
+    db().exec(QStringLiteral("KILL ?"), {QVariant::fromValue(threadId)});
+    for (int i = 0; i < 100; ++i) {
+        if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
+                        {QVariant::fromValue(threadId)})
+                .toInt() == 0)
+            return;
+        QThread::msleep(20);
+    }
+}
+
+} // namespace zuk::test
+
+namespace zuk::test {
+
+// Records the int argument (or just the count) of each emission of a signal.
+struct SignalLog
+{
+    QList<int> values;
+    int count() const { return static_cast<int>(values.size()); }
+
+    template <class Sender, class Obj, class... Args> SignalLog(Sender* sender, void (Obj::*signal)(Args...))
+    {
+        using First = std::decay_t<std::tuple_element_t<0, std::tuple<Args..., void*>>>;
+        if constexpr (std::is_same_v<First, int>)
+            QObject::connect(sender, signal, [this](int v) { values << v; });
+        else
+            QObject::connect(sender, signal, [this] { values << 0; });
+    }
+};
+
+} // namespace zuk::test
+
+namespace zuk::test {
+// The fixture under a name that does not clash with the db namespace.
+inline TestDatabase& fixture()
+{
+    return db();
+}
+} // namespace zuk::test
