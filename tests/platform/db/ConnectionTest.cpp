@@ -38,11 +38,13 @@ TEST_F(ConnectionTest, OpensOnDemandWithTheSessionSettings)
 {
     EXPECT_FALSE(conn.isOpen());
     db::Query q(conn);
-    q.setSQL("SELECT @@character_set_client AS cs, DATABASE() AS name");
+    q.setSQL("SELECT @@character_set_client AS cs, DATABASE() AS name, (SELECT VARIABLE_VALUE FROM "
+             "information_schema.SESSION_STATUS WHERE VARIABLE_NAME = 'COMPRESSION') AS compressed");
     q.open();
     EXPECT_TRUE(conn.isOpen());
     EXPECT_EQ(q.field("cs").asString(), QStringLiteral("utf8mb4"));
     EXPECT_EQ(q.field("name").asString(), fixture().name());
+    EXPECT_EQ(q.field("compressed").asString(), QStringLiteral("ON"));
     EXPECT_EQ(reconnections, 0);
 
     db::ConnectionSettings wrong = zuk::test::dbSettings();
@@ -55,6 +57,18 @@ TEST_F(ConnectionTest, OpensOnDemandWithTheSessionSettings)
         EXPECT_EQ(e.number(), 1045);
         EXPECT_FALSE(e.isConnectionLost());
     }
+
+    // TLS asked for: a server that does not offer it is refused rather than used in the clear.
+    db::ConnectionSettings tls = zuk::test::dbSettings();
+    tls.tls = true;
+    db::Connection secure(tls);
+    try {
+        secure.open();
+        FAIL() << "connected without TLS";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), 2026) << e.what(); // TLS/SSL error
+    }
+    EXPECT_FALSE(secure.isOpen());
 }
 
 TEST_F(ConnectionTest, ALostConnectionIsReconnectedAndAReadRunsAgain)
