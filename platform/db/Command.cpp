@@ -5,6 +5,8 @@
 #include "db/SqlText.h"
 #include "db/Statement.h"
 
+#include <mysqld_error.h>
+
 namespace db {
 
 namespace {
@@ -27,7 +29,7 @@ Command::~Command() = default;
 
 void Command::add(const QString& line)
 {
-    m_sql = m_sql.isEmpty() ? line : m_sql + QLatin1Char('\n') + line;
+    setSQL(m_sql.isEmpty() ? line : m_sql + QLatin1Char('\n') + line);
 }
 
 void Command::setParam(const QString& name, const QVariant& value)
@@ -62,6 +64,26 @@ qint64 Command::execute()
         values << m_params.value(name.toLower());
     const QByteArray text = pos.text.toUtf8();
     const Work work = sql::isReadStatement(m_sql) ? Work::Read : Work::Write;
+    if (pos.names.isEmpty() && m_textOnly) {
+        m_connection.execText(m_sql, work);
+        m_rowsAffected = 0;
+        m_lastInsertId = 0;
+        return 0;
+    }
+    try {
+        runPrepared(text, values, work);
+    } catch (const Error& e) {
+        // A statement the server cannot prepare, and that has no parameters, may still run as text.
+        if (e.number() != ER_UNSUPPORTED_PS || !pos.names.isEmpty())
+            throw;
+        m_textOnly = true;
+        return execute();
+    }
+    return m_rowsAffected;
+}
+
+void Command::runPrepared(const QByteArray& text, const QVariantList& values, Work work)
+{
     m_connection.run(work, m_sql, [&](Attempt& a) {
         // Prepared afresh each time: a lost connection then shows at the prepare, before the
         // statement itself is sent, so that a write can safely run again.
@@ -72,7 +94,6 @@ qint64 Command::execute()
         m_lastInsertId = st.insertId();
         st.drain();
     });
-    return m_rowsAffected;
 }
 
 qint64 Command::executeBulk(const QList<QVariantList>& rows)

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "db/Connection.h"
+
 #include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 
 namespace db {
-
-class Connection;
 
 // One statement without rows, with ':name' parameters bound on a prepared statement.
 class Command : public QObject
@@ -17,9 +17,13 @@ public:
     explicit Command(Connection& connection, QObject* parent = nullptr);
     ~Command() override;
 
-    void setSQL(const QString& sql) { m_sql = sql; }
+    void setSQL(const QString& sql)
+    {
+        m_sql = sql;
+        m_textOnly = false;
+    }
     QString sql() const { return m_sql; }
-    void clear() { m_sql.clear(); }
+    void clear() { setSQL(QString()); }
     void add(const QString& line); // appends a line
 
     void setParam(const QString& name, const QVariant& value);
@@ -39,11 +43,14 @@ public:
     qint64 lastInsertId() const { return m_lastInsertId; } // of the last (or first bulk) row inserted
 
 private:
+    void runPrepared(const QByteArray& text, const QVariantList& values, Work work);
+
     Connection& m_connection;
     QString m_sql;
     QHash<QString, QVariant> m_params;
     qint64 m_rowsAffected = 0;
     qint64 m_lastInsertId = 0;
+    bool m_textOnly = false; // the server does not prepare this statement
 };
 
 } // namespace db

@@ -47,6 +47,13 @@ TEST_F(CommandTest, ExecuteReportsRowsAndInsertId)
     EXPECT_EQ(cmd.execute({{"d", 2}}), 1);
     EXPECT_EQ(cmd.rowsAffected(), 1);
     EXPECT_EQ(fixture().scalar("SELECT qty FROM t_log").toInt(), 5);
+
+    // Statements the server will not prepare run as plain text when they have no parameters.
+    cmd.setSQL("PREPARE zuk_probe FROM 'SELECT 1'");
+    EXPECT_NO_THROW(cmd.execute());
+    cmd.setSQL("DEALLOCATE PREPARE zuk_probe");
+    EXPECT_NO_THROW(cmd.execute());
+    EXPECT_THROW(cmd.execute(), db::Error); // and their errors still show
 }
 
 TEST_F(CommandTest, BulkInsertTakesAConstantNumberOfRoundTrips)
