@@ -140,6 +140,18 @@ TEST_F(CommandTest, TransactionRollsBackUnlessCommitted)
         t.commit();
     }
     EXPECT_EQ(count(), 2);
+    // An inner scope that does not commit takes the whole transaction with it.
+    {
+        db::Transaction t(conn);
+        cmd.execute({{"sku", QStringLiteral("outer")}});
+        {
+            db::Transaction inner(conn);
+            cmd.execute({{"sku", QStringLiteral("inner")}});
+        }
+        EXPECT_THROW(cmd.execute({{"sku", QStringLiteral("after")}}), db::Error);
+        EXPECT_THROW(t.commit(), db::Error);
+    }
+    EXPECT_EQ(count(), 2);
     // A failing step inside leaves nothing behind.
     try {
         db::Transaction t(conn);

@@ -95,6 +95,27 @@ TEST_F(ConnectionTest, ALostConnectionIsReconnectedAndAReadRunsAgain)
     EXPECT_EQ(reconnections, 2);
 }
 
+TEST_F(ConnectionTest, SessionStateIsRebuiltAfterAReconnection)
+{
+    // Per-session tables are gone with the old session; the reconnection signal makes them again
+    // before the interrupted read runs once more.
+    const auto makeTable = [this] {
+        conn.execText(
+            "CREATE TEMPORARY TABLE t_pick (sku VARCHAR(64) NOT NULL PRIMARY KEY, quantity BIGINT NOT NULL)");
+        conn.execText("INSERT INTO t_pick VALUES ('A', 0), ('B', 0)");
+    };
+    makeTable();
+    QObject::connect(&conn, &db::Connection::reconnected, makeTable);
+    db::Query q(conn);
+    q.setSQL("SELECT COUNT(*) AS n FROM t_pick");
+    q.open();
+    zuk::test::killSession(conn.serverThreadId());
+    q.close();
+    q.open();
+    EXPECT_EQ(q.field("n").asInt(), 2);
+    EXPECT_EQ(reconnections, 1);
+}
+
 TEST_F(ConnectionTest, RaiseAndReconnectAnswersThrowTheError)
 {
     db::Query q(conn);
