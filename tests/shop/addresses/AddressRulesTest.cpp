@@ -1,0 +1,244 @@
+#include "shop/core/AddressRules.h"
+
+#include "AddressFixture.h"
+#include "shop/core/AddressBook.h"
+#include "shop/core/AddressError.h"
+
+#include <QRegularExpression>
+
+using namespace zuk::shop;
+using namespace zuk::test;
+
+namespace {
+
+const QString kContact = "Either Company or Contact should be filled in.";
+const QString kAddress = "Address, Zip,Country, Phone should at least contain some data.";
+
+AddressEntry complete()
+{
+    AddressEntry e;
+    e.company = "Acme";
+    e.firstName = "Jan";
+    e.lastName = "Berg";
+    e.address1 = "Dorpsstraat 1";
+    e.zip = "1234 AB";
+    e.city = "Utrecht";
+    e.country = "NLD";
+    e.phone = "030 1234567";
+    return e;
+}
+
+TEST(AddressValidation, ChecksInOrderAndNamesTheFieldToFocus)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(AddressEntry&)> change;
+        QString message; // empty: passes
+        AddressField focus;
+    } cases[] = {
+        {"complete", [](AddressEntry&) {}, {}, AddressField::Company},
+        {"company alone", [](AddressEntry& e) { e.firstName = e.lastName = {}; }, {}, AddressField::Company},
+        {"middle name alone",
+         [](AddressEntry& e) { e.company = e.firstName = e.lastName = {}, e.middleName = "van"; },
+         {},
+         AddressField::Company},
+        {"no names, blanks only",
+         [](AddressEntry& e) { e.company = " ", e.firstName = "\t", e.middleName = {}, e.lastName = "  "; },
+         kContact, AddressField::Company},
+        // The name check comes first even when everything else is missing too.
+        {"nothing at all", [](AddressEntry& e) { e = AddressEntry{}; }, kContact, AddressField::Company},
+        {"no address line", [](AddressEntry& e) { e.address1 = " "; }, kAddress, AddressField::Address1},
+        {"no address line nor phone", [](AddressEntry& e) { e.address1 = e.phone = {}; }, kAddress,
+         AddressField::Address1},
+        {"no zip", [](AddressEntry& e) { e.zip = {}; }, kAddress, AddressField::Zip},
+        {"no zip nor country", [](AddressEntry& e) { e.zip = e.country = {}; }, kAddress, AddressField::Zip},
+        {"no country", [](AddressEntry& e) { e.country = {}; }, kAddress, AddressField::Country},
+        {"only the phone missing", [](AddressEntry& e) { e.phone = "  "; }, kAddress, AddressField::Phone},
+        {"city, title, fax are optional",
+         [](AddressEntry& e) { e.city = e.title = e.fax = e.address2 = {}; },
+         {},
+         AddressField::Company},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddressEntry e = complete();
+        c.change(e);
+        const auto failure = AddressRules::validate(e);
+        if (c.message.isEmpty()) {
+            EXPECT_FALSE(failure.has_value());
+            continue;
+        }
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->message, c.message);
+        EXPECT_EQ(failure->focus, c.focus);
+    }
+}
+
+TEST(AddressKontakt, JoinsTheTrimmedNamesBySingleBlanks)
+{
+    const struct
+    {
+        QString first, middle, last, expected;
+    } cases[] = {
+        {"", "", "Berg", "Berg"},
+        {"Jan", "", "", "Jan"},
+        {"Jan", "van der", "Berg", "Jan van der Berg"},
+        {"Jan", "van", "", "Jan van"},
+        {"Jan", "", "Berg", "Jan Berg"},
+        {"  Jan ", " van ", " Berg\t", "Jan van Berg"},
+        {"Jan", "   ", "Berg", "Jan Berg"},
+        {"", "van", "", "van"},
+        {"", "", "", ""},
+        {QString(), QString(), "Berg", "Berg"},
+        {QString(32, 'f'), QString(32, 'm'), QString(32, 'l'),
+         QString(32, 'f') + ' ' + QString(32, 'm') + ' ' + QString(32, 'l')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AddressRules::kontakt(c.first, c.middle, c.last), c.expected)
+            << c.first.toStdString() << "|" << c.middle.toStdString() << "|" << c.last.toStdString();
+    EXPECT_EQ(AddressRules::kontakt(QString(40, 'f'), QString(40, 'm'), QString(40, 'l')).size(), 98);
+}
+
+TEST(AddressWidths, CapCountsCharactersAndKeepsPairsWhole)
+{
+    EXPECT_EQ(AddressRules::capText("abcdef", 4), "abcd");
+    EXPECT_EQ(AddressRules::capText("abc", 4), "abc");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xA6"); // one character, two UTF-16 units
+    EXPECT_EQ(AddressRules::capText(emoji + emoji + "x", 2), emoji + emoji);
+    EXPECT_EQ(AddressRules::width(AddressField::Company), 64);
+    EXPECT_EQ(AddressRules::width(AddressField::SenderComment), 200);
+    EXPECT_EQ(AddressRules::column(AddressField::Vat), "extra_field_1");
+    EXPECT_EQ(AddressRules::column(AddressField::Phone), "phone_1");
+}
+
+class AddressSaveTest : public AddressFixture
+{
+protected:
+    QVariantList row(const QString& id, const QString& columns)
+    {
+        const auto rows = server().rows(
+            QStringLiteral("SELECT %1 FROM jos_vm_user_info WHERE user_info_id = ?").arg(columns), {id});
+        return rows.isEmpty() ? QVariantList() : rows.first();
+    }
+
+    StoredAddress stored(const QString& id)
+    {
+        db::Query q(*connection);
+        AddressBook::prepare(q, {AddressBook::regionSql(), {{"region", 3}}, false});
+        q.open();
+        EXPECT_TRUE(q.locate("user_info_id", id));
+        return StoredAddress::fromCurrentRow(q);
+    }
+};
+
+TEST_F(AddressSaveTest, NewAddressIsWrittenOnlyOnSaveWithAllItsColumns)
+{
+    const int u = addUser("u", "pw", "Shopper", 3);
+    // Opening the dialog for a new address writes nothing, so Cancel leaves nothing behind.
+    AddressEntry e = AddressRules::newEntry();
+    EXPECT_TRUE(e.keepPermanent);
+    EXPECT_TRUE(AddressRules::validate(e).has_value());
+    EXPECT_EQ(countRows(), 0);
+
+    e = complete();
+    e.reference = "Home";
+    e.middleName = "van der";
+    e.vat = "NL123";
+    e.email = "jan@example.com";
+    e.senderComment = QString(250, 'c'); // a memo the editor cannot cap
+    e.company = QString(70, 'a');
+    e.keepPermanent = false;
+    const qint64 now = 1700000000;
+    const QString id = AddressRules::insertNew(*connection, e, u, 3, now);
+
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(id).hasMatch()) << id.toStdString();
+    const QVariantList r =
+        row(id, "user_id, address_type, country_id, cdate, mdate, display, address_type_name, "
+                "company, first_name, middle_name, last_name, kontakt, extra_field_5, "
+                "extra_field_1, user_email, sendercomment, country, phone_1, title");
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r[0].toInt(), u);
+    EXPECT_EQ(r[1].toString(), "ST");
+    EXPECT_EQ(r[2].toInt(), 3);
+    EXPECT_EQ(r[3].toLongLong(), now);
+    EXPECT_EQ(r[4].toLongLong(), now);
+    EXPECT_EQ(r[5].toInt(), 0);
+    EXPECT_EQ(r[6].toString(), "Home");
+    EXPECT_EQ(r[7].toString(), QString(64, 'a'));
+    EXPECT_EQ(r[11].toString(), "Jan van der Berg");
+    EXPECT_EQ(r[12].toString(), "Y");
+    EXPECT_EQ(r[13].toString(), "NL123");
+    EXPECT_EQ(r[14].toString(), "jan@example.com");
+    EXPECT_EQ(r[15].toString(), QString(200, 'c'));
+    EXPECT_EQ(r[16].toString(), "NLD");
+    EXPECT_EQ(r[18].toString(), ""); // an empty row is an empty text, not NULL
+    EXPECT_FALSE(r[18].isNull());
+    EXPECT_EQ(countRows(), 1);
+}
+
+TEST_F(AddressSaveTest, EditingKeepsTheOneTimeMarkUnlessTheBoxIsChanged)
+{
+    const int u = addUser("u", "pw", "Shopper", 3);
+    AddressOptions o;
+    o.oneTime = true;
+    o.phone = "010";
+    const QString oneTime = addAddress(u, 3, "ST", o);
+    o.oneTime = false;
+    const QString permanent = addAddress(u, 3, "ST", o);
+
+    AddressEntry e = AddressRules::entryFrom(stored(oneTime));
+    EXPECT_FALSE(e.keepPermanent);
+    e.city = "Gouda";
+    EXPECT_TRUE(AddressRules::saveEdited(*connection, stored(oneTime), e, 1700000000));
+    EXPECT_EQ(row(oneTime, "extra_field_5, city")[0].toString(), "Y");
+
+    e.keepPermanent = true;
+    AddressRules::saveEdited(*connection, stored(oneTime), e, 1700000000);
+    EXPECT_EQ(row(oneTime, "extra_field_5")[0].toString(), "N");
+
+    EXPECT_TRUE(AddressRules::entryFrom(stored(permanent)).keepPermanent);
+}
+
+TEST_F(AddressSaveTest, EditWritesOnlyTheChangedColumns)
+{
+    const int u = addUser("u", "pw", "Shopper", 3);
+    AddressOptions o;
+    o.phone = "010";
+    const QString id = addAddress(u, 3, "ST", o);
+    server().exec("UPDATE jos_vm_user_info SET fax = NULL, kontakt = 'Test Person', cdate = 100, mdate = 100 "
+                  "WHERE user_info_id = ?",
+                  {id});
+    const StoredAddress before = stored(id);
+
+    // Unchanged: nothing is written, mdate stays.
+    EXPECT_FALSE(AddressRules::saveEdited(*connection, before, AddressRules::entryFrom(before), 200));
+    EXPECT_EQ(row(id, "mdate")[0].toLongLong(), 100);
+
+    // Another user changes the city meanwhile; this edit of the names must not undo it.
+    server().exec("UPDATE jos_vm_user_info SET city = 'Leiden' WHERE user_info_id = ?", {id});
+    AddressEntry e = AddressRules::entryFrom(before);
+    e.firstName = "Piet";
+    EXPECT_TRUE(AddressRules::saveEdited(*connection, before, e, 300));
+    const QVariantList r = row(id, "first_name, kontakt, city, fax, cdate, mdate");
+    EXPECT_EQ(r[0].toString(), "Piet");
+    EXPECT_EQ(r[1].toString(), "Piet Person");
+    EXPECT_EQ(r[2].toString(), "Leiden");
+    EXPECT_TRUE(r[3].isNull()); // untouched empty row keeps its NULL
+    EXPECT_EQ(r[4].toLongLong(), 100);
+    EXPECT_EQ(r[5].toLongLong(), 300);
+}
+
+TEST_F(AddressSaveTest, EditOfAnAddressDeletedMeanwhileFailsInPlainWords)
+{
+    const int u = addUser("u", "pw", "Shopper", 3);
+    const QString id = addAddress(u, 3, "ST");
+    const StoredAddress before = stored(id);
+    server().exec("DELETE FROM jos_vm_user_info WHERE user_info_id = ?", {id});
+    AddressEntry e = AddressRules::entryFrom(before);
+    e.city = "Gouda";
+    EXPECT_THROW(AddressRules::saveEdited(*connection, before, e, 300), AddressError);
+    EXPECT_EQ(countRows(), 0);
+}
+
+} // namespace
