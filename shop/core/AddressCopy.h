@@ -1,0 +1,36 @@
+#pragma once
+
+// Copying the listed addresses to another user.
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+namespace zuk::shop {
+
+struct AddressCopyResult
+{
+    int copied = 0;
+    int senderSkipped = 0; // 'BT' rows: a user has one sender address, never a second
+    int missing = 0;       // listed rows deleted meanwhile
+};
+
+class AddressCopy
+{
+public:
+    // Empty when exactly one user is selected, else the message to show.
+    static QString selectionMessage(int selectedUsers);
+    static QString question(const QString& userName); // Yes is the default answer
+    // The message after copying; it claims success only when something was copied.
+    static QString resultMessage(const AddressCopyResult& result);
+
+    // Copies the delivery rows among the listed addresses (user_info_id, in list order) to the user,
+    // each under a new client-made id, all in one transaction. Throws AddressError when it fails;
+    // nothing is copied then.
+    static AddressCopyResult copy(db::Connection& connection, int targetUserId, const QStringList& listedIds);
+};
+
+} // namespace zuk::shop
