@@ -1,6 +1,7 @@
 #include "shop/core/AddressCopy.h"
 
 #include "db/Command.h"
+#include "db/Dataset.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -34,6 +35,17 @@ QString AddressCopy::resultMessage(const AddressCopyResult& result)
     if (result.copied > 0)
         return QStringLiteral("Addresses where copied");
     return QStringLiteral("No delivery addresses were copied: the list holds none.");
+}
+
+QStringList AddressCopy::listedIds(const db::Dataset& addresses)
+{
+    QStringList ids;
+    const int column = addresses.fieldIndex(QStringLiteral("user_info_id"));
+    if (column < 0)
+        return ids;
+    for (int row = 0; row < addresses.recordCount(); ++row)
+        ids << addresses.stringAt(row, column);
+    return ids;
 }
 
 AddressCopyResult AddressCopy::copy(db::Connection& connection, int targetUserId,

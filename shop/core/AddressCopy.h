@@ -7,7 +7,8 @@
 
 namespace db {
 class Connection;
-}
+class Dataset;
+} // namespace db
 
 namespace zuk::shop {
 
@@ -26,6 +27,9 @@ public:
     static QString question(const QString& userName); // Yes is the default answer
     // The message after copying; it claims success only when something was copied.
     static QString resultMessage(const AddressCopyResult& result);
+
+    // The user_info_id of every row of an address list, in list order; the current row stays.
+    static QStringList listedIds(const db::Dataset& addresses);
 
     // Copies the delivery rows among the listed addresses (user_info_id, in list order) to the user,
     // each under a new client-made id, all in one transaction. Throws AddressError when it fails;

@@ -1,6 +1,7 @@
 #include "shop/core/AddressCopy.h"
 
 #include "AddressFixture.h"
+#include "shop/core/AddressBook.h"
 #include "shop/core/AddressError.h"
 
 using namespace zuk::shop;
@@ -29,13 +30,22 @@ TEST_F(AddressCopyTest, CopiesDeliveryRowsAndNeverASecondSenderRow)
     const QString bravo = addAddress(admin, 3, "ST", o);
     const QString alpha = addAddress(admin, 3, "ST", named("Alpha"));
     const QString sender = addAddress(admin, 3, "BT", named("Admin's own"));
-    addAddress(target, 3, "BT", named("Target's own"));
+    addAddress(target, 4, "BT", named("Target's own"));
     server().exec(
         "UPDATE jos_vm_user_info SET state = 'ZH', perms = 'x', phone_2 = '2', cdate = 5, mdate = 6 "
         "WHERE user_info_id = ?",
         {bravo});
 
-    const AddressCopyResult r = AddressCopy::copy(*connection, target, {alpha, sender, bravo, "gone"});
+    // The list as the address book shows it; collecting its ids does not move the current row.
+    db::Query list(*connection);
+    AddressBook::initialize(list, "Shop Administrator", 3, admin);
+    list.last();
+    QStringList ids = AddressCopy::listedIds(list);
+    EXPECT_EQ(list.recNo(), 3);
+    EXPECT_EQ(ids, QStringList({sender, alpha, bravo})); // by company: Admin's own, Alpha, Bravo
+    ids << "gone";
+
+    const AddressCopyResult r = AddressCopy::copy(*connection, target, ids);
     EXPECT_EQ(r.copied, 2);
     EXPECT_EQ(r.senderSkipped, 1);
     EXPECT_EQ(r.missing, 1);

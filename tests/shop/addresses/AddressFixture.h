@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Builders.h"
+#include "TestConnection.h"
 #include "TestDatabase.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -18,15 +19,7 @@ protected:
     void SetUp() override
     {
         db().truncateAll();
-        const ServerAddress a = db().address();
-        db::ConnectionSettings s;
-        s.host = a.host;
-        s.port = a.port;
-        s.socket = a.socket;
-        s.user = a.user;
-        s.password = a.password;
-        s.database = db().name();
-        connection = std::make_unique<db::Connection>(s);
+        connection = std::make_unique<db::Connection>(dbSettings());
         connection->open();
     }
 
