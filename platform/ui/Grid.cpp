@@ -1,0 +1,122 @@
+#include "ui/Grid.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace ui {
+namespace {
+
+// Paints each cell in the style the grid gives it; the rest (text, alignment) as usual.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(Grid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        const CellStyle style = m_grid->cellStyle(index);
+        if (style.font)
+            o.font = *style.font;
+        const QColor bg = style.background.isValid() ? style.background : o.palette.color(QPalette::Base);
+        const QColor fg = style.text.isValid() ? style.text : o.palette.color(QPalette::Text);
+        painter->fillRect(o.rect, bg);
+        // Our colours stand for the selection too, so the style paints no highlight of its own.
+        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        o.backgroundBrush = Qt::NoBrush;
+        o.palette.setColor(QPalette::Text, fg);
+        o.palette.setColor(QPalette::WindowText, fg);
+        const QWidget* w = o.widget;
+        w->style()->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
+    }
+
+private:
+    Grid* m_grid;
+};
+
+} // namespace
+
+Grid::Grid(QWidget* parent) : QTableView(parent)
+{
+    setItemDelegate(new GridDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(false); // the even and odd styles do it
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
+}
+
+void Grid::setModel(QAbstractItemModel* model)
+{
+    disconnect(m_reset);
+    disconnect(m_columns);
+    QTableView::setModel(model);
+    if (model) {
+        m_reset = connect(model, &QAbstractItemModel::modelReset, this, &Grid::applyDeclaredWidths);
+        m_columns = connect(model, &QAbstractItemModel::columnsInserted, this, &Grid::applyDeclaredWidths);
+    }
+    applyDeclaredWidths();
+}
+
+void Grid::applyDeclaredWidths()
+{
+    if (!model())
+        return;
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        const QSize hint = model()->headerData(c, Qt::Horizontal, Qt::SizeHintRole).toSize();
+        if (hint.width() > 0)
+            setColumnWidth(c, hint.width());
+    }
+}
+
+void Grid::setStyles(const GridStyles& styles)
+{
+    m_styles = styles;
+    applyHeaderStyle();
+    viewport()->update();
+}
+
+void Grid::applyHeaderStyle()
+{
+    QHeaderView* header = horizontalHeader();
+    QPalette p;
+    const CellStyle& s = m_styles.header;
+    if (s.background.isValid()) {
+        p.setColor(QPalette::Button, s.background);
+        p.setColor(QPalette::Window, s.background);
+    }
+    if (s.text.isValid()) {
+        p.setColor(QPalette::ButtonText, s.text);
+        p.setColor(QPalette::WindowText, s.text);
+    }
+    header->setPalette(p);
+    if (s.font)
+        header->setFont(*s.font);
+}
+
+CellStyle Grid::cellStyle(const QModelIndex& index) const
+{
+    const bool focused = index == currentIndex() && hasFocus();
+    const bool selected = selectionModel() && selectionModel()->isSelected(index);
+    CellStyle base = index.row() % 2 == 0 ? m_styles.even : m_styles.odd;
+    auto over = [&base](const CellStyle& top) {
+        if (top.background.isValid())
+            base.background = top.background;
+        if (top.text.isValid())
+            base.text = top.text;
+        if (top.font)
+            base.font = top.font;
+    };
+    if (selected)
+        over(m_styles.selection);
+    if (focused)
+        over(m_styles.focus);
+    return base;
+}
+
+} // namespace ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/GridStyle.h"
+
+#include <QTableView>
+
+namespace ui {
+
+// A read-only table of records: one row per record, whole rows selected, the look's styles for
+// the header, the even and odd rows, the selection and the focused cell. Column widths come from
+// the model's horizontal header (Qt::SizeHintRole, as the dataset model declares them) each time
+// the model is reset or its columns change.
+class Grid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit Grid(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+    void setStyles(const GridStyles& styles);
+    const GridStyles& styles() const { return m_styles; }
+
+    // The style a cell is painted with (what the delegate uses).
+    CellStyle cellStyle(const QModelIndex& index) const;
+
+private:
+    void applyDeclaredWidths();
+    void applyHeaderStyle();
+
+    GridStyles m_styles;
+    QMetaObject::Connection m_reset;
+    QMetaObject::Connection m_columns;
+};
+
+} // namespace ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+namespace ui {
+
+// A large button that shows a picture, and another picture while the mouse is over it. Without a
+// picture it shows its caption; the caption is always its accessible name. One colour of the
+// pictures may be transparent.
+class PictureButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit PictureButton(const QString& caption = QString(), QWidget* parent = nullptr);
+
+    void setNormalPicture(const QPixmap& picture);
+    void setHotPicture(const QPixmap& picture);
+    QPixmap normalPicture() const { return m_normal; }
+    QPixmap hotPicture() const { return m_hot; }
+    // Pixels of this colour are left out of the pictures set afterwards; invalid: none.
+    void setTransparentColor(const QColor& color) { m_transparent = color; }
+    void setCaption(const QString& caption);
+    bool isHot() const { return m_isHot; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QPixmap prepared(const QPixmap& picture) const;
+
+    QPixmap m_normal;
+    QPixmap m_hot;
+    QColor m_transparent;
+    bool m_isHot = false;
+};
+
+} // namespace ui

@@ -1,0 +1,90 @@
+#include "shell/TfrmZUKFrame.h"
+
+#include "shell/LookWidgets.h"
+#include "shell/UiContext.h"
+#include "ui/GradientPanel.h"
+#include "ui/ThemedButton.h"
+
+#include <QCoreApplication>
+#include <QResizeEvent>
+
+namespace zuk {
+
+void postCloseTab(QWidget* from)
+{
+    if (from)
+        QCoreApplication::postEvent(from->window(), new QEvent(WM_CLOSETAB));
+}
+
+TfrmZUKFrame::TfrmZUKFrame(QWidget* parent) : QFrame(parent)
+{
+    resize(DesignWidth, DesignHeight);
+    Panel = new ui::GradientPanel(this);
+    Panel->setObjectName(QStringLiteral("Panel"));
+    btnSluiten = new ui::ThemedButton(QStringLiteral("Back (F5)"), this);
+    btnSluiten->setObjectName(QStringLiteral("btnSluiten"));
+    btnSluiten->resize(75, 25);
+    applyButtonLook(*btnSluiten, currentLook());
+    connect(btnSluiten, &QPushButton::clicked, this, &TfrmZUKFrame::btnSluitenClick);
+}
+
+void TfrmZUKFrame::resizeEvent(QResizeEvent* event)
+{
+    // The panel fills the frame; the button keeps to the right and bottom edges, as designed.
+    Panel->setGeometry(rect());
+    const int dx = DesignWidth - (945 + 75);
+    const int dy = DesignHeight - (705 + 25);
+    btnSluiten->move(width() - btnSluiten->width() - dx, height() - btnSluiten->height() - dy);
+    btnSluiten->raise();
+    QFrame::resizeEvent(event);
+}
+
+void TfrmZUKFrame::btnSluitenClick()
+{
+    postCloseTab(this);
+}
+
+void TfrmZUKFrame::TabSheetClosing(QObject*, bool& allowChange)
+{
+    allowChange = true;
+}
+
+void TfrmZUKFrame::ActionFk1(QObject*) {}
+void TfrmZUKFrame::ActionFk2(QObject*) {}
+void TfrmZUKFrame::ActionFk3(QObject*) {}
+void TfrmZUKFrame::ActionFk4(QObject*) {}
+void TfrmZUKFrame::ActionFk6(QObject*) {}
+void TfrmZUKFrame::ActionFk7(QObject*) {}
+void TfrmZUKFrame::ActionFk8(QObject*) {}
+void TfrmZUKFrame::ActionFk9(QObject*) {}
+void TfrmZUKFrame::ActionFk10(QObject*) {}
+void TfrmZUKFrame::ActionFk11(QObject*) {}
+void TfrmZUKFrame::ActionFk12(QObject*) {}
+void TfrmZUKFrame::ActionSk1(QObject*) {}
+void TfrmZUKFrame::ActionSk2(QObject*) {}
+void TfrmZUKFrame::ActionSk3(QObject*) {}
+void TfrmZUKFrame::ActionSk8(QObject*) {}
+
+bool TfrmZUKFrame::callFunctionKey(int n, QObject* sender)
+{
+    using Hook = void (TfrmZUKFrame::*)(QObject*);
+    static constexpr Hook hooks[] = {nullptr,
+                                     &TfrmZUKFrame::ActionFk1,
+                                     &TfrmZUKFrame::ActionFk2,
+                                     &TfrmZUKFrame::ActionFk3,
+                                     &TfrmZUKFrame::ActionFk4,
+                                     nullptr,
+                                     &TfrmZUKFrame::ActionFk6,
+                                     &TfrmZUKFrame::ActionFk7,
+                                     &TfrmZUKFrame::ActionFk8,
+                                     &TfrmZUKFrame::ActionFk9,
+                                     &TfrmZUKFrame::ActionFk10,
+                                     &TfrmZUKFrame::ActionFk11,
+                                     &TfrmZUKFrame::ActionFk12};
+    if (n < 1 || n > 12 || !hooks[n])
+        return false;
+    (this->*hooks[n])(sender);
+    return true;
+}
+
+} // namespace zuk

@@ -1,0 +1,121 @@
+// Pictures of the shared dialogs in the demonstration look, for review. Written only when
+// ZUK_SCREENSHOT_DIR names a folder.
+
+#include "Screenshot.h"
+#include "shell/Editions.h"
+#include "shell/TdlgInsufficientStock.h"
+#include "shell/TdlgMessage.h"
+#include "shell/TdlgPDFView.h"
+#include "shell/TdlgPatience.h"
+#include "shell/TdlgProcessing.h"
+#include "shell/TdlgYesNo.h"
+#include "shell/TfrmNotBuilt.h"
+#include "shell/UiContext.h"
+#include "shell/WorkTabs.h"
+#include "sys/Seams.h"
+#include "ui/Grid.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStandardItemModel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zuk;
+
+namespace {
+
+QByteArray requestPdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setTitle("Product request");
+    QPainter painter(&writer);
+    QFont f = painter.font();
+    f.setPointSize(22);
+    painter.setFont(f);
+    painter.drawText(600, 900, "Product request 1042");
+    f.setPointSize(12);
+    painter.setFont(f);
+    const char* lines[] = {"SKU: NEW-20431", "Description: Desk lamp, brushed steel",
+                           "Requested by: region North", "Status: waiting for approval"};
+    int y = 1600;
+    for (const char* line : lines) {
+        painter.drawText(600, y, line);
+        y += 400;
+    }
+    painter.end();
+    return bytes;
+}
+
+} // namespace
+
+TEST(Screenshots, SharedDialogsInTheDemonstrationLook)
+{
+    const QString dir = qEnvironmentVariable("ZUK_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set ZUK_SCREENSHOT_DIR to write the pictures";
+    sys::Seams::setScreenSize([] { return QSize(1920, 1080); });
+    const EditionsFile editions = EditionsFile::load(QStringLiteral(ZUK_SOURCE_DIR "/config/editions.ini"));
+    const QString key = "kolvandemo";
+    const Look look = Look::build(editions.edition(key), editions.updateChannel(key), 96, nullptr);
+    ScopedLook scoped(look);
+    auto shoot = [&](QWidget& w, const char* name) {
+        EXPECT_TRUE(zuk::test::saveScreenshot(w, dir + "/" + name, w.size())) << name;
+    };
+
+    TdlgMessage message(nullptr, look, "The order has been saved and will be shipped tomorrow.");
+    shoot(message, "dialog-message.png");
+    TdlgMessage longMessage(nullptr, look,
+                            "This product cannot be ordered in the chosen region, because the region has no "
+                            "price for it yet. Please ask your region manager to add a price, and try again "
+                            "afterwards.");
+    shoot(longMessage, "dialog-message-long.png");
+
+    TdlgYesNo question(nullptr, look,
+                       "There are still items in your shoppingcart, do you still wish to exit ?", true, {},
+                       {});
+    shoot(question, "dialog-yesno.png");
+    TdlgYesNo own(nullptr, look, "Save the changes to this address ?", false, "Save", "Discard");
+    shoot(own, "dialog-yesno-captions.png");
+
+    QStandardItemModel outOfStock(0, 4);
+    outOfStock.setHorizontalHeaderLabels({"SKU", "Requested", "Available", "Description"});
+    const char* rows[][4] = {{"A-100", "5", "2", "Blue ballpoint pen, box of 10"},
+                             {"B-220", "12", "0", "Stapler, heavy duty"},
+                             {"C-031", "3", "1", "Desk lamp, brushed steel"}};
+    for (const auto& r : rows)
+        outOfStock.appendRow({new QStandardItem(r[0]), new QStandardItem(r[1]), new QStandardItem(r[2]),
+                              new QStandardItem(r[3])});
+    TdlgInsufficientStock stock(nullptr, look, outOfStock);
+    stock.grdProducts->setColumnWidth(0, 100);
+    stock.grdProducts->setColumnWidth(1, 90);
+    stock.grdProducts->setColumnWidth(2, 90);
+    stock.grdProducts->selectRow(1);
+    shoot(stock, "dialog-insufficient-stock.png");
+
+    TdlgPDFView pdf(nullptr, look);
+    EXPECT_EQ(pdf.loadStored(requestPdf(), look), QString());
+    pdf.setAttribute(Qt::WA_DontShowOnScreen);
+    pdf.show();
+    QTest::qWait(1500); // pages are rendered in the background
+    shoot(pdf, "dialog-pdf-view.png");
+
+    TdlgProcessing processing(nullptr, look);
+    shoot(processing, "notice-processing.png");
+    TdlgPatience patience(nullptr, look);
+    shoot(patience, "notice-patience.png");
+
+    QWidget window;
+    window.resize(1100, 780);
+    auto* tabs = new WorkTabs(&window);
+    tabs->setGeometry(window.rect());
+    tabs->openScreen("TfrmOrders");
+    tabs->openScreen("TfrmProducts");
+    tabs->openScreen("TfrmTop10");
+    shoot(window, "work-tabs.png");
+    sys::Seams::reset();
+}
