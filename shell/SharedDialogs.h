@@ -10,6 +10,10 @@
 class QAbstractItemModel;
 class QWidget;
 
+namespace db {
+class VirtualTable;
+}
+
 namespace zuk {
 
 // Modal results of the shared dialogs.
@@ -29,6 +33,8 @@ bool ShowYesNoDialog(QWidget* owner, const QString& msg, bool defaultNo,
 
 // Lists the out-of-stock rows (columns SKU, Requested, Available, Description) and returns
 // mrDeleteShort, mrAmend or mrReturn; every other way of closing it is mrReturn.
+int ShowInsufficientStockDialog(QWidget* owner, db::VirtualTable& outOfStock);
+// The same over any model with those columns.
 int ShowInsufficientStockDialog(QWidget* owner, QAbstractItemModel& outOfStock);
 
 // Shows the PDF file fileName, or when it is empty the stored document (a product request's PDF),

@@ -1,5 +1,7 @@
 #include "shell/TdlgInsufficientStock.h"
 
+#include "db/DatasetModel.h"
+#include "db/VirtualTable.h"
 #include "shell/LookWidgets.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
@@ -13,6 +15,23 @@
 #include <algorithm>
 
 namespace zuk {
+namespace {
+
+// The grid's columns over the out-of-stock rows.
+QList<db::GridColumn> outOfStockColumns()
+{
+    auto column = [](const char* field, int width, Qt::Alignment alignment) {
+        db::GridColumn c;
+        c.field = c.caption = QString::fromLatin1(field);
+        c.width = width;
+        c.alignment = alignment | Qt::AlignVCenter;
+        return c;
+    };
+    return {column("SKU", 110, Qt::AlignLeft), column("Requested", 90, Qt::AlignRight),
+            column("Available", 90, Qt::AlignRight), column("Description", 0, Qt::AlignLeft)};
+}
+
+} // namespace
 
 TdlgInsufficientStock::TdlgInsufficientStock(QWidget* owner, const Look& look, QAbstractItemModel& outOfStock)
     : BorderlessDialog(owner)
@@ -66,6 +85,12 @@ TdlgInsufficientStock::TdlgInsufficientStock(QWidget* owner, const Look& look, Q
 void TdlgInsufficientStock::reject()
 {
     done(mrReturn);
+}
+
+int ShowInsufficientStockDialog(QWidget* owner, db::VirtualTable& outOfStock)
+{
+    db::DatasetModel model(&outOfStock, outOfStockColumns());
+    return ShowInsufficientStockDialog(owner, model);
 }
 
 int ShowInsufficientStockDialog(QWidget* owner, QAbstractItemModel& outOfStock)

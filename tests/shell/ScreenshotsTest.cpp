@@ -1,8 +1,11 @@
 // Pictures of the shared dialogs in the demonstration look, for review. Written only when
 // ZUK_SCREENSHOT_DIR names a folder.
 
+#include "DialogResponder.h"
 #include "Screenshot.h"
+#include "db/VirtualTable.h"
 #include "shell/Editions.h"
+#include "shell/SharedDialogs.h"
 #include "shell/TdlgInsufficientStock.h"
 #include "shell/TdlgMessage.h"
 #include "shell/TdlgPDFView.h"
@@ -18,7 +21,6 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -82,20 +84,35 @@ TEST(Screenshots, SharedDialogsInTheDemonstrationLook)
     TdlgYesNo own(nullptr, look, "Save the changes to this address ?", false, "Save", "Discard");
     shoot(own, "dialog-yesno-captions.png");
 
-    QStandardItemModel outOfStock(0, 4);
-    outOfStock.setHorizontalHeaderLabels({"SKU", "Requested", "Available", "Description"});
-    const char* rows[][4] = {{"A-100", "5", "2", "Blue ballpoint pen, box of 10"},
-                             {"B-220", "12", "0", "Stapler, heavy duty"},
-                             {"C-031", "3", "1", "Desk lamp, brushed steel"}};
-    for (const auto& r : rows)
-        outOfStock.appendRow({new QStandardItem(r[0]), new QStandardItem(r[1]), new QStandardItem(r[2]),
-                              new QStandardItem(r[3])});
-    TdlgInsufficientStock stock(nullptr, look, outOfStock);
-    stock.grdProducts->setColumnWidth(0, 100);
-    stock.grdProducts->setColumnWidth(1, 90);
-    stock.grdProducts->setColumnWidth(2, 90);
-    stock.grdProducts->selectRow(1);
-    shoot(stock, "dialog-insufficient-stock.png");
+    db::VirtualTable outOfStock;
+    outOfStock.addField("SKU", db::FieldType::Text, 64);
+    outOfStock.addField("Requested", db::FieldType::Int);
+    outOfStock.addField("Available", db::FieldType::Int);
+    outOfStock.addField("Description", db::FieldType::Text, 255);
+    outOfStock.open();
+    const std::tuple<const char*, int, int, const char*> rows[] = {
+        {"A-100", 5, 2, "Blue ballpoint pen, box of 10"},
+        {"B-220", 12, 0, "Stapler, heavy duty"},
+        {"C-031", 3, 1, "Desk lamp, brushed steel"}};
+    for (const auto& [sku, requested, available, description] : rows) {
+        outOfStock.append();
+        outOfStock.setValue("SKU", QString::fromLatin1(sku));
+        outOfStock.setValue("Requested", requested);
+        outOfStock.setValue("Available", available);
+        outOfStock.setValue("Description", QString::fromLatin1(description));
+        outOfStock.post();
+    }
+    {
+        // As the show function builds it, over the declared columns.
+        zuk::test::DialogResponder responder;
+        responder.expect("Insufficient stock", [&](QDialog& d) {
+            auto* grid = d.findChild<ui::Grid*>("grdProducts");
+            grid->selectRow(1);
+            shoot(d, "dialog-insufficient-stock.png");
+            return mrReturn;
+        });
+        ShowInsufficientStockDialog(nullptr, outOfStock);
+    }
 
     TdlgPDFView pdf(nullptr, look);
     EXPECT_EQ(pdf.loadStored(requestPdf(), look), QString());

@@ -1,6 +1,7 @@
 #include "shell/SharedDialogs.h"
 
 #include "DialogResponder.h"
+#include "db/VirtualTable.h"
 #include "shell/DialogWidths.h"
 #include "shell/TdlgInsufficientStock.h"
 #include "shell/TdlgMessage.h"
@@ -228,6 +229,39 @@ TEST_F(SharedDialogs, InsufficientStockAnswersOneFourOrTwo)
         });
         EXPECT_EQ(ShowInsufficientStockDialog(nullptr, outOfStock), c.expected);
     }
+}
+
+TEST_F(SharedDialogs, InsufficientStockListsTheOutOfStockTable)
+{
+    db::VirtualTable outOfStock;
+    outOfStock.addField("SKU", db::FieldType::Text, 64);
+    outOfStock.addField("Requested", db::FieldType::Int);
+    outOfStock.addField("Available", db::FieldType::Int);
+    outOfStock.addField("Description", db::FieldType::Text, 255);
+    outOfStock.open();
+    for (const auto& [sku, requested, available] : {std::tuple{"A-100", 5, 2}, std::tuple{"B-220", 12, 0}}) {
+        outOfStock.append();
+        outOfStock.setValue("SKU", QString::fromLatin1(sku));
+        outOfStock.setValue("Requested", requested);
+        outOfStock.setValue("Available", available);
+        outOfStock.setValue("Description", "Pen");
+        outOfStock.post();
+    }
+    DialogResponder responder;
+    responder.expect("Insufficient stock", [](QDialog& d) {
+        const QAbstractItemModel& m = *child<ui::Grid>(d, "grdProducts")->model();
+        EXPECT_EQ(m.rowCount(), 2);
+        EXPECT_EQ(m.columnCount(), 4);
+        QStringList headers;
+        for (int c = 0; c < m.columnCount(); ++c)
+            headers << m.headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(headers, (QStringList{"SKU", "Requested", "Available", "Description"}));
+        EXPECT_EQ(m.index(1, 0).data().toString(), "B-220");
+        EXPECT_EQ(m.index(1, 2).data().toString(), "0");
+        return DialogResponder::clickButton(d, "btnAmmend");
+    });
+    EXPECT_EQ(ShowInsufficientStockDialog(nullptr, outOfStock), mrAmend);
+    EXPECT_EQ(outOfStock.recordCount(), 2); // the caller carries out the answer
 }
 
 TEST_F(SharedDialogs, PdfFromAFileCannotBeSaved)
