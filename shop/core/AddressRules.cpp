@@ -194,9 +194,10 @@ QString AddressRules::newClientId(db::Connection& connection)
 }
 
 QString AddressRules::insertNew(db::Connection& connection, const AddressEntry& entry, int userId, int region,
-                                qint64 now)
+                                const QDateTime& now)
 {
     const QString id = newClientId(connection);
+    const qint64 stamp = zuk::toUnixLocalAsUtc(now);
     QStringList columns{QStringLiteral("user_info_id"), QStringLiteral("user_id"),
                         QStringLiteral("address_type"), QStringLiteral("country_id"),
                         QStringLiteral("cdate"),        QStringLiteral("mdate"),
@@ -205,8 +206,8 @@ QString AddressRules::insertNew(db::Connection& connection, const AddressEntry& 
                        {QStringLiteral("user_id"), userId},
                        {QStringLiteral("address_type"), QString(AddressType::Delivery)},
                        {QStringLiteral("country_id"), region},
-                       {QStringLiteral("cdate"), now},
-                       {QStringLiteral("mdate"), now},
+                       {QStringLiteral("cdate"), stamp},
+                       {QStringLiteral("mdate"), stamp},
                        {QStringLiteral("display"), 0}};
     for (const auto& [column, text] : columnValues(entry)) {
         columns << column;
@@ -223,7 +224,7 @@ QString AddressRules::insertNew(db::Connection& connection, const AddressEntry& 
 }
 
 bool AddressRules::saveEdited(db::Connection& connection, const StoredAddress& original,
-                              const AddressEntry& entry, qint64 now)
+                              const AddressEntry& entry, const QDateTime& now)
 {
     QStringList sets;
     QVariantMap values;
@@ -237,7 +238,7 @@ bool AddressRules::saveEdited(db::Connection& connection, const StoredAddress& o
     if (sets.isEmpty())
         return false;
     sets << QStringLiteral("mdate = :mdate");
-    values.insert(QStringLiteral("mdate"), now);
+    values.insert(QStringLiteral("mdate"), zuk::toUnixLocalAsUtc(now));
     values.insert(QStringLiteral("key_id"), original.userInfoId());
 
     db::Command update(connection);

@@ -3,6 +3,7 @@
 // The new-or-edit address dialog's rules: its rows, their columns and widths, validation, the
 // contact name, and writing a new or an edited delivery address.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -107,13 +108,14 @@ public:
 
     // A client-made id: the server's UUID without dashes.
     static QString newClientId(db::Connection& connection);
-    // Writes the new delivery address of the user in the region; returns its user_info_id.
+    // Writes the new delivery address of the user in the region; returns its user_info_id. `now` is
+    // the local time (sys::now()), stored as the time columns hold it.
     static QString insertNew(db::Connection& connection, const AddressEntry& entry, int userId, int region,
-                             qint64 now);
+                             const QDateTime& now);
     // Writes the columns that differ from the stored row (mdate too when any does); returns whether
     // anything was written. Throws AddressError when the row no longer exists.
     static bool saveEdited(db::Connection& connection, const StoredAddress& original,
-                           const AddressEntry& entry, qint64 now);
+                           const AddressEntry& entry, const QDateTime& now);
 
     // The column values an entry gives, in the order the dialog writes them.
     static QList<QPair<QString, QString>> columnValues(const AddressEntry& entry);

@@ -1,10 +1,12 @@
 #include "shop/core/AddressRules.h"
 
 #include "AddressFixture.h"
+#include "shell/Conventions.h"
 #include "shop/core/AddressBook.h"
 #include "shop/core/AddressError.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 
 using namespace zuk::shop;
 using namespace zuk::test;
@@ -149,7 +151,9 @@ TEST_F(AddressSaveTest, NewAddressIsWrittenOnlyOnSaveWithAllItsColumns)
     e.senderComment = QString(250, 'c'); // a memo the editor cannot cap
     e.company = QString(70, 'a');
     e.keepPermanent = false;
-    const qint64 now = 1700000000;
+    // 14:00 in Amsterdam is stored as 14:00 UTC of that day.
+    const QDateTime now(QDate(2026, 7, 1), QTime(14, 0), Qt::LocalTime);
+    const qint64 stamp = QDateTime(QDate(2026, 7, 1), QTime(14, 0), QTimeZone::utc()).toSecsSinceEpoch();
     const QString id = AddressRules::insertNew(*connection, e, u, 3, now);
 
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(id).hasMatch()) << id.toStdString();
@@ -161,8 +165,8 @@ TEST_F(AddressSaveTest, NewAddressIsWrittenOnlyOnSaveWithAllItsColumns)
     EXPECT_EQ(r[0].toInt(), u);
     EXPECT_EQ(r[1].toString(), "ST");
     EXPECT_EQ(r[2].toInt(), 3);
-    EXPECT_EQ(r[3].toLongLong(), now);
-    EXPECT_EQ(r[4].toLongLong(), now);
+    EXPECT_EQ(r[3].toLongLong(), stamp);
+    EXPECT_EQ(r[4].toLongLong(), stamp);
     EXPECT_EQ(r[5].toInt(), 0);
     EXPECT_EQ(r[6].toString(), "Home");
     EXPECT_EQ(r[7].toString(), QString(64, 'a'));
@@ -190,11 +194,11 @@ TEST_F(AddressSaveTest, EditingKeepsTheOneTimeMarkUnlessTheBoxIsChanged)
     AddressEntry e = AddressRules::entryFrom(stored(oneTime));
     EXPECT_FALSE(e.keepPermanent);
     e.city = "Gouda";
-    EXPECT_TRUE(AddressRules::saveEdited(*connection, stored(oneTime), e, 1700000000));
+    EXPECT_TRUE(AddressRules::saveEdited(*connection, stored(oneTime), e, QDateTime::currentDateTime()));
     EXPECT_EQ(row(oneTime, "extra_field_5, city")[0].toString(), "Y");
 
     e.keepPermanent = true;
-    AddressRules::saveEdited(*connection, stored(oneTime), e, 1700000000);
+    AddressRules::saveEdited(*connection, stored(oneTime), e, QDateTime::currentDateTime());
     EXPECT_EQ(row(oneTime, "extra_field_5")[0].toString(), "N");
 
     EXPECT_TRUE(AddressRules::entryFrom(stored(permanent)).keepPermanent);
@@ -210,23 +214,24 @@ TEST_F(AddressSaveTest, EditWritesOnlyTheChangedColumns)
                   "WHERE user_info_id = ?",
                   {id});
     const StoredAddress before = stored(id);
+    const QDateTime later(QDate(2026, 12, 1), QTime(9, 30), Qt::LocalTime);
 
     // Unchanged: nothing is written, mdate stays.
-    EXPECT_FALSE(AddressRules::saveEdited(*connection, before, AddressRules::entryFrom(before), 200));
+    EXPECT_FALSE(AddressRules::saveEdited(*connection, before, AddressRules::entryFrom(before), later));
     EXPECT_EQ(row(id, "mdate")[0].toLongLong(), 100);
 
     // Another user changes the city meanwhile; this edit of the names must not undo it.
     server().exec("UPDATE jos_vm_user_info SET city = 'Leiden' WHERE user_info_id = ?", {id});
     AddressEntry e = AddressRules::entryFrom(before);
     e.firstName = "Piet";
-    EXPECT_TRUE(AddressRules::saveEdited(*connection, before, e, 300));
+    EXPECT_TRUE(AddressRules::saveEdited(*connection, before, e, later));
     const QVariantList r = row(id, "first_name, kontakt, city, fax, cdate, mdate");
     EXPECT_EQ(r[0].toString(), "Piet");
     EXPECT_EQ(r[1].toString(), "Piet Person");
     EXPECT_EQ(r[2].toString(), "Leiden");
     EXPECT_TRUE(r[3].isNull()); // untouched empty row keeps its NULL
     EXPECT_EQ(r[4].toLongLong(), 100);
-    EXPECT_EQ(r[5].toLongLong(), 300);
+    EXPECT_EQ(r[5].toLongLong(), zuk::toUnixLocalAsUtc(later));
 }
 
 TEST_F(AddressSaveTest, EditOfAnAddressDeletedMeanwhileFailsInPlainWords)
@@ -237,7 +242,8 @@ TEST_F(AddressSaveTest, EditOfAnAddressDeletedMeanwhileFailsInPlainWords)
     server().exec("DELETE FROM jos_vm_user_info WHERE user_info_id = ?", {id});
     AddressEntry e = AddressRules::entryFrom(before);
     e.city = "Gouda";
-    EXPECT_THROW(AddressRules::saveEdited(*connection, before, e, 300), AddressError);
+    EXPECT_THROW(AddressRules::saveEdited(*connection, before, e, QDateTime::currentDateTime()),
+                 AddressError);
     EXPECT_EQ(countRows(), 0);
 }
 
