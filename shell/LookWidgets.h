@@ -30,7 +30,7 @@ void applyGradient(ui::GradientPanel& panel, const Look& look);
 void applyGridLook(ui::Grid& grid, const Look& look);
 
 // Pixel sizes of the shared dialogs' texts.
-inline constexpr int LabelPixelSize = 15;
+inline constexpr int LabelPixelSize = 13;
 inline constexpr int ButtonPixelSize = 13;
 
 } // namespace zuk

@@ -15,7 +15,7 @@ TdlgPatience::TdlgPatience(QWidget* owner, const Look& look) : ui::WaitingNotice
     applyLabelLook(*lblMoment, look);
     applyLabelLook(*lblSeconds, look);
     QFont big = lblMoment->font();
-    big.setPixelSize(LabelPixelSize + 7);
+    big.setPixelSize(LabelPixelSize + 9);
     lblMoment->setFont(big);
     applyGradient(*panel(), look);
     setFixedSize(DesignWidth, DesignHeight);

@@ -71,6 +71,8 @@ TEST(Screenshots, SharedDialogsInTheDemonstrationLook)
 
     TdlgMessage message(nullptr, look, "The order has been saved and will be shipped tomorrow.");
     shoot(message, "dialog-message.png");
+    TdlgMessage shortMessage(nullptr, look, "Sorry, restricted area.");
+    shoot(shortMessage, "dialog-message-short.png");
     TdlgMessage longMessage(nullptr, look,
                             "This product cannot be ordered in the chosen region, because the region has no "
                             "price for it yet. Please ask your region manager to add a price, and try again "

@@ -176,7 +176,7 @@ TEST_F(SharedDialogs, DialogsTakeTheirWidthsClampedAndWrapTheirText)
         EXPECT_EQ(message.width(), dpi == 96 ? 812 : 1015);
         TdlgYesNo question(nullptr, look, QString(60, QLatin1Char('w')), false, {}, {});
         EXPECT_EQ(question.width(), yesNoDialogWidth(60, dpi));
-        // The label stays inside the dialog and wraps; all of its text fits in its height.
+        // The label stays inside the dialog and wraps.
         QLabel& label = *question.lblDisplay;
         EXPECT_LE(label.width(), question.width() - 40);
         EXPECT_TRUE(label.wordWrap());
@@ -189,6 +189,21 @@ TEST_F(SharedDialogs, DialogsTakeTheirWidthsClampedAndWrapTheirText)
     EXPECT_EQ(wide.width(), 800);
     TdlgYesNo longQuestion(nullptr, look, QString(400, QLatin1Char('q')), true, {}, {});
     EXPECT_EQ(longQuestion.width(), 800);
+
+    // Text that wraps makes the dialog taller; nothing is cut off.
+    const QString words = QString("A rather long message that has to wrap over several lines. ").repeated(8);
+    auto fits = [](QDialog& d, QLabel& label) {
+        d.setAttribute(Qt::WA_DontShowOnScreen);
+        d.show();
+        EXPECT_GE(label.height(), label.heightForWidth(label.width()));
+        EXPECT_LE(label.geometry().right(), label.parentWidget()->width());
+        d.hide();
+    };
+    TdlgMessage wrapped(nullptr, look, words);
+    EXPECT_GT(wrapped.height(), TdlgMessage::DesignHeight);
+    fits(wrapped, *wrapped.lblDisplay);
+    TdlgYesNo wrappedQuestion(nullptr, look, words, false, {}, {});
+    fits(wrappedQuestion, *wrappedQuestion.lblDisplay);
 }
 
 TEST_F(SharedDialogs, InsufficientStockAnswersOneFourOrTwo)

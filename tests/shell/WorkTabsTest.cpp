@@ -294,6 +294,12 @@ TEST_F(WorkTabsTest, FunctionKeysReachTheActiveFrameAndF5Closes)
     EXPECT_EQ(tabs->functionKey(7)->objectName(), "FK7");
     EXPECT_EQ(tabs->functionKey(7)->shortcut(), QKeySequence(Qt::Key_F7));
 
+    // Alt and the digit select a tab.
+    QTest::keyClick(&window, Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(activeName(), "Orders");
+    QTest::keyClick(&window, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(activeName(), "Products");
+
     QTest::keyClick(&window, Qt::Key_F5);
     EXPECT_EQ(captions(), QStringList{"&1 Orders"});
     QTest::keyClick(&window, Qt::Key_F3);
