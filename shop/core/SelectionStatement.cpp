@@ -1,0 +1,107 @@
+#include "shop/core/SelectionStatement.h"
+
+#include "db/Query.h"
+#include "shell/Conventions.h"
+
+namespace zuk::shop {
+
+namespace {
+
+QString joinLines(const QStringList& lines)
+{
+    // The pieces are separate lines: glued together without a separator they would not parse.
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString withQuickListCondition(const QStringList& conditions, const SelectionMode& mode)
+{
+    QStringList all = conditions;
+    if (mode.quickList())
+        all.prepend(QString::fromLatin1(kQuickListActiveCondition));
+    return all.join(QStringLiteral(" and "));
+}
+
+} // namespace
+
+QString normalSelectionSQL()
+{
+    return joinLines({
+        QStringLiteral(
+            "SELECT distinct jos_vm_product.product_id, product_sku, product_name, product_in_stock, "
+            "product_in_reservation, quantity, picture, product_price, packaging_unit from jos_vm_product"),
+        QStringLiteral("join userselection on(jos_vm_product.product_sku=userselection.sku) "),
+        QStringLiteral("join jos_vm_product_category_xref "
+                       "on(jos_vm_product.product_id=jos_vm_product_category_xref.product_id)"),
+        QStringLiteral(
+            "left join jos_vm_product_price on (jos_vm_product.product_id=jos_vm_product_price.product_id)"),
+        QStringLiteral("left join jos_zuk_pictures on (jos_vm_product.product_sku=jos_zuk_pictures.sku)"),
+        QStringLiteral("where product_publish = 'Y' and country_id = :region"),
+        QStringLiteral("order by product_sku"),
+    });
+}
+
+QString quickListSelectionSQL()
+{
+    // The picture is a left join as in the normal form: with an inner join a product without a picture
+    // vanished from its list, while the quantity loaded for it still counted and was lost at the move.
+    return joinLines({
+        QStringLiteral(
+            "SELECT distinct jos_vm_product.product_id, product_sku, product_name, product_in_stock, "
+            "product_in_reservation, picture,userselection.quantity, product_price, packaging_unit "
+            "from jos_vm_product"),
+        QStringLiteral("left join jos_zuk_pictures on (jos_vm_product.product_sku=jos_zuk_pictures.sku)"),
+        QStringLiteral("join userselection on(jos_vm_product.product_sku=userselection.sku)"),
+        QStringLiteral(
+            "join jos_zuk_quicklists_items on (jos_vm_product.product_sku=jos_zuk_quicklists_items.sku)"),
+        QStringLiteral(
+            "left join jos_vm_product_price on (jos_vm_product.product_id=jos_vm_product_price.product_id)"),
+        QStringLiteral(
+            "where product_publish = 'Y' and country_id = :region and jos_zuk_quicklists_items.id = "
+            ":quicklist"),
+        QStringLiteral("order by product_sku"),
+    });
+}
+
+void applySelectionForm(db::Query& selection, int region, const SelectionMode& mode)
+{
+    selection.setFilterSQL(QString());
+    selection.setSQL(mode.quickList() ? quickListSelectionSQL() : normalSelectionSQL());
+    selection.setParam(QStringLiteral("region"), region);
+    if (mode.quickList()) {
+        selection.setParam(QStringLiteral("quicklist"), mode.quickListId);
+        selection.setFilterSQL(QString::fromLatin1(kQuickListActiveCondition));
+    }
+}
+
+QStringList searchWords(const QString& searchText)
+{
+    return zuk::trimmed(searchText).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+db::Condition selectionFilter(const SelectionFilterInput& input, const SelectionMode& mode)
+{
+    db::Condition c;
+    QStringList conditions;
+    const QStringList words = searchWords(input.searchText);
+    for (int i = 0; i < words.size(); ++i) {
+        const QString name = QStringLiteral("word") + QString::number(i);
+        conditions << QStringLiteral("(product_sku LIKE :%1%2 or product_name LIKE :%1%2)")
+                          .arg(name, QString::fromLatin1(db::kLikeEscape));
+        c.values.insert(name, QLatin1Char('%') + db::escapeLike(words[i]) + QLatin1Char('%'));
+    }
+    if (input.categoryId > 0 && !mode.quickList()) {
+        conditions << QStringLiteral("jos_vm_product_category_xref.category_id = :category");
+        c.values.insert(QStringLiteral("category"), input.categoryId);
+    }
+    if (input.inStockOnly)
+        conditions << QStringLiteral("(product_in_stock > 0)");
+    c.sql = withQuickListCondition(conditions, mode);
+    return c;
+}
+
+db::Condition selectedOnlyFilter(const SelectionMode& mode)
+{
+    return {withQuickListCondition({QStringLiteral("userselection.quantity <> 0")}, mode), {}};
+}
+
+} // namespace zuk::shop

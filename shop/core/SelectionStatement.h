@@ -1,0 +1,48 @@
+#pragma once
+
+#include "db/SqlHelpers.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Query;
+}
+
+namespace zuk::shop {
+
+// Which statement the selection dataset (dbCartSelection) runs.
+struct SelectionMode
+{
+    int quickListId = 0; // 0: the normal form; otherwise the quick list loaded into the selection
+
+    bool quickList() const { return quickListId != 0; }
+};
+
+// The normal form: every published product row of :region that has a userselection row, by SKU.
+QString normalSelectionSQL();
+// The form while a quick list is loaded: the products of list :quicklist in :region.
+QString quickListSelectionSQL();
+// The quick-list form's own condition, kept in every filter while a list is loaded.
+inline constexpr const char* kQuickListActiveCondition = "Active=1";
+
+// Puts the form's statement and parameters into the dataset (which closes it) and clears its filter.
+void applySelectionForm(db::Query& selection, int region, const SelectionMode& mode);
+
+// Search words: the trimmed text cut at blanks, empty pieces skipped.
+QStringList searchWords(const QString& searchText);
+
+struct SelectionFilterInput
+{
+    QString searchText;
+    int categoryId = 0;       // the focused tree node's Category_ID; 0 or less adds nothing
+    bool inStockOnly = false; // the stock switch reads "Show items without stock"
+};
+
+// The filter step's condition: each word in SKU or name (bound, matched literally), the category,
+// the stock view. The quick-list form has no category link, so the category is left out there.
+db::Condition selectionFilter(const SelectionFilterInput& input, const SelectionMode& mode);
+// The condition a move into the cart runs the selection with: only the selected products.
+db::Condition selectedOnlyFilter(const SelectionMode& mode);
+
+} // namespace zuk::shop

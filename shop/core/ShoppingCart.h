@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+namespace zuk::shop {
+
+// A line of jos_zuk_shoppingcart: one per user and SKU, line_price = quantity x item_price.
+struct CartLine
+{
+    QString sku;
+    QString description;
+    qint64 quantity = 0;
+    double itemPrice = 0;
+    double linePrice = 0;
+};
+
+// The result of changing a cart line's quantity.
+struct CartQuantityChange
+{
+    bool found = false;  // the user has a line with this SKU
+    qint64 quantity = 0; // as saved
+    QString message;     // to show, or empty
+};
+
+using AskYesNo = std::function<bool(const QString& question)>;
+
+// One user's shopping cart. Every change that touches more than one row runs in one transaction.
+class ShoppingCart
+{
+public:
+    ShoppingCart(db::Connection& connection, int userId) : m_connection(connection), m_userId(userId) {}
+
+    int userId() const { return m_userId; }
+
+    QList<CartLine> lines();
+    std::optional<CartLine> line(const QString& sku);
+    bool isEmpty();
+    // The sum of the line values (qryCartValue); none for an empty cart.
+    std::optional<double> total();
+
+    // Adds q (> 0) of a product row to the user's line of its SKU: a new line takes the row's name and
+    // price, an existing one keeps its price and gets the quantity added on the server, so two clients
+    // adding at once both count.
+    void mergeProduct(qint64 productId, qint64 quantity);
+
+    // The "+" and "-" buttons: one piece more or less; below 1 stays 1 with a message.
+    CartQuantityChange step(const QString& sku, int delta);
+    // A typed quantity: below 1 becomes 1 with a message; not rounded, not tested against stock.
+    CartQuantityChange setQuantity(const QString& sku, qint64 quantity);
+
+    // "Clear Item": asks first unless option 5 says not to; true when the line was deleted.
+    bool clearItem(const QString& sku, const QString& opties, const AskYesNo& ask);
+    bool removeLine(const QString& sku);
+    // "Clear Cart": asks, then deletes every line of the user; true when it did.
+    bool clearCart(const AskYesNo& ask);
+    // Every line of the user, without a question (the keep-items question answered No).
+    void removeAll();
+
+private:
+    db::Connection& m_connection;
+    int m_userId;
+};
+
+// "Clear Item" asks unless option 5 ("Do not warn on deleting single items") is set.
+bool clearItemAsks(const QString& opties);
+QString clearItemQuestion(const QString& sku);
+inline const QString kClearCartQuestion =
+    QStringLiteral("Are you sure you want to empty your shopping cart ?");
+inline const QString kQuantityAtLeastOne =
+    QStringLiteral("Quantity must be one or higher, otherwise delete the item.");
+inline const QString kKeepItemsQuestion =
+    QStringLiteral("Do you want to keep the items in your shopping cart ?");
+inline const QString kNothingToSave = QStringLiteral("There is nothing in the cart to move to a quicklist.");
+inline const QString kCartEmptyText = QStringLiteral("<Your shopping cart is empty>");
+
+// An amount in euros as the shop shows it: 2 decimals, the locale's separators, the sign "€".
+QString formatEuro(double amount, const QLocale& locale = QLocale());
+// The total label: "Total value : " and the amount; none for an empty cart (the label stays as it
+// was, and "Clear Cart" sets kTotalValueEmpty).
+std::optional<QString> totalCaption(const std::optional<double>& total, const QLocale& locale = QLocale());
+inline const QString kTotalValueEmpty = QStringLiteral("Total Value");
+
+} // namespace zuk::shop

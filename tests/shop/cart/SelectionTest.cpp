@@ -1,0 +1,125 @@
+#include "ShopFixture.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "shop/core/SelectionStatement.h"
+#include "shop/core/SelectionStore.h"
+
+#include <QSet>
+
+using namespace zuk::shop;
+using namespace zuk::test;
+
+namespace {
+
+class SelectionTest : public ShopTest
+{
+protected:
+    QStringList listed(const SelectionMode& mode, const SelectionFilterInput& filter = {})
+    {
+        db::Query q(*conn);
+        applySelectionForm(q, region, mode);
+        const db::Condition c = selectionFilter(filter, mode);
+        q.setFilterSQL(c.sql, c.values);
+        q.open();
+        QStringList skus;
+        for (q.first(); !q.eof(); q.next())
+            skus << q.field("product_sku").asString();
+        return skus;
+    }
+};
+
+} // namespace
+
+TEST(ShopRegionRule, OnlyASingleRegionIsCapturedAndItStaysAsTaken)
+{
+    EXPECT_FALSE(ShopRegion::capture(0));
+    EXPECT_FALSE(ShopRegion::capture(-1));
+    const auto r = ShopRegion::capture(4);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->id(), 4);
+    EXPECT_TRUE(r->matchesScope(4));
+    EXPECT_FALSE(r->matchesScope(5));
+    EXPECT_FALSE(r->matchesScope(0));
+}
+
+TEST_F(SelectionTest, NormalFormWithSearchCategoryAndStockConditions)
+{
+    const int other = addRegion("Belgium");
+    const int shirts = addCategory("Shirts", region);
+    const int bags = addCategory("Bags", region);
+    addProduct("A-100", region, 5, 1.0, {.name = "Red 50% shirt", .categoryId = shirts});
+    addProduct("A_200", region, 0, 1.0, {.name = "Blue shirt", .categoryId = shirts});
+    addProduct("B-300", region, 2, 1.0, {.name = "Bag \"O'Neil\"", .categoryId = bags});
+    addProduct("AX200", region, 2, 1.0, {.name = "Red 50 shirt", .categoryId = shirts});
+    addProduct("C-400", region, 3, 1.0, {.published = false, .categoryId = bags});
+    addProduct("A-100", other, 9, 1.0, {.categoryId = addCategory("Other", other)});
+    addProduct("D-500", region, 3, 1.0, {}); // no category link: the normal form does not list it
+    fillSelection();
+    // A product linked to two categories is listed once.
+    fixture().exec("INSERT INTO jos_vm_product_category_xref (category_id, product_id) SELECT ?, product_id "
+                   "FROM jos_vm_product WHERE product_sku = 'A-100' AND country_id = ?",
+                   {bags, region});
+
+    // By SKU in the server's collation, which puts '_' before '-'.
+    EXPECT_EQ(listed({}), (QStringList{"A_200", "A-100", "AX200", "B-300"}));
+    EXPECT_EQ(listed({}, {"  red   shirt "}), (QStringList{"A-100", "AX200"}));
+    EXPECT_EQ(listed({}, {"50%"}), (QStringList{"A-100"})) << "% matches literally";
+    EXPECT_EQ(listed({}, {"A_2"}), (QStringList{"A_200"})) << "_ matches literally";
+    EXPECT_EQ(listed({}, {"O'Neil\""}), (QStringList{"B-300"})) << "quotes match literally";
+    EXPECT_EQ(listed({}, {"", shirts}), (QStringList{"A_200", "A-100", "AX200"}));
+    EXPECT_EQ(listed({}, {"", bags, true}), (QStringList{"A-100", "B-300"}));
+    EXPECT_EQ(listed({}, {"shirt", 0, true}), (QStringList{"A-100", "AX200"}));
+}
+
+TEST_F(SelectionTest, QuickListFormListsTheListsProductsAndIgnoresTheCategory)
+{
+    const int cat = addCategory("Shirts", region);
+    addProduct("P-1", region, 5, 1.0, {.categoryId = cat, .picture = QByteArray("jpg")});
+    addProduct("P-2", region, 5, 1.0, {}); // neither picture nor category
+    addProduct("P-3", region, 5, 1.0, {.categoryId = cat});
+    addProduct("P-4", region, 5, 1.0, {.active = false});
+    fixture().exec(
+        "INSERT INTO jos_zuk_quicklists (id, user_id, description, permanent) VALUES (7, ?, 'L', 'Y')",
+        {user});
+    for (const char* sku : {"P-1", "P-2", "P-4"})
+        fixture().exec("INSERT INTO jos_zuk_quicklists_items (id, line, sku, quantity) "
+                       "SELECT 7, COUNT(*) + 1, ?, 1 FROM jos_zuk_quicklists_items WHERE id = 7",
+                       {QString::fromLatin1(sku)});
+    fillSelection();
+    conn->execText("INSERT INTO userselection VALUES ('P-4', 0)"); // deactivated after the start
+
+    EXPECT_EQ(listed({7}), (QStringList{"P-1", "P-2"}));
+    // With a category focused the quick-list form still runs (it has no category link).
+    EXPECT_EQ(listed({7}, {"p-", cat, true}), (QStringList{"P-1", "P-2"}));
+}
+
+TEST_F(SelectionTest, QuantitiesTotalZeroAndQuickListLoading)
+{
+    addProduct("S-1", region, 5, 1.0);
+    addProduct("S-2", region, 5, 1.0);
+    addProduct("S-3", region, 5, 1.0);
+    fillSelection();
+    SelectionStore store(*conn);
+    EXPECT_EQ(store.total(), 0);
+    store.setQuantity("S-1", 6);
+    store.setQuantity("S-2", 4);
+    store.setQuantity("NONE", 9); // no row: nothing happens
+    EXPECT_EQ(store.total(), 10);
+    store.zeroAll();
+    EXPECT_EQ(store.total(), 0);
+
+    const int other = addUser("other", "x", "Shopper", region);
+    fixture().exec(
+        "INSERT INTO jos_zuk_quicklists (id, user_id, description) VALUES (1, ?, 'mine'), (2, ?, 'empty'), "
+        "(3, ?, 'theirs')",
+        {user, user, other});
+    fixture().exec("INSERT INTO jos_zuk_quicklists_items (id, line, sku, quantity) VALUES (1, 1, 'S-1', 12), "
+                   "(1, 2, 'S-3', 0), (1, 3, 'GONE', 5), (3, 1, 'S-2', 7)");
+    EXPECT_EQ(store.loadQuickList(user, 2), SelectionStore::QuickListLoad::Empty);
+    EXPECT_EQ(store.loadQuickList(user, 3), SelectionStore::QuickListLoad::NotFound) << "another user's list";
+    EXPECT_EQ(store.total(), 0);
+    EXPECT_EQ(store.loadQuickList(user, 1), SelectionStore::QuickListLoad::Loaded);
+    EXPECT_EQ(selected("S-1"), 12);
+    EXPECT_EQ(selected("S-3"), 0);
+    EXPECT_EQ(store.total(), 12);
+}
