@@ -37,7 +37,7 @@ TEST_F(CartTest, TwoClientsAddingToTheSameCartLoseNothing)
     const int p = addProduct("M-2", region, 0, 1.25);
     ShoppingCart(*conn, user).mergeProduct(p, 1); // the line exists: both clients update it
     auto client = [&] {
-        db::Connection c(shopDbSettings());
+        db::Connection c(dbSettings());
         c.open();
         ShoppingCart cart(c, user);
         for (int i = 0; i < 40; ++i)

@@ -6,23 +6,10 @@
 
 namespace zuk::test {
 
-db::ConnectionSettings shopDbSettings()
-{
-    const ServerAddress a = fixture().address();
-    db::ConnectionSettings s;
-    s.host = a.host;
-    s.port = a.port;
-    s.socket = a.socket;
-    s.user = a.user;
-    s.password = a.password;
-    s.database = fixture().name();
-    return s;
-}
-
 void ShopTest::SetUp()
 {
     fixture().truncateAll();
-    conn = std::make_unique<db::Connection>(shopDbSettings());
+    conn = std::make_unique<db::Connection>(dbSettings());
     conn->open();
     conn->execText(QStringLiteral("CREATE TEMPORARY TABLE userselection (sku VARCHAR(64) NOT NULL PRIMARY "
                                   "KEY, quantity bigint NOT NULL)"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Builders.h"
+#include "TestConnection.h"
 #include "TestDatabase.h"
 #include "db/Connection.h"
 #include "shop/core/OutOfStockList.h"
@@ -10,14 +11,6 @@
 #include <memory>
 
 namespace zuk::test {
-
-db::ConnectionSettings shopDbSettings();
-
-// The fixture under a name that does not clash with the db namespace.
-inline TestDatabase& fixture()
-{
-    return db();
-}
 
 // A blank database, a connection of the code under test with its own userselection table, one
 // region and one shopper.
