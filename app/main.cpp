@@ -1,10 +1,39 @@
-#include <QApplication>
-#include <QMessageBox>
+#include "AutoAnswer.h"
+#include "crash/CrashReport.h"
+#include "crash/GuardedApplication.h"
+#include "shell/Editions.h"
+#include "shell/MainData.h"
+#include "shell/MainForm.h"
+#include "shell/ProgramInfo.h"
+#include "sys/Seams.h"
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VuskShop"));
-    QMessageBox::information(nullptr, QStringLiteral("VuskShop"), QStringLiteral("VuskShop"));
-    return 0;
+    crash::GuardedApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(zuk::ApplicationTitle));
+    QApplication::setApplicationVersion(QString::fromLatin1(zuk::ProgramVersion));
+    installAutoAnswerIfAsked();
+
+    zuk::StartupOptions options;
+    // The name as started selects the edition: a link keeps its own name here.
+    options.programPath = QString::fromLocal8Bit(argv[0]);
+    for (int i = 1; i < argc; ++i)
+        options.arguments << QString::fromLocal8Bit(argv[i]);
+    crash::setProgramInfo(QString::fromLatin1(zuk::ProgramVersion),
+                          zuk::editionKeyFromProgram(options.programPath));
+
+    // The data module first (not connected yet), then the main window, whose creation runs start-up.
+    zuk::TMainData mainData;
+    std::unique_ptr<zuk::TMainForm> mainForm;
+    const bool started = crash::guard(
+        QStringLiteral("start-up"), [&] { mainForm = std::make_unique<zuk::TMainForm>(mainData, options); });
+    // The waiting notice dlgPatience joins here once the shared dialogs exist.
+    if (sys::requestedExitCode())
+        return *sys::requestedExitCode();
+    if (!started || !mainForm)
+        return 1;
+    mainForm->show();
+    return sys::exec();
 }

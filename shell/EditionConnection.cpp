@@ -1,0 +1,67 @@
+#include "shell/EditionConnection.h"
+
+#include "db/Connection.h"
+#include "shell/ConnectionTarget.h"
+
+#include <QLoggingCategory>
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcEditionConnection, "zuk.connection")
+
+namespace zuk {
+
+namespace {
+
+void tryOpen(db::Connection& connection)
+{
+    connection.close();
+    connection.open();
+}
+
+} // namespace
+
+EditionConnectionResult connectForEdition(db::Connection& connection, const EditionConnectionRequest& request)
+{
+    EditionConnectionResult result;
+    // Every failure of an attempt is silent: what was set stays, and the fall-back follows.
+    try {
+        const ConnectionTarget target =
+            resolveConnection(request.editionKey, request.settings, request.debugSwitch, request.localAddress,
+                              request.cipherKey);
+        db::ConnectionSettings s = connection.settings();
+        s.host = target.host;
+        s.port = static_cast<unsigned>(target.port);
+        s.database = target.database;
+        s.user = target.user;
+        s.password = target.password;
+        s.tls = target.tls;
+        s.caFile = target.tlsCaFile;
+        s.socket.clear();
+        connection.setSettings(s);
+        result.debug = target.debug;
+        tryOpen(connection);
+    } catch (const std::exception& e) {
+        qCInfo(lcEditionConnection).noquote() << "first connection attempt failed:" << e.what();
+    }
+
+    if (!connection.isOpen()) {
+        db::ConnectionSettings s = connection.settings();
+        if (s.port == static_cast<unsigned>(request.fallbackPort)) {
+            s.port = static_cast<unsigned>(request.usualPort);
+        } else {
+            s.port = static_cast<unsigned>(request.fallbackPort);
+            s.host = request.fallbackHost;
+        }
+        connection.setSettings(s);
+        result.fellBack = true;
+        try {
+            tryOpen(connection);
+        } catch (const std::exception& e) {
+            qCInfo(lcEditionConnection).noquote() << "fall-back connection attempt failed:" << e.what();
+        }
+    }
+    result.open = connection.isOpen();
+    return result;
+}
+
+} // namespace zuk

@@ -1,0 +1,267 @@
+#include "shell/MainData.h"
+
+#include "db/Field.h"
+#include "shell/ProgramInfo.h"
+#include "sys/Seams.h"
+#include "ui/ModalRunner.h"
+
+#include <QLoggingCategory>
+#include <QStringList>
+
+Q_LOGGING_CATEGORY(lcMainData, "zuk.maindata")
+
+namespace zuk {
+
+TMainData* MainData = nullptr;
+
+namespace {
+
+// Statements are kept as their lines, joined by line breaks.
+QString lines(std::initializer_list<const char*> parts)
+{
+    QStringList l;
+    for (const char* p : parts)
+        l << QString::fromUtf8(p);
+    return l.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TMainData::TMainData(QObject* parent) : QObject(parent), MyConnection(this)
+{
+    if (!MainData)
+        MainData = this;
+    // Compression and the 30-second time-out are the connection's defaults; it is not opened here.
+    MyConnection.setLostHandler([this](const db::Error& e) { return MyConnectionConnectionLost(e); });
+    connect(&MyConnection, &db::Connection::reconnected, this, &TMainData::onReconnected);
+    declareDatasets();
+}
+
+TMainData::~TMainData()
+{
+    if (MainData == this)
+        MainData = nullptr;
+}
+
+void TMainData::declareDatasets()
+{
+    // qryUsers gets its statement from the login check.
+    qryUsers.setUpdateTable(QStringLiteral("jos_users"), {QStringLiteral("id")});
+
+    dbParameters.setSQL(QStringLiteral("SELECT * from jos_zuk_parameters"));
+    dbParameters.setUpdateTable(QStringLiteral("jos_zuk_parameters"), {QStringLiteral("ID")});
+
+    dbCountry.setSQL(QStringLiteral("SELECT * from jos_country order by country_name"));
+    dbCountry.setUpdateTable(QStringLiteral("jos_country"), {QStringLiteral("country_id")});
+
+    dbUsers.setSQL(QStringLiteral("SELECT * FROM jos_users order by username"));
+    dbUsers.setUpdateTable(QStringLiteral("jos_users"), {QStringLiteral("id")});
+
+    qryUUID.setSQL(QStringLiteral("SELECT UUID() AS UUID"));
+
+    dbPictures.setSQL(QStringLiteral("SELECT * FROM jos_zuk_pictures where sku = :sku"));
+    dbPictures.setUpdateTable(QStringLiteral("jos_zuk_pictures"), {QStringLiteral("sku")});
+
+    dbProducts.setSQL(
+        lines({"SELECT product_sku, country_id, product_name, product_s_desc, product_in_stock, "
+               "product_in_reservation, product_publish, product_id from jos_vm_product where "
+               "product_publish = 'Y' and active = true",
+               "order by product_sku, country_id"}));
+    dbProducts.setUpdateTable(QStringLiteral("jos_vm_product"), {QStringLiteral("product_id")});
+
+    dbProductPrice.setSQL(QStringLiteral("SELECT product_id, product_price from jos_vm_product_price"));
+    dbProductPrice.setMaster(&dbProducts, {{QStringLiteral("product_id"), QStringLiteral("product_id")}});
+    dbProductPrice.setUpdateTable(QStringLiteral("jos_vm_product_price"), {QStringLiteral("product_id")});
+
+    dbFullProduct.setSQL(QStringLiteral("SELECT * FROM jos_vm_product right join jos_vm_product_price on "
+                                        "(jos_vm_product.product_id=jos_vm_product_price.product_id) where "
+                                        "product_sku = :sku and active = :active"));
+    dbFullProduct.setUpdateTable(QStringLiteral("jos_vm_product"), {QStringLiteral("product_id")});
+
+    dbMiniProduct.setSQL(QStringLiteral(
+        "SELECT distinct product_sku, product_name,active from jos_vm_product order by product_sku "));
+
+    dbShoppingCart.setSQL(QStringLiteral("SELECT * FROM jos_zuk_shoppingcart where user_id = :user"));
+    dbShoppingCart.setUpdateTable(QStringLiteral("jos_zuk_shoppingcart"),
+                                  {QStringLiteral("user_id"), QStringLiteral("sku")});
+
+    dbCartSelection.setSQL(lines(
+        {"SELECT distinct jos_vm_product.product_id, product_sku, product_name, "
+         "product_in_stock,product_in_reservation, quantity, picture, product_price, packaging_unit from "
+         "jos_vm_product",
+         "join userselection on(jos_vm_product.product_sku=userselection.sku) ",
+         "join jos_vm_product_category_xref "
+         "on(jos_vm_product.product_id=jos_vm_product_category_xref.product_id)",
+         "left join jos_zuk_pictures on (jos_vm_product.product_sku=jos_zuk_pictures.sku)",
+         "left join jos_vm_product_price on (jos_vm_product.product_id=jos_vm_product_price.product_id)",
+         "where product_publish = 'Y' and active = true and country_id = :region", "order by product_sku"}));
+
+    dbUserSelection.setSQL(QStringLiteral("SELECT * FROM userselection"));
+    dbUserSelection.setUpdateTable(QStringLiteral("userselection"), {QStringLiteral("sku")});
+
+    qryTotalQuantityUSerSelection.setSQL(QStringLiteral("SELECT SUM(Quantity) as Total from userselection"));
+
+    OutOfStock.addField(QStringLiteral("SKU"), db::FieldType::Text, 64);
+    OutOfStock.addField(QStringLiteral("Requested"), db::FieldType::Int);
+    OutOfStock.addField(QStringLiteral("Available"), db::FieldType::Int);
+    OutOfStock.addField(QStringLiteral("Description"), db::FieldType::Text, 64);
+
+    dbQuickLists.setSQL(
+        QStringLiteral("SELECT * FROM jos_zuk_quicklists where user_id = :user order by description"));
+    dbQuickLists.setUpdateTable(QStringLiteral("jos_zuk_quicklists"), {QStringLiteral("id")});
+
+    dbQuickListItems.setSQL(QStringLiteral("SELECT * from jos_zuk_quicklists_items"));
+    dbQuickListItems.setMaster(&dbQuickLists, {{QStringLiteral("id"), QStringLiteral("id")}});
+    dbQuickListItems.setUpdateTable(QStringLiteral("jos_zuk_quicklists_items"),
+                                    {QStringLiteral("id"), QStringLiteral("line")});
+
+    dbCategories.setSQL(QStringLiteral(
+        "SELECT category_name, category_description, list_order, category_id, country_id, category_publish, "
+        "vendor_id, parent_id  FROM jos_vm_category where country_id = :region order by list_order"));
+    dbCategories.setUpdateTable(QStringLiteral("jos_vm_category"), {QStringLiteral("category_id")});
+
+    dbShopCat.addField(QStringLiteral("Category_ID"), db::FieldType::Int);
+    dbShopCat.addField(QStringLiteral("Parent_ID"), db::FieldType::Int);
+    dbShopCat.addField(QStringLiteral("Description"), db::FieldType::Text, 128);
+    dbShopCat.addField(QStringLiteral("Items"), db::FieldType::Int);
+    dbShopCat.setIndexField(QStringLiteral("Category_ID"));
+
+    dbAddress.setSQL(
+        QStringLiteral("SELECT * from jos_vm_user_info where country_id = :region order by company"));
+    dbAddress.setUpdateTable(QStringLiteral("jos_vm_user_info"), {QStringLiteral("user_info_id")});
+
+    dbAddressFrom.setSQL(QStringLiteral("SELECT *,concat(first_name,' ',last_name) as contact  from "
+                                        "jos_vm_user_info where address_type = 'BT' and user_id = :id"));
+    dbAddressFrom.setUpdateTable(QStringLiteral("jos_vm_user_info"), {QStringLiteral("user_info_id")});
+
+    dbShipCountry.setSQL(QStringLiteral("SELECT country_3_code, country_name from jos_vm_country"));
+
+    dbOrderAddress.setSQL(QStringLiteral(
+        "SELECT * FROM jos_vm_order_user_info where order_id = :order_id and address_type = 'ST'"));
+    dbOrderAddress.setUpdateTable(QStringLiteral("jos_vm_order_user_info"),
+                                  {QStringLiteral("order_info_id")});
+
+    tblOrders.setSQL(QStringLiteral("SELECT * FROM jos_vm_orders"));
+    tblOrders.setUpdateTable(QStringLiteral("jos_vm_orders"), {QStringLiteral("order_id")});
+
+    dbOrderLines.setSQL(QStringLiteral("SELECT * from jos_vm_order_item"));
+    dbOrderLines.setMaster(&tblOrders, {{QStringLiteral("order_id"), QStringLiteral("order_id")}});
+    dbOrderLines.setUpdateTable(QStringLiteral("jos_vm_order_item"), {QStringLiteral("order_item_id")});
+
+    qryOrders.setSQL(lines(
+        {"SELECT",
+         " jos_vm_orders.order_id, order_total,shipdate,  jos_vm_orders.user_id, "
+         "from_unixtime(jos_vm_orders.cdate-7200) as orderdate,",
+         " company, concat(first_name,' ',middle_name,' ',last_name) as contact,city,country,zip, "
+         "emailversturen,",
+         "personalmsg, customerref, ordertype, deliveryinstr, jos_vm_orders.sendercomment, customer_note, "
+         "xmlverstuurd, xmldate, jos_vm_orders.order_status, country_id",
+         "  from jos_vm_orders",
+         "left join jos_vm_order_user_info on (jos_vm_orders.order_id=jos_vm_order_user_info.order_id and "
+         "address_type='ST')",
+         "order by order_id desc", "limit 20000"}));
+    qryOrders.setUpdateTable(QStringLiteral("jos_vm_orders"), {QStringLiteral("order_id")});
+
+    dbOrderStatus.setSQL(QStringLiteral("SELECT * from jos_vm_order_history where order_id = :order_id"));
+    dbOrderStatus.setMaster(&qryOrders, {{QStringLiteral("order_id"), QStringLiteral("order_id")}});
+    dbOrderStatus.setUpdateTable(QStringLiteral("jos_vm_order_history"),
+                                 {QStringLiteral("order_status_history_id")});
+
+    QryOrderLines.setSQL(QStringLiteral("SELECT * FROM jos_vm_order_item"));
+    QryOrderLines.setMaster(&qryOrders, {{QStringLiteral("order_id"), QStringLiteral("order_id")}});
+    QryOrderLines.setUpdateTable(QStringLiteral("jos_vm_order_item"), {QStringLiteral("order_item_id")});
+
+    dbSerialNumbers.setSQL(QStringLiteral("SELECT * FROM jos_zuk_serialnumbers"));
+    dbSerialNumbers.setMaster(&QryOrderLines, {{QStringLiteral("sku"), QStringLiteral("order_item_sku")}});
+    dbSerialNumbers.setUpdateTable(QStringLiteral("jos_zuk_serialnumbers"), {QStringLiteral("id")});
+
+    dbProductRequests.setSQL(
+        QStringLiteral("select id, product_sku,product_name, request_user, request_date, request_status from "
+                       "jos_zuk_productrequests where request_status <> 'T' order by id DESC"));
+    dbProductRequests.setUpdateTable(QStringLiteral("jos_zuk_productrequests"), {QStringLiteral("id")});
+
+    CheckProductRequest.setSQL(
+        QStringLiteral("SELECT COUNT(ID) AS  PENDING FROM jos_zuk_productrequests where request_user=:userid "
+                       "and (request_status='R' or request_status='H')"));
+
+    dbTamberLixSKU.setSQL(QStringLiteral("select * from jos_zuk_ewstamberlix"));
+    dbTamberLixSKU.setUpdateTable(QStringLiteral("jos_zuk_ewstamberlix"), {QStringLiteral("id")});
+
+    MYSQLCreateSelection.setSQL(
+        lines({"CREATE TEMPORARY TABLE userselection", " (", "    sku VARCHAR(64) NOT NULL PRIMARY KEY,",
+               "    quantity bigint NOT NULL", " )"}));
+    MYSQLFillSelection.setSQL(lines(
+        {"INSERT INTO userselection ", "SELECT distinct product_sku as sku, product_in_stock as quantity",
+         "FROM jos_vm_product", "WHERE product_publish='Y' and active = true", "GROUP BY product_sku"}));
+    MySQLZeroSelection.setSQL(QStringLiteral("UPDATE userselection SET Quantity = 0"));
+    MYSQLKeepAlive.setSQL(QStringLiteral("SELECT COUNT(country_id) from jos_country"));
+
+    QryExternalStock.setSQL(
+        QStringLiteral("select external_stock from jos_country where country_id = :Land"));
+    qryPriceless.setSQL(QStringLiteral(
+        "SELECT jos_vm_product.product_id from jos_vm_product left join jos_vm_product_price on "
+        "(jos_vm_product.product_id = jos_vm_product_price.product_id) where jos_vm_product_price.product_id "
+        "is "
+        "null"));
+}
+
+void TMainData::PrepareSelectionTable()
+{
+    makeSelectionTable();
+    m_selectionMade = true;
+}
+
+void TMainData::makeSelectionTable()
+{
+    MYSQLCreateSelection.execute();
+    MYSQLFillSelection.execute();
+    MySQLZeroSelection.execute();
+}
+
+void TMainData::KeepAlive()
+{
+    MYSQLKeepAlive.close();
+    MYSQLKeepAlive.open();
+    MYSQLKeepAlive.close();
+}
+
+QString TMainData::NewUUID()
+{
+    qryUUID.close();
+    qryUUID.open();
+    return qryUUID.field(QStringLiteral("UUID")).asString();
+}
+
+db::LostAction TMainData::MyConnectionConnectionLost(const db::Error& error)
+{
+    qCWarning(lcMainData).noquote() << "connection lost:" << error.number() << error.message();
+    if (ConnectionLost < SilentReconnects) {
+        ++ConnectionLost;
+        return db::LostAction::ReconnectExecute;
+    }
+    const auto answer =
+        ui::runMessageBox(nullptr, QMessageBox::Question, QString::fromLatin1(ApplicationTitle),
+                          QStringLiteral("Connection failed. Try to connect?"),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer == QMessageBox::No) {
+        sys::endProgram(0);
+        return db::LostAction::Raise;
+    }
+    ConnectionLost = 0;
+    return db::LostAction::ReconnectExecute;
+}
+
+void TMainData::onReconnected()
+{
+    // A new server session has none of the old one's temporary tables: the shop's selection table is
+    // made again, so that its statements keep working.
+    if (!m_selectionMade)
+        return;
+    try {
+        makeSelectionTable();
+    } catch (const db::Error& e) {
+        qCWarning(lcMainData).noquote() << "selection table not made again:" << e.message();
+    }
+}
+
+} // namespace zuk

@@ -1,0 +1,368 @@
+// Login on the test server: the check itself, the remembered login, start-up's login screen with its
+// outcomes, and the password change.
+
+#include "Builders.h"
+#include "DialogResponder.h"
+#include "StartupSupport.h"
+#include "TestDatabase.h"
+#include "db/Field.h"
+#include "shell/EditionConnection.h"
+#include "shell/LoginCheck.h"
+#include "shell/MainData.h"
+#include "shell/MainForm.h"
+#include "shell/PasswordDialog.h"
+#include "shell/RememberedLogin.h"
+#include "shell/SplashForm.h"
+#include "sys/Seams.h"
+#include "sys/SecretStore.h"
+#include "sys/Settings.h"
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace zuk;
+namespace {
+zuk::test::TestDatabase& tdb()
+{
+    return zuk::test::db();
+}
+} // namespace
+
+namespace {
+
+void connect(TMainData& data)
+{
+    EditionConnectionRequest r;
+    r.editionKey = QStringLiteral("kolvandemo");
+    r.settings = zuk::test::testServerConnection();
+    r.fallbackHost = QStringLiteral("127.0.0.1");
+    r.fallbackPort = 2;
+    ASSERT_TRUE(connectForEdition(data.MyConnection, r).open);
+}
+
+void setStored(int user, const QString& stored)
+{
+    tdb().exec(QStringLiteral("UPDATE jos_users SET password = ? WHERE id = ?"), {stored, user});
+}
+
+QString storedOf(int user)
+{
+    return tdb().scalar(QStringLiteral("SELECT password FROM jos_users WHERE id = ?"), {user}).toString();
+}
+
+// Every byte of every file below the folder.
+QByteArray allBytesBelow(const QString& folder)
+{
+    QByteArray all;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            all += f.readAll();
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(LoginCheck, ExactNameAndStoredPasswordOnTheServer)
+{
+    tdb().truncateAll();
+    const int region = zuk::test::addRegion(QStringLiteral("North"));
+    zuk::test::addUser(QStringLiteral("Piet"), QStringLiteral("other-pw"), QStringLiteral("Shopper"), region);
+    const int piet = zuk::test::addUser(QStringLiteral("piet"), QStringLiteral("geheim123"),
+                                        QStringLiteral("Shopper"), region);
+    const int upper = zuk::test::addUser(QStringLiteral("upper"), QStringLiteral("geheim123"),
+                                         QStringLiteral("Shopper"), region);
+    const QString salt = storedOf(upper).section(':', 1);
+    setStored(upper, storedOf(upper).section(':', 0, 0).toUpper() + ':' + salt);
+    const int bare = zuk::test::addUser(QStringLiteral("bare"), QStringLiteral("geheim123"),
+                                        QStringLiteral("Shopper"), region);
+    setStored(bare, storedOf(bare).section(':', 0, 0));
+    const int longSalt = zuk::test::addUser(QStringLiteral("long"), QStringLiteral("geheim123"),
+                                            QStringLiteral("Shopper"), region);
+    setStored(longSalt, zuk::test::storedPassword(QStringLiteral("geheim123"), QString(40, 'a')));
+    const int salt32 = zuk::test::addUser(QStringLiteral("salt32"), QStringLiteral("geheim123"),
+                                          QStringLiteral("Shopper"), region);
+    setStored(salt32, zuk::test::storedPassword(QStringLiteral("geheim123"), QString(32, 'b')));
+    zuk::test::addUser(QStringLiteral("émile"), QStringLiteral("wachtwoord€é"), QStringLiteral("Shopper"),
+                       region);
+
+    TMainData data;
+    connect(data);
+    struct Case
+    {
+        QString name, password;
+        LoginResult result;
+    } cases[] = {
+        {"piet", "geheim123", LoginResult::LoggedIn},
+        {"piet", "geheim12", LoginResult::WrongPassword},
+        {"piet", "geheim123 ", LoginResult::WrongPassword},
+        {"Piet", "geheim123", LoginResult::WrongPassword}, // the other row, with its own password
+        {"PIET", "geheim123", LoginResult::UnknownName},
+        {"piet ", "geheim123", LoginResult::UnknownName},
+        {" piet", "geheim123", LoginResult::UnknownName},
+        {"nobody", "geheim123", LoginResult::UnknownName},
+        {"upper", "geheim123", LoginResult::WrongPassword},
+        {"bare", "geheim123", LoginResult::WrongPassword},
+        {"long", "geheim123", LoginResult::WrongPassword},
+        {"salt32", "geheim123", LoginResult::LoggedIn},
+        {"émile", "wachtwoord€é", LoginResult::LoggedIn},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checkLogin(data, c.name, c.password), c.result)
+            << c.name.toStdString() << " / " << c.password.toStdString();
+
+    // The logged-in user is the current row of qryUsers.
+    ASSERT_EQ(checkLogin(data, QStringLiteral("piet"), QStringLiteral("geheim123")), LoginResult::LoggedIn);
+    EXPECT_EQ(data.qryUsers.field(QStringLiteral("id")).asInt(), piet);
+}
+
+TEST(RememberedLogin, WrittenAndDeletedByTheThreeBoxes)
+{
+    struct Case
+    {
+        bool name, password, autoLogin;
+        bool hasName, hasPassword, hasAuto;
+    } cases[] = {
+        {false, false, false, false, false, false}, {true, false, false, true, false, false},
+        {false, true, false, false, false, false},  {false, false, true, false, false, false},
+        {true, true, false, true, true, false},     {true, false, true, true, false, false},
+        {false, true, true, false, false, false},   {true, true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        sys::Settings settings(std::make_unique<QSettings>(dir.filePath("user.ini"), QSettings::IniFormat));
+        sys::SecretStore secrets(QStringLiteral("ZUK/kolvandemo"), dir.filePath("secrets"),
+                                 sys::SecretStore::Backend::FileOnly);
+        // Everything remembered before, so that deleting shows.
+        writeRememberedLogin(settings, secrets, "old", "old-password", true, true, true);
+        writeRememberedLogin(settings, secrets, "piet", "Geheim-Wachtwoord-42", c.name, c.password,
+                             c.autoLogin);
+
+        const std::string what =
+            std::to_string(c.name) + std::to_string(c.password) + std::to_string(c.autoLogin);
+        const RememberedLogin r = readRememberedLogin(settings, secrets);
+        EXPECT_EQ(r.userName.has_value(), c.hasName) << what;
+        EXPECT_EQ(r.password.has_value(), c.hasPassword) << what;
+        EXPECT_EQ(r.autoLogin, c.hasAuto) << what;
+        if (c.hasName) {
+            EXPECT_EQ(*r.userName, "piet");
+        }
+        if (c.hasPassword) {
+            EXPECT_EQ(*r.password, "Geheim-Wachtwoord-42");
+        }
+        if (c.hasAuto) {
+            EXPECT_EQ(settings.intValue("AutoLogin", 0), 1);
+        }
+        EXPECT_FALSE(settings.contains("Password")) << what;
+        // Nothing below the folder holds the password in the clear.
+        EXPECT_FALSE(allBytesBelow(dir.path()).contains("Geheim-Wachtwoord-42")) << what;
+    }
+}
+
+class StartupLogin : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sys::Seams::reset();
+        sys::Seams::setEndProgram([this](int code) { ended = code; });
+        sys::Seams::setScreenSize([] { return QSize(1920, 1080); });
+        tdb().truncateAll();
+        region = zuk::test::addRegion(QStringLiteral("North"));
+    }
+    void TearDown() override { sys::Seams::reset(); }
+
+    sys::Settings settings() const { return sys::Settings(QStringLiteral("kolvandemo")); }
+    sys::SecretStore secrets() const
+    {
+        return sys::SecretStore(secretServiceName(QStringLiteral("kolvandemo")), sandbox.secretFolder(),
+                                sys::SecretStore::Backend::FileOnly);
+    }
+
+    zuk::test::StartupSandbox sandbox;
+    std::optional<int> ended;
+    int region = 0;
+};
+
+TEST_F(StartupLogin, CorrectPasswordLogsInAndRemembersAsChecked)
+{
+    zuk::test::UserOptions o;
+    o.name = QStringLiteral("Piet Jansen");
+    o.optiesNull = true;
+    const int user = zuk::test::addUser(QStringLiteral("piet"), QStringLiteral("geheim123"),
+                                        QStringLiteral("Shopper"), region, o);
+    TMainData data;
+    QString status;
+    zuk::test::LoginScreenDriver driver([&](TSplashForm& s) {
+        status = s.cxLabel2->text();
+        EXPECT_TRUE(s.OptiePanel->isVisible());
+        s.chkUserName->setChecked(true);
+        s.chkPassword->setChecked(true);
+        zuk::test::typeLogin(s, QStringLiteral("piet"), QStringLiteral("wrong"));
+        EXPECT_TRUE(s.lblLoginStatus->isVisible());
+        EXPECT_EQ(s.lblLoginStatus->text(), "Username or password incorrect ....");
+        zuk::test::typeLogin(s, QStringLiteral("piet"), QStringLiteral("geheim123"));
+    });
+    TMainForm form(data, sandbox.options());
+    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(form.outcome(), TMainForm::Outcome::LoggedIn);
+    EXPECT_EQ(status, "A connection to the demonstration database has been succesfully established...");
+    EXPECT_EQ(form.windowTitle(), "KShop 1.59.7 User  : Piet Jansen      function : Shopper");
+    EXPECT_EQ(form.editionKey(), "kolvandemo");
+    EXPECT_TRUE(form.TimerKeepAlive->isActive());
+    EXPECT_EQ(form.TimerKeepAlive->interval(), 30000);
+    EXPECT_EQ(data.qryUsers.field("id").asInt(), user);
+    EXPECT_TRUE(data.dbUserSelection.isOpen());
+    EXPECT_TRUE(data.dbQuickLists.isOpen());
+    EXPECT_EQ(tdb().scalar("SELECT opties FROM jos_users WHERE id = ?", {user}).toString(), "0100000000");
+    EXPECT_FALSE(ended);
+
+    EXPECT_EQ(settings().stringValue("UserName"), "piet");
+    EXPECT_FALSE(settings().contains("AutoLogin"));
+    auto store = secrets();
+    EXPECT_EQ(store.read("Password"), std::optional<QString>("geheim123"));
+
+    // Activation resets the silent-reconnect count.
+    data.ConnectionLost = 7;
+    form.FormActivate();
+    EXPECT_EQ(data.ConnectionLost, 0);
+}
+
+TEST_F(StartupLogin, AutoLoginWithStaleCredentialsKeepsTheScreenOpen)
+{
+    zuk::test::addUser(QStringLiteral("piet"), QStringLiteral("new-password"), QStringLiteral("Shopper"),
+                       region);
+    {
+        auto s = settings();
+        auto store = secrets();
+        writeRememberedLogin(s, store, "piet", "old-password", true, true, true);
+    }
+    TMainData data;
+    zuk::test::LoginScreenDriver driver([&](TSplashForm& s) {
+        EXPECT_TRUE(s.chkAutoLogin->isChecked());
+        EXPECT_TRUE(s.chkUserName->isChecked());
+        EXPECT_TRUE(s.chkPassword->isChecked());
+        EXPECT_EQ(s.UserNameEdit->text(), "piet");
+        EXPECT_EQ(s.PasswordEdit->text(), "old-password");
+        EXPECT_TRUE(s.lblLoginStatus->isVisible());
+        EXPECT_TRUE(s.lblContinue->text().isEmpty());
+        s.btnExit->click();
+    });
+    TMainForm form(data, sandbox.options());
+    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(form.outcome(), TMainForm::Outcome::Exit);
+    EXPECT_EQ(form.windowTitle(), "exit");
+    // Exit writes nothing: the remembered login stays as it was.
+    EXPECT_EQ(settings().stringValue("UserName"), "piet");
+    EXPECT_TRUE(settings().contains("AutoLogin"));
+    EXPECT_FALSE(ended);
+}
+
+TEST_F(StartupLogin, BlockedUserEndsWithExitCodeOneAndNothingRemembered)
+{
+    zuk::test::UserOptions o;
+    o.blocked = true;
+    zuk::test::addUser(QStringLiteral("piet"), QStringLiteral("geheim123"), QStringLiteral("Shopper"), region,
+                       o);
+    TMainData data;
+    zuk::test::DialogResponder responder;
+    responder.expect(QString(), QMessageBox::Ok);
+    zuk::test::LoginScreenDriver driver([&](TSplashForm& s) {
+        s.chkUserName->setChecked(true);
+        s.chkPassword->setChecked(true);
+        zuk::test::typeLogin(s, QStringLiteral("piet"), QStringLiteral("geheim123"));
+    });
+    TMainForm form(data, sandbox.options());
+    EXPECT_EQ(ended, 1);
+    EXPECT_NE(form.outcome(), TMainForm::Outcome::LoggedIn);
+    EXPECT_EQ(responder.texts(),
+              QStringList{"Sorry your useraccount seems to be blocked,                please "
+                          "contact your office for more information."});
+    EXPECT_FALSE(settings().contains("UserName"));
+    auto store = secrets();
+    EXPECT_FALSE(store.read("Password").has_value());
+}
+
+TEST_F(StartupLogin, NoServerShowsTheSixLinesAndEndsInTheExitOutcome)
+{
+    sandbox.writeEditions(QStringLiteral("127.0.0.1"), 1, QStringLiteral("x"));
+    TMainData data;
+    zuk::test::DialogResponder responder;
+    responder.expect(QString(), QMessageBox::Ok);
+    StartupOptions options = sandbox.options();
+    options.fallbackPort = 2;
+    TMainForm form(data, options);
+    EXPECT_EQ(form.outcome(), TMainForm::Outcome::Exit);
+    EXPECT_EQ(form.windowTitle(), "exit");
+    EXPECT_FALSE(form.TimerKeepAlive->isActive());
+    EXPECT_EQ(
+        responder.texts(),
+        QStringList{"Connection can NOT be made.\nPlease check if you have access to the internet first.\n"
+                    "If you have internet access, outside access to port 3306 is probably closed.\n"
+                    "Please ask your IT department for help.\n\nApplication closing."});
+    EXPECT_FALSE(ended);
+}
+
+TEST(PasswordDialog, TrimmedNewPasswordOfAtLeastSixCharacters)
+{
+    tdb().truncateAll();
+    const int region = zuk::test::addRegion(QStringLiteral("North"));
+    zuk::test::UserOptions o;
+    o.name = QStringLiteral("Piet Jansen");
+    const int user = zuk::test::addUser(QStringLiteral("piet"), QStringLiteral("geheim123"),
+                                        QStringLiteral("Shopper"), region, o);
+    TMainData data;
+    connect(data);
+    data.dbUsers.open();
+    ASSERT_TRUE(data.dbUsers.locate(QStringLiteral("id"), user));
+    const QString before = storedOf(user);
+
+    {
+        // Five characters after trimming: refused with the message, the dialog stays, nothing written.
+        zuk::test::DialogResponder responder;
+        QString caption;
+        responder.expect("dlgPassword", [&](QDialog& d) {
+            caption = d.findChild<QLabel*>("lblUsername")->text();
+            d.findChild<QLineEdit*>("cxTextEdit1")->setText("  abcde \t");
+            d.findChild<QPushButton*>("cxButton1")->click();
+            EXPECT_TRUE(d.isVisible());
+            return zuk::test::DialogResponder::clickButton(d, "Cancel");
+        });
+        responder.expect(QString(), QMessageBox::Ok);
+        ShowPasswordDialog(nullptr);
+        EXPECT_EQ(caption, "piet : Piet Jansen");
+        EXPECT_EQ(responder.shown().size(), 2);
+        EXPECT_EQ(responder.shown().at(1).texts, QStringList{"Password should be at least 6 characters"});
+        EXPECT_EQ(storedOf(user), before);
+    }
+    {
+        zuk::test::DialogResponder responder;
+        responder.expect("dlgPassword", [&](QDialog& d) {
+            d.findChild<QLineEdit*>("cxTextEdit1")->setText("  nieuw-wachtwoord  ");
+            d.findChild<QPushButton*>("cxButton1")->click();
+            return d.result();
+        });
+        ShowPasswordDialog(nullptr);
+    }
+    const QString after = storedOf(user);
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}:[0-9a-f]{16}$").match(after).hasMatch())
+        << after.toStdString();
+    EXPECT_EQ(after, zuk::test::storedPassword("nieuw-wachtwoord", after.section(':', 1)));
+    EXPECT_EQ(checkLogin(data, "piet", "nieuw-wachtwoord"), LoginResult::LoggedIn);
+    EXPECT_EQ(checkLogin(data, "piet", "  nieuw-wachtwoord  "), LoginResult::WrongPassword);
+    // Only the password changed.
+    EXPECT_EQ(tdb().scalar("SELECT name FROM jos_users WHERE id = ?", {user}).toString(), "Piet Jansen");
+}
