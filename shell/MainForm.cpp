@@ -309,8 +309,9 @@ void TMainForm::stepLowScreenExitButton()
     const QColor text = toQColor(m_look.ColorButtonText, palette());
     const QColor hotText = toQColor(m_look.ColorButtonHotText, palette());
     QString normal, hover;
-    if (button.isValid())
-        normal += QStringLiteral("background-color: %1;").arg(button.name());
+    // A styled button paints no face of its own: the platform's default colour stands in for "default".
+    normal += QStringLiteral("background-color: %1;")
+                  .arg((button.isValid() ? button : palette().color(QPalette::Button)).name());
     if (text.isValid())
         normal += QStringLiteral("color: %1;").arg(text.name());
     if (hot.isValid())
@@ -514,7 +515,14 @@ void TMainForm::Exit1Click()
 
 void TMainForm::TimerKeepAliveTimer()
 {
-    m_data.KeepAlive();
+    try {
+        m_data.KeepAlive();
+    } catch (const db::Error&) {
+        // The user refused to reconnect and the program is ending: nothing left to report.
+        if (sys::requestedExitCode())
+            return;
+        throw;
+    }
 }
 
 void TMainForm::changeEvent(QEvent* event)

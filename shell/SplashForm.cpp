@@ -210,17 +210,19 @@ void TSplashForm::applyLook()
     const QColor buttonHot = toQColor(m_look.ColorButtonHot, palette());
     const QColor text = toQColor(m_look.ColorButtonText, palette());
     const QColor hotText = toQColor(m_look.ColorButtonHotText, palette());
-    if (button.isValid())
-        normal += QStringLiteral("background-color: %1;").arg(cssColor(button));
+    // A styled button paints no face of its own: the platform's default colour stands in for "default".
+    normal += QStringLiteral("background-color: %1;")
+                  .arg(cssColor(button.isValid() ? button : palette().color(QPalette::Button)));
     if (text.isValid())
         normal += QStringLiteral("color: %1;").arg(cssColor(text));
     if (buttonHot.isValid())
         hot += QStringLiteral("background-color: %1;").arg(cssColor(buttonHot));
     if (hotText.isValid())
         hot += QStringLiteral("color: %1;").arg(cssColor(hotText));
-    if (!normal.isEmpty())
-        css += QStringLiteral("#SplashForm QPushButton { %1 border: 1px solid #808080; padding: 4px; }\n")
-                   .arg(normal);
+    css +=
+        QStringLiteral(
+            "#SplashForm QPushButton { %1 border: 1px solid #808080; border-radius: 3px; padding: 4px; }\n")
+            .arg(normal);
     if (!hot.isEmpty())
         css +=
             QStringLiteral("#SplashForm QPushButton:hover, #SplashForm QPushButton:focus { %1 }\n").arg(hot);

@@ -366,3 +366,38 @@ TEST(PasswordDialog, TrimmedNewPasswordOfAtLeastSixCharacters)
     // Only the password changed.
     EXPECT_EQ(tdb().scalar("SELECT name FROM jos_users WHERE id = ?", {user}).toString(), "Piet Jansen");
 }
+
+TEST_F(StartupLogin, OfficeAddressPicksTheLanServer)
+{
+    const int port = int(tdb().address().port);
+    sandbox.writeEditionsSection(
+        QStringLiteral("LanServer = \"127.0.0.1\"\nPublicServer = \"127.0.0.3\"\n"
+                       "OfficePrefix = \"10.20.30.\"\nPort = %1\nPassword = \"%2\"\n")
+            .arg(port)
+            .arg(tdb().address().password));
+    struct Case
+    {
+        QString address;
+        bool reachesLogin;
+    } cases[] = {
+        {"10.20.30.41", true},  // in the office: the LAN server
+        {"192.168.1.5", false}, // elsewhere: the public server, nothing there, then the fall-back
+    };
+    for (const Case& c : cases) {
+        sys::Seams::setLocalAddress([&] { return c.address; });
+        TMainData data;
+        zuk::test::DialogResponder responder;
+        if (!c.reachesLogin)
+            responder.expect(QString(), QMessageBox::Ok);
+        zuk::test::LoginScreenDriver driver([&](TSplashForm& s) { s.btnExit->click(); });
+        StartupOptions options = sandbox.options();
+        options.fallbackPort = 2;
+        TMainForm form(data, options);
+        EXPECT_EQ(driver.ran(), c.reachesLogin) << c.address.toStdString();
+        EXPECT_EQ(form.outcome(), TMainForm::Outcome::Exit);
+        if (c.reachesLogin)
+            EXPECT_EQ(int(data.MyConnection.settings().port), port);
+        else
+            EXPECT_EQ(int(data.MyConnection.settings().port), 2); // the fall-back after the public server
+    }
+}

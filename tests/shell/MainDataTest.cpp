@@ -136,8 +136,8 @@ TEST(MainData, DetailsFollowTheirMasters)
         {user, user});
     const auto lists = tdb().rows(QStringLiteral("SELECT id FROM jos_zuk_quicklists ORDER BY description"));
     tdb().exec(QStringLiteral("INSERT INTO jos_zuk_quicklists_items (id, line, sku, quantity) VALUES "
-                             "(?, 1, 'SKU-1', 3), (?, 1, 'SKU-1', 1), (?, 2, 'SKU-2', 2)"),
-              {lists[0][0], lists[1][0], lists[1][0]});
+                              "(?, 1, 'SKU-1', 3), (?, 1, 'SKU-1', 1), (?, 2, 'SKU-2', 2)"),
+               {lists[0][0], lists[1][0], lists[1][0]});
 
     TMainData data;
     connect(data);

@@ -39,15 +39,22 @@ StartupSandbox::~StartupSandbox() = default;
 void StartupSandbox::writeEditions(const QString& host, int port, const QString& password)
 {
     const ServerAddress a = db().address();
+    writeEditionsSection(QStringLiteral("Server = \"%1\"\nPort = %2\nPassword = \"%3\"\n")
+                             .arg(host)
+                             .arg(port ? port : int(a.port))
+                             .arg(password));
+}
+
+void StartupSandbox::writeEditionsSection(const QString& lines)
+{
+    const ServerAddress a = db().address();
     QFile f(m_editions);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write the editions file");
     const QString text = QStringLiteral("[global]\nFallbackHost = 127.0.0.1\nCipherKey = KOLVANZUKSHOPEN\n\n"
-                                        "[kolvandemo]\nServer = \"%1\"\nPort = %2\nDatabase = \"%3\"\n"
-                                        "User = \"%4\"\nPassword = \"%5\"\nTls = off\n")
-                             .arg(host)
-                             .arg(port ? port : int(a.port))
-                             .arg(db().name(), a.user, password);
+                                        "[kolvandemo]\nDatabase = \"%1\"\nUser = \"%2\"\nTls = off\n")
+                             .arg(db().name(), a.user) +
+                         lines;
     f.write(text.toUtf8());
 }
 

@@ -29,6 +29,8 @@ public:
 
     // Writes the editions file; port 0 means the test server's port.
     void writeEditions(const QString& host, int port, const QString& password);
+    // The kolvandemo section given line by line (database, account and Tls off are added).
+    void writeEditionsSection(const QString& lines);
     StartupOptions options(const QStringList& arguments = {QStringLiteral("NOUPDATE")}) const;
     QString folder() const { return m_dir.path(); }
     QString secretFolder() const { return m_dir.filePath(QStringLiteral("secrets")); }
