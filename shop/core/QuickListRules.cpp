@@ -3,9 +3,9 @@
 #include "db/Command.h"
 #include "db/Field.h"
 #include "db/Query.h"
-#include "db/Transaction.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
+#include "shop/core/CartError.h"
 #include "shop/core/ShoppingCart.h"
 
 namespace zuk::shop {
@@ -94,31 +94,32 @@ QuickListSave QuickListRules::saveCart(const QString& name, bool permanent, int 
     if (!check.ok)
         return {QuickListSave::Outcome::Refused, check.message};
 
-    db::Transaction t(m_connection);
-    db::Command cmd(m_connection);
-    cmd.setSQL(QStringLiteral("INSERT INTO jos_zuk_quicklists (description, user_id, permanent) "
-                              "VALUES (:description, :user, :permanent)"));
-    cmd.execute({{QStringLiteral("description"), name},
-                 {QStringLiteral("user"), m_userId},
-                 {QStringLiteral("permanent"), permanent ? QStringLiteral("Y") : QStringLiteral("N")}});
-    save.listId = static_cast<int>(cmd.lastInsertId());
+    allOrNothing(m_connection, kSaveFailed, [&] {
+        db::Command cmd(m_connection);
+        cmd.setSQL(QStringLiteral("INSERT INTO jos_zuk_quicklists (description, user_id, permanent) "
+                                  "VALUES (:description, :user, :permanent)"));
+        cmd.execute({{QStringLiteral("description"), name},
+                     {QStringLiteral("user"), m_userId},
+                     {QStringLiteral("permanent"), permanent ? QStringLiteral("Y") : QStringLiteral("N")}});
+        save.listId = static_cast<int>(cmd.lastInsertId());
 
-    const bool withQuantities = answer != SaveAnswer::WithoutQuantities;
-    QList<QVariantList> rows;
-    int line = 0;
-    for (const CartLine& l : lines)
-        rows << QVariantList{save.listId, ++line, l.sku, l.description, withQuantities ? l.quantity : 0};
-    db::Command items(m_connection);
-    items.setSQL(QStringLiteral("INSERT INTO jos_zuk_quicklists_items (id, line, sku, description, quantity) "
-                                "VALUES (:id, :line, :sku, :description, :quantity)"));
-    items.executeBulk(rows);
-    save.items = line;
+        const bool withQuantities = answer != SaveAnswer::WithoutQuantities;
+        QList<QVariantList> rows;
+        int line = 0;
+        for (const CartLine& l : lines)
+            rows << QVariantList{save.listId, ++line, l.sku, l.description, withQuantities ? l.quantity : 0};
+        db::Command items(m_connection);
+        items.setSQL(
+            QStringLiteral("INSERT INTO jos_zuk_quicklists_items (id, line, sku, description, quantity) "
+                           "VALUES (:id, :line, :sku, :description, :quantity)"));
+        items.executeBulk(rows);
+        save.items = line;
 
-    if (answer == SaveAnswer::Move) {
-        cart.removeAll();
-        save.cartEmptied = true;
-    }
-    t.commit();
+        if (answer == SaveAnswer::Move) {
+            cart.removeAll();
+            save.cartEmptied = true;
+        }
+    });
     save.outcome = QuickListSave::Outcome::Saved;
     return save;
 }
@@ -142,17 +143,18 @@ NameCheck QuickListRules::rename(int listId, const QString& newName)
 bool QuickListRules::deleteList(int listId)
 {
     const QVariantMap ids{{QStringLiteral("id"), listId}, {QStringLiteral("user"), m_userId}};
-    db::Transaction t(m_connection);
-    db::Command items(m_connection);
-    items.setSQL(
-        QStringLiteral("DELETE jos_zuk_quicklists_items FROM jos_zuk_quicklists_items "
-                       "JOIN jos_zuk_quicklists ON (jos_zuk_quicklists.id = jos_zuk_quicklists_items.id) "
-                       "WHERE jos_zuk_quicklists.id = :id AND jos_zuk_quicklists.user_id = :user"));
-    items.execute(ids);
-    db::Command list(m_connection);
-    list.setSQL(QStringLiteral("DELETE FROM jos_zuk_quicklists WHERE id = :id AND user_id = :user"));
-    const bool deleted = list.execute(ids) > 0;
-    t.commit();
+    bool deleted = false;
+    allOrNothing(m_connection, kDeleteFailed, [&] {
+        db::Command items(m_connection);
+        items.setSQL(
+            QStringLiteral("DELETE jos_zuk_quicklists_items FROM jos_zuk_quicklists_items "
+                           "JOIN jos_zuk_quicklists ON (jos_zuk_quicklists.id = jos_zuk_quicklists_items.id) "
+                           "WHERE jos_zuk_quicklists.id = :id AND jos_zuk_quicklists.user_id = :user"));
+        items.execute(ids);
+        db::Command list(m_connection);
+        list.setSQL(QStringLiteral("DELETE FROM jos_zuk_quicklists WHERE id = :id AND user_id = :user"));
+        deleted = list.execute(ids) > 0;
+    });
     return deleted;
 }
 

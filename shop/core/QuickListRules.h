@@ -75,7 +75,7 @@ public:
 
     // Saves the cart as a new list named as typed, its lines numbered 1, 2, ... in cart order, with the
     // cart's quantities (Move, WithQuantities) or 0 (WithoutQuantities); Move then empties the cart.
-    // One transaction: a failure leaves neither a half list nor an emptied cart.
+    // One transaction: a failure leaves neither a half list nor an emptied cart (CartError).
     QuickListSave saveCart(const QString& name, bool permanent, int answer);
 
     // "Edit Name": the same name test, the list's own current name excepted.
@@ -94,6 +94,11 @@ private:
 
 // The dialog's edit box holds at most this many characters (the column's width).
 inline constexpr int kQuickListNameMaxLength = 255;
+
+// What the user is told when saving or deleting a list failed and was rolled back (CartError).
+inline const QString kSaveFailed = QStringLiteral("The quicklist could not be saved; nothing was saved.");
+inline const QString kDeleteFailed =
+    QStringLiteral("The quicklist could not be deleted; nothing was deleted.");
 
 inline const QString kNameMissing = QStringLiteral("Please fill in a description for the Quicklist first.");
 inline const QString kNameExists =

@@ -154,6 +154,11 @@ void ShoppingCart::removeAll()
     cmd.execute({{QStringLiteral("user"), m_userId}});
 }
 
+bool ShoppingCart::asksToKeepItems(const QString& popupvraag)
+{
+    return !popupvraag.isEmpty() && !isEmpty();
+}
+
 bool clearItemAsks(const QString& opties)
 {
     return userOptionAt(opties, UserOption::NoSingleItemWarning) == QLatin1Char('0');

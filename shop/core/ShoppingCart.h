@@ -63,6 +63,9 @@ public:
     bool clearCart(const AskYesNo& ask);
     // Every line of the user, without a question (the keep-items question answered No).
     void removeAll();
+    // When the shop opens: with a pop-up question in the settings row and lines in the cart, the user
+    // is asked kKeepItemsQuestion first.
+    bool asksToKeepItems(const QString& popupvraag);
 
 private:
     db::Connection& m_connection;

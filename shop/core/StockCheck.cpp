@@ -3,7 +3,7 @@
 #include "db/Command.h"
 #include "db/Field.h"
 #include "db/Query.h"
-#include "db/Transaction.h"
+#include "shop/core/CartError.h"
 #include "shop/core/QuantityRules.h"
 #include "shop/core/SelectionStore.h"
 #include "shop/core/ShoppingCart.h"
@@ -81,31 +81,33 @@ SelectionMove moveSelectionToCart(db::Connection& connection, const ShopContext&
         }
     }
 
-    db::Transaction t(connection);
-    ShoppingCart cart(connection, context.userId);
-    for (const SelectedProduct& p : selected) {
-        if (p.quantity <= 0)
-            continue;
-        cart.mergeProduct(p.productId, p.quantity);
-        move.movedSkus << p.sku;
-    }
-    if (mode.quickList() && !move.movedSkus.isEmpty()) {
-        // Only the user's own one-use list, and only once something of it is in the cart.
-        const QVariantMap ids{{QStringLiteral("list"), mode.quickListId},
-                              {QStringLiteral("user"), context.userId}};
-        db::Command items(connection);
-        items.setSQL(QStringLiteral(
-            "DELETE jos_zuk_quicklists_items FROM jos_zuk_quicklists_items JOIN jos_zuk_quicklists "
-            "ON (jos_zuk_quicklists.id = jos_zuk_quicklists_items.id) WHERE jos_zuk_quicklists.id = :list "
-            "AND jos_zuk_quicklists.user_id = :user AND jos_zuk_quicklists.permanent = 'N'"));
-        items.execute(ids);
-        db::Command list(connection);
-        list.setSQL(QStringLiteral(
-            "DELETE FROM jos_zuk_quicklists WHERE id = :list AND user_id = :user AND permanent = 'N'"));
-        move.quickListDeleted = list.execute(ids) > 0;
-    }
-    SelectionStore(connection).zeroAll();
-    t.commit();
+    allOrNothing(connection, kMoveFailed, [&] {
+        move.movedSkus.clear();
+        ShoppingCart cart(connection, context.userId);
+        for (const SelectedProduct& p : selected) {
+            if (p.quantity <= 0)
+                continue;
+            cart.mergeProduct(p.productId, p.quantity);
+            move.movedSkus << p.sku;
+        }
+        if (mode.quickList() && !move.movedSkus.isEmpty()) {
+            // Only the user's own one-use list, and only once something of it is in the cart.
+            const QVariantMap ids{{QStringLiteral("list"), mode.quickListId},
+                                  {QStringLiteral("user"), context.userId}};
+            db::Command items(connection);
+            items.setSQL(QStringLiteral(
+                "DELETE jos_zuk_quicklists_items FROM jos_zuk_quicklists_items JOIN jos_zuk_quicklists "
+                "ON (jos_zuk_quicklists.id = jos_zuk_quicklists_items.id) WHERE jos_zuk_quicklists.id = "
+                ":list "
+                "AND jos_zuk_quicklists.user_id = :user AND jos_zuk_quicklists.permanent = 'N'"));
+            items.execute(ids);
+            db::Command list(connection);
+            list.setSQL(QStringLiteral(
+                "DELETE FROM jos_zuk_quicklists WHERE id = :list AND user_id = :user AND permanent = 'N'"));
+            move.quickListDeleted = list.execute(ids) > 0;
+        }
+        SelectionStore(connection).zeroAll();
+    });
     move.outcome =
         move.movedSkus.isEmpty() ? SelectionMove::Outcome::NothingMoved : SelectionMove::Outcome::Moved;
     return move;
@@ -129,11 +131,11 @@ CardMove moveCardToCart(db::Connection& connection, const ShopContext& context, 
         return {false, refusal};
     if (q.isEmpty())
         return {};
-    db::Transaction t(connection);
-    ShoppingCart(connection, context.userId)
-        .mergeProduct(q.field(QStringLiteral("product_id")).asInt64(), quantity);
-    SelectionStore(connection).setQuantity(sku, 0);
-    t.commit();
+    const qint64 productId = q.field(QStringLiteral("product_id")).asInt64();
+    allOrNothing(connection, kMoveFailed, [&] {
+        ShoppingCart(connection, context.userId).mergeProduct(productId, quantity);
+        SelectionStore(connection).setQuantity(sku, 0);
+    });
     return {true, {}};
 }
 
@@ -190,15 +192,15 @@ CartCheck checkCartForNext(db::Connection& connection, const ShopContext& contex
             check.outcome = CartCheck::Outcome::Cancelled;
             return check;
         }
-        db::Transaction t(connection);
-        ShoppingCart cart(connection, context.userId);
-        for (const Line& l : lines) {
-            if (check.answer == StockAnswer::ChangeToAvailable && l.available >= 1)
-                cart.setQuantity(l.sku, l.available);
-            else
-                cart.removeLine(l.sku);
-        }
-        t.commit();
+        allOrNothing(connection, kCartChangeFailed, [&] {
+            ShoppingCart cart(connection, context.userId);
+            for (const Line& l : lines) {
+                if (check.answer == StockAnswer::ChangeToAvailable && l.available >= 1)
+                    cart.setQuantity(l.sku, l.available);
+                else
+                    cart.removeLine(l.sku);
+            }
+        });
     }
     check.total = ShoppingCart(connection, context.userId).total();
     if (!check.total) {

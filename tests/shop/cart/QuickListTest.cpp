@@ -1,4 +1,5 @@
 #include "ShopFixture.h"
+#include "shop/core/CartError.h"
 #include "shop/core/QuickListRules.h"
 #include "shop/core/ShoppingCart.h"
 
@@ -154,4 +155,36 @@ TEST_F(QuickListTest, RenameDeleteListAndItemsOnlyForTheUsersOwnLists)
     EXPECT_FALSE(deleteQuickListItemAsks("0100100000"));
     EXPECT_EQ(deleteQuickListItemQuestion("K-1"),
               "Are you sure you want to delete K-1 from this Quicklist ?");
+}
+
+TEST_F(QuickListTest, AFailedSaveLeavesNeitherAHalfListNorAnEmptiedCart)
+{
+    // The next list id is 51; an item already sitting at its line 2 makes the item insert fail.
+    fixture().exec("INSERT INTO jos_zuk_quicklists (id, user_id, description) VALUES (50, ?, 'old')",
+                   {other});
+    fixture().exec("DELETE FROM jos_zuk_quicklists WHERE id = 50");
+    fixture().exec("INSERT INTO jos_zuk_quicklists_items (id, line, sku) VALUES (51, 2, 'X')");
+    QuickListRules lists(*conn, user);
+    EXPECT_THROW(
+        {
+            try {
+                lists.saveCart("Broken", true, SaveAnswer::Move);
+            } catch (const CartError& e) {
+                EXPECT_EQ(e.message(), kSaveFailed);
+                throw;
+            }
+        },
+        CartError);
+    EXPECT_TRUE(lists.lists().isEmpty());
+    EXPECT_EQ(cartLines(user), 3);
+    EXPECT_EQ(fixture().scalar("SELECT COUNT(*) FROM jos_zuk_quicklists_items").toInt(), 1);
+}
+
+TEST_F(QuickListTest, KeepItemsQuestionOnlyWithAQuestionAndACart)
+{
+    ShoppingCart cart(*conn, user);
+    EXPECT_FALSE(cart.asksToKeepItems(""));
+    EXPECT_TRUE(cart.asksToKeepItems("Which department?"));
+    cart.removeAll();
+    EXPECT_FALSE(cart.asksToKeepItems("Which department?"));
 }

@@ -2,6 +2,7 @@
 
 #include "ShopFixture.h"
 #include "db/VirtualTable.h"
+#include "shop/core/CartError.h"
 #include "shop/core/SelectionStore.h"
 #include "shop/core/ShoppingCart.h"
 
@@ -100,6 +101,19 @@ TEST_F(StockCheckTest, OneUseQuickListGoesOnlyWhenPutIntoTheCartAndOnlyTheUsersO
                    {user, user, other});
     fixture().exec("INSERT INTO jos_zuk_quicklists_items (id, line, sku, quantity) VALUES (1, 1, 'E-10', 2), "
                    "(2, 1, 'E-10', 2), (3, 1, 'E-10', 2)");
+    // The whole road: the list loaded into the selection, then moved.
+    ASSERT_EQ(SelectionStore(*conn).loadQuickList(user, 1), SelectionStore::QuickListLoad::Loaded);
+    ScriptedStockDialog never{StockAnswer::Cancel};
+    const SelectionMove loaded = moveSelectionToCart(*conn, context(), {1}, never.fn());
+    EXPECT_EQ(loaded.movedSkus, QStringList{"E-10"});
+    EXPECT_TRUE(loaded.quickListDeleted);
+    EXPECT_EQ(never.calls, 0);
+    fixture().exec("DELETE FROM jos_zuk_shoppingcart");
+    fixture().exec(
+        "INSERT INTO jos_zuk_quicklists (id, user_id, description, permanent) VALUES (1, ?, 'once', 'N')",
+        {user});
+    fixture().exec("INSERT INTO jos_zuk_quicklists_items (id, line, sku, quantity) VALUES (1, 1, 'E-10', 2)");
+
     auto lists = [] {
         return fixture().scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM jos_zuk_quicklists").toString();
     };
@@ -124,6 +138,21 @@ TEST_F(StockCheckTest, OneUseQuickListGoesOnlyWhenPutIntoTheCartAndOnlyTheUsersO
     EXPECT_EQ(lists(), "2,3") << "the permanent list and another user's list stay";
     EXPECT_EQ(items(), 2);
     EXPECT_EQ(cartLine(user, "E-10").first, 6);
+}
+
+TEST_F(StockCheckTest, AFailedMoveChangesNothing)
+{
+    select("E-10", 5);
+    select("S-09", 3'000'000'000LL); // more than a cart line holds: the second merge fails
+    try {
+        moveSelectionToCart(*conn, context("Shopper NoStock"), {}, {});
+        FAIL() << "no error";
+    } catch (const CartError& e) {
+        EXPECT_EQ(e.message(), kMoveFailed);
+        EXPECT_FALSE(e.detail().isEmpty());
+    }
+    EXPECT_EQ(cartLines(user), 0) << "the first merge was rolled back";
+    EXPECT_EQ(selected("E-10"), 5);
 }
 
 TEST_F(StockCheckTest, CardCartButton)
