@@ -1,0 +1,132 @@
+#include "CheckoutFixture.h"
+#include "db/Command.h"
+
+#include <QThread>
+
+using namespace zuk;
+using namespace zuk::shop;
+using namespace zuk::test;
+
+namespace {
+
+// The cart and stock every failure test starts from.
+class CheckoutFailure : public CheckoutTest
+{
+protected:
+    void SetUp() override
+    {
+        CheckoutTest::SetUp();
+        ProductOptions o;
+        o.reservation = 1;
+        addProduct(QStringLiteral("SKU-A"), kRegion, 10, 2.0, o);
+        addProduct(QStringLiteral("SKU-B"), kRegion, 4, 3.0);
+        addProduct(QStringLiteral("SKU-B"), kWarehouse, 0, 3.0);
+        addToCart(shopper, QStringLiteral("SKU-A"), 2);
+        addToCart(shopper, QStringLiteral("SKU-B"), 4);
+        AddressOptions depot;
+        depot.oneTime = true;
+        address = addAddress(shopper, -kWarehouse, QStringLiteral("ST"), depot);
+    }
+
+    void expectUntouched(const char* what)
+    {
+        SCOPED_TRACE(what);
+        expectNothingWritten({{QStringLiteral("SKU-A"), 2}, {QStringLiteral("SKU-B"), 4}});
+        EXPECT_EQ(stock(QStringLiteral("SKU-A"), kRegion), 10);
+        EXPECT_EQ(reserved(QStringLiteral("SKU-A"), kRegion), 1);
+        EXPECT_EQ(stock(QStringLiteral("SKU-B"), kRegion), 4);
+        EXPECT_EQ(stock(QStringLiteral("SKU-B"), kWarehouse), 0);
+        EXPECT_EQ(fixture()
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM jos_vm_user_info WHERE user_info_id = ?"),
+                              {address})
+                      .toInt(),
+                  1);
+    }
+
+    QString address;
+};
+
+void waitUntilGone(quint64 threadId)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (fixture()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
+                        {QVariant::fromValue(threadId)})
+                .toInt() == 0)
+            return;
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
+
+TEST_F(CheckoutFailure, AStatementRefusedHalfwayRollsEverythingBack)
+{
+    fixture().exec(
+        QStringLiteral("CREATE TRIGGER refuse_history BEFORE INSERT ON jos_vm_order_history FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'history refused'"));
+    const ShipResult refused = ship(request(address));
+    fixture().exec(QStringLiteral("DROP TRIGGER refuse_history"));
+    EXPECT_EQ(refused.outcome, ShipOutcome::Failed);
+    EXPECT_TRUE(refused.message.startsWith(QStringLiteral("No order was placed")));
+    EXPECT_TRUE(refused.errorDetail.contains(QStringLiteral("history refused")));
+    expectUntouched("history refused");
+
+    // A value too long for its column is refused by the server (nothing is cut), late in the header.
+    ShipRequest tooLong = request(address);
+    tooLong.senderComment = QString(251, QLatin1Char('s'));
+    EXPECT_EQ(ship(tooLong).outcome, ShipOutcome::Failed);
+    expectUntouched("comment too long");
+
+    // And the same checkout goes through once the fault is gone.
+    const ShipResult ok = ship(request(address));
+    EXPECT_EQ(ok.outcome, ShipOutcome::Created) << qPrintable(ok.errorDetail);
+    EXPECT_EQ(stock(QStringLiteral("SKU-B"), kWarehouse), 4);
+}
+
+TEST_F(CheckoutFailure, AHeaderThatCannotBeReadBackEndsWithNothingWritten)
+{
+    ShipCallbacks callbacks;
+    callbacks.stepReached = [&](ShipStep step) {
+        if (step == ShipStep::HeaderInserted) {
+            db::Command drop(*connection);
+            drop.setSQL(QStringLiteral("DELETE FROM jos_vm_orders WHERE order_id = LAST_INSERT_ID()"));
+            drop.execute();
+        }
+    };
+    const ShipResult result = ship(request(address), callbacks);
+    EXPECT_EQ(result.outcome, ShipOutcome::HeaderNotReadBack);
+    EXPECT_EQ(ShipResult::HeaderNotReadBackExitCode, 5);
+    EXPECT_FALSE(result.created());
+    expectUntouched("header gone");
+}
+
+TEST_F(CheckoutFailure, TheConnectionCutAtAnyStepLeavesNothingBehind)
+{
+    const ShipStep steps[] = {
+        ShipStep::ReferenceTested,      ShipStep::StockChecked,          ShipStep::StockBooked,
+        ShipStep::HeaderInserted,       ShipStep::HeaderWritten,         ShipStep::LinesWritten,
+        ShipStep::TotalWritten,         ShipStep::HistoryWritten,        ShipStep::DeliveryAddressWritten,
+        ShipStep::SenderAddressWritten, ShipStep::OneTimeAddressHandled, ShipStep::StatusSet,
+        ShipStep::CartEmptied};
+    for (const ShipStep cutAt : steps) {
+        SetUp();
+        const std::string what = "cut at step " + std::to_string(static_cast<int>(cutAt));
+        std::vector<ShipStep> seen;
+        quint64 killed = 0;
+        ShipCallbacks callbacks;
+        callbacks.stepReached = [&](ShipStep step) {
+            seen.push_back(step);
+            if (step == cutAt) {
+                killed = connection->serverThreadId();
+                fixture().exec(QStringLiteral("KILL ?"), {QVariant::fromValue(killed)});
+            }
+        };
+        const ShipResult result = ship(request(address), callbacks);
+        waitUntilGone(killed);
+        EXPECT_EQ(result.outcome, ShipOutcome::Failed) << what;
+        EXPECT_EQ(seen.back(), cutAt) << what;
+        EXPECT_TRUE(result.message.startsWith(QStringLiteral("No order was placed"))) << what;
+        expectUntouched(what.c_str());
+    }
+}
