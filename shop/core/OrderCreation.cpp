@@ -12,6 +12,7 @@
 #include "shop/core/CheckoutTexts.h"
 #include "shop/core/CustomerReference.h"
 
+#include <QHash>
 #include <QVariantMap>
 #include <stdexcept>
 
@@ -28,13 +29,6 @@ public:
 
 private:
     QString m_reason;
-};
-
-struct CartLine
-{
-    QString sku;
-    QString description;
-    int quantity = 0;
 };
 
 // Amounts in ten-thousandths: the order total is a fixed-point sum with four decimals.
@@ -73,68 +67,56 @@ QString textOrEmpty(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
-} // namespace
-
-struct OrderCreation::Round
+struct CartLine
 {
-    bool shortage = false;
-    ShortStockList shorts;
-    ShipResult result;
+    QString sku;
+    QString description;
+    int quantity = 0;
 };
 
-OrderCreation::Round OrderCreation::runRound(const ShipRequest& r, const ShipCallbacks& callbacks,
-                                             const QHash<QString, int>& answered)
+// One attempt at the whole checkout inside one transaction; the steps in the order they run.
+class ShipRun
 {
-    auto reached = [&](ShipStep step) {
-        if (callbacks.stepReached)
-            callbacks.stepReached(step);
-    };
-    auto exec = [&](const QString& sql, const QVariantMap& values) {
-        db::Command command(m_connection);
-        command.setSQL(sql);
-        command.execute(values);
-        return command.lastInsertId();
-    };
-    auto execBooking = [&](const BoundStatement& booking) {
-        db::Command command(m_connection);
-        command.setSQL(booking.sql);
-        for (const auto& p : booking.params)
-            command.setParam(p.first, p.second);
-        command.execute();
-    };
-
-    Round round;
-    if (r.reservation && !r.reservationEnd.isValid())
-        throw Refusal(QStringLiteral("the reservation has no end date."));
-    db::Transaction transaction(m_connection);
-
-    // Reference test.
-    if (CustomerReference::needsTest(r.customerRef, r.referenceShown) &&
-        CustomerReference::isTaken(m_connection, r.region, r.customerRef)) {
-        round.result.outcome = ShipOutcome::ReferenceTaken;
-        round.result.message = CheckoutTexts::referenceNotUnique();
-        return round;
+public:
+    ShipRun(db::Connection& connection, const ShipRequest& request, const ShipCallbacks& callbacks)
+        : m_connection(connection), m_r(request), m_callbacks(callbacks), m_now(toUnixLocalAsUtc(request.now))
+    {
     }
-    reached(ShipStep::ReferenceTested);
 
-    db::Query address(m_connection);
-    address.setSQL(QStringLiteral("SELECT * FROM jos_vm_user_info WHERE user_info_id = :id"));
-    address.setParam(QStringLiteral("id"), r.deliveryAddressId);
-    address.open();
-    if (address.isEmpty())
-        throw Refusal(QStringLiteral("the delivery address no longer exists. Choose it again."));
-    const QVariantMap delivery = currentRow(address);
-    const int addressRegion = delivery.value(QStringLiteral("country_id")).toInt();
+    void reached(ShipStep step) const
+    {
+        if (m_callbacks.stepReached)
+            m_callbacks.stepReached(step);
+    }
 
-    // The cart, locked against the user's other sessions; SKU order, which is also the order in
-    // which every checkout locks the product rows, so that two checkouts cannot deadlock.
-    QList<CartLine> cart;
+    bool referenceTaken() const
+    {
+        return CustomerReference::needsTest(m_r.customerRef, m_r.referenceShown) &&
+               CustomerReference::isTaken(m_connection, m_r.region, m_r.customerRef);
+    }
+
+    QVariantMap deliveryAddress() const
+    {
+        db::Query address(m_connection);
+        address.setSQL(QStringLiteral("SELECT * FROM jos_vm_user_info WHERE user_info_id = :id"));
+        address.setParam(QStringLiteral("id"), m_r.deliveryAddressId);
+        address.open();
+        if (address.isEmpty())
+            throw Refusal(QStringLiteral("the delivery address no longer exists. Choose it again."));
+        return currentRow(address);
+    }
+
+    // The cart with the user's earlier answers applied, locked against the user's other sessions. In
+    // SKU order, which is also the order in which every checkout locks the product rows, so that two
+    // checkouts cannot deadlock on them.
+    QList<CartLine> cart(const QHash<QString, int>& answered) const
     {
         db::Query lines(m_connection);
         lines.setSQL(QStringLiteral("SELECT sku, description, quantity FROM jos_zuk_shoppingcart "
                                     "WHERE user_id = :user ORDER BY sku FOR UPDATE"));
-        lines.setParam(QStringLiteral("user"), r.userId);
+        lines.setParam(QStringLiteral("user"), m_r.userId);
         lines.open();
+        QList<CartLine> cart;
         for (lines.first(); !lines.eof(); lines.next()) {
             CartLine line{lines.field(QStringLiteral("sku")).asString(),
                           lines.field(QStringLiteral("description")).asString(),
@@ -147,71 +129,66 @@ OrderCreation::Round OrderCreation::runRound(const ShipRequest& r, const ShipCal
             }
             cart.append(line);
         }
+        return cart;
     }
 
-    // Stock check on locked rows: nobody else can book them until this transaction ends.
-    if (!roleIs(r.role, Role::ShopperNoStock)) {
+    // Reads each line's stock row with a lock: nobody else can book it until this transaction ends.
+    ShortStockList shortStock(const QList<CartLine>& cart) const
+    {
+        ShortStockList shorts;
+        if (roleIs(m_r.role, Role::ShopperNoStock))
+            return shorts;
         db::Query stock(m_connection);
         stock.setSQL(QStringLiteral("SELECT product_in_stock FROM jos_vm_product "
                                     "WHERE product_sku = :sku AND country_id = :region "
                                     "AND product_publish = 'Y' AND active = true "
                                     "ORDER BY product_id LIMIT 1 FOR UPDATE"));
-        stock.setParam(QStringLiteral("region"), r.region);
+        stock.setParam(QStringLiteral("region"), m_r.region);
         for (const CartLine& line : cart) {
             stock.setParam(QStringLiteral("sku"), line.sku);
             stock.close();
             stock.open();
             const int available = stock.isEmpty() ? 0 : stock.field(0).asInt();
             if (line.quantity > available)
-                round.shorts.append({line.sku, line.quantity, available, line.description});
+                shorts.append({line.sku, line.quantity, available, line.description});
         }
+        return shorts;
     }
-    if (!round.shorts.isEmpty()) {
-        round.shortage = true;
-        return round; // rolled back: the locks go before the user is asked
-    }
-    reached(ShipStep::StockChecked);
 
-    if (!cart.isEmpty()) {
-        const qint64 now = toUnixLocalAsUtc(r.now);
-        const QChar status = r.reservation ? QChar(OrderStatus::Reservation) : QChar(OrderStatus::Pending);
-        const QString lineStatus =
-            QString(r.reservation ? QChar(OrderLineStatus::Reservation) : QChar(OrderLineStatus::Pending));
-        const QString addressId = textOrEmpty(delivery.value(QStringLiteral("user_info_id")));
-
-        // Bookings, line by line; the opposite booking right after for an external warehouse.
+    // Line by line; for an external warehouse's address the opposite booking right after.
+    void bookStock(const QList<CartLine>& cart, int addressRegion) const
+    {
         for (const CartLine& line : cart) {
-            execBooking(r.reservation ? StockBooking::reservationCheckedOut(line.sku, r.region, line.quantity)
-                                      : StockBooking::orderCheckedOut(line.sku, r.region, line.quantity));
+            book(m_r.reservation ? StockBooking::reservationCheckedOut(line.sku, m_r.region, line.quantity)
+                                 : StockBooking::orderCheckedOut(line.sku, m_r.region, line.quantity));
             if (addressRegion < 0)
-                execBooking(StockBooking::externalWarehouseReceived(line.sku, -addressRegion, line.quantity,
-                                                                    r.reservation));
+                book(StockBooking::externalWarehouseReceived(line.sku, -addressRegion, line.quantity,
+                                                             m_r.reservation));
         }
-        reached(ShipStep::StockBooked);
+    }
 
-        // The bare header, and its read-back.
+    // The bare header; 0 when it cannot be read back.
+    qint64 insertHeader() const
+    {
         const qint64 orderId = exec(QStringLiteral("INSERT INTO jos_vm_orders (user_id) VALUES (:user_id)"),
-                                    {{QStringLiteral("user_id"), r.userId}});
+                                    {{QStringLiteral("user_id"), m_r.userId}});
         reached(ShipStep::HeaderInserted);
-        {
-            db::Query header(m_connection);
-            header.setSQL(QStringLiteral("SELECT order_id FROM jos_vm_orders WHERE order_id = :order_id"));
-            header.setParam(QStringLiteral("order_id"), orderId);
-            header.open();
-            if (header.recordCount() != 1) {
-                round.result.outcome = ShipOutcome::HeaderNotReadBack;
-                round.result.message = CheckoutTexts::noOrderPlaced(
-                    QStringLiteral("the new order could not be read back. The program will close."));
-                return round;
-            }
-        }
+        db::Query header(m_connection);
+        header.setSQL(QStringLiteral("SELECT order_id FROM jos_vm_orders WHERE order_id = :order_id"));
+        header.setParam(QStringLiteral("order_id"), orderId);
+        header.open();
+        return header.recordCount() == 1 ? orderId : 0;
+    }
 
-        // Header values, status 'N' while the rest is written.
+    // The header's values, in status 'N' while the rest is written; returns the order number.
+    QString writeHeader(qint64 orderId, const QString& addressId) const
+    {
         db::Query uuid(m_connection);
         uuid.setSQL(QStringLiteral("SELECT UUID() AS UUID"));
         uuid.open();
         const QString orderNumber = clientIdFromUuid(uuid.field(QStringLiteral("UUID")).asString());
-        const QDateTime shipDate = r.reservation ? r.reservationEnd : QDateTime(r.now.date(), QTime(0, 0));
+        const QDateTime shipDate =
+            m_r.reservation ? m_r.reservationEnd : QDateTime(m_r.now.date(), QTime(0, 0));
         exec(QStringLiteral(
                  "UPDATE jos_vm_orders SET order_number = :order_number, country_id = :country_id, "
                  "cdate = :cdate, mdate = :mdate, customer_note = :customer_note, "
@@ -222,21 +199,24 @@ OrderCreation::Round OrderCreation::runRound(const ShipRequest& r, const ShipCal
                  "personalmsg = :personalmsg, sendercomment = :sendercomment, customerref = :customerref, "
                  "emailversturen = 1, vendor_id = 1, ship_method_id = '' WHERE order_id = :order_id"),
              {{QStringLiteral("order_number"), orderNumber},
-              {QStringLiteral("country_id"), r.region},
-              {QStringLiteral("cdate"), now},
-              {QStringLiteral("mdate"), now},
-              {QStringLiteral("customer_note"), r.customerNote},
+              {QStringLiteral("country_id"), m_r.region},
+              {QStringLiteral("cdate"), m_now},
+              {QStringLiteral("mdate"), m_now},
+              {QStringLiteral("customer_note"), m_r.customerNote},
               {QStringLiteral("order_status"), QString(QChar(OrderStatus::BeingWritten))},
               {QStringLiteral("shipdate"), shipDate},
               {QStringLiteral("user_info_id"), addressId},
-              {QStringLiteral("deliveryinstr"), r.deliveryInstr},
-              {QStringLiteral("personalmsg"), r.personalMsg},
-              {QStringLiteral("sendercomment"), r.senderComment},
-              {QStringLiteral("customerref"), CustomerReference::stored(r.customerRef, r.referenceShown)},
+              {QStringLiteral("deliveryinstr"), m_r.deliveryInstr},
+              {QStringLiteral("personalmsg"), m_r.personalMsg},
+              {QStringLiteral("sendercomment"), m_r.senderComment},
+              {QStringLiteral("customerref"), CustomerReference::stored(m_r.customerRef, m_r.referenceShown)},
               {QStringLiteral("order_id"), orderId}});
-        reached(ShipStep::HeaderWritten);
+        return orderNumber;
+    }
 
-        // Lines, with the product row as this checkout's bookings left it.
+    // The lines, with the product row as this checkout's bookings left it; returns the total.
+    qint64 writeLines(qint64 orderId, const QString& addressId, const QList<CartLine>& cart) const
+    {
         db::Query product(m_connection);
         product.setSQL(QStringLiteral(
             "SELECT p.product_id, p.product_in_stock + p.product_in_reservation AS saldo, "
@@ -244,21 +224,24 @@ OrderCreation::Round OrderCreation::runRound(const ShipRequest& r, const ShipCal
             "ORDER BY pp.product_price_id LIMIT 1) AS product_price "
             "FROM jos_vm_product p WHERE p.product_sku = :sku AND p.country_id = :region "
             "AND p.product_publish = 'Y' AND p.active = true ORDER BY p.product_id LIMIT 1"));
-        product.setParam(QStringLiteral("region"), r.region);
+        product.setParam(QStringLiteral("region"), m_r.region);
+        const QString status =
+            QString(m_r.reservation ? QChar(OrderLineStatus::Reservation) : QChar(OrderLineStatus::Pending));
         qint64 total = 0;
         for (const CartLine& line : cart) {
             product.setParam(QStringLiteral("sku"), line.sku);
             product.close();
             product.open();
+            // A SKU without a product row in the region is ordered without product, price and saldo.
             QVariant saldo, productId, itemPrice, finalPrice;
             if (!product.isEmpty()) {
                 const qint64 price = toFixed4(product.field(QStringLiteral("product_price")).asString());
-                const qint64 lineAmount = price * line.quantity;
+                const qint64 amount = price * line.quantity;
                 saldo = product.field(QStringLiteral("saldo")).asInt64();
                 productId = product.field(QStringLiteral("product_id")).asInt64();
                 itemPrice = fromFixed4(price);
-                finalPrice = fromFixed4(lineAmount);
-                total += lineAmount;
+                finalPrice = fromFixed4(amount);
+                total += amount;
             }
             exec(QStringLiteral(
                      "INSERT INTO jos_vm_order_item (order_id, user_info_id, vendor_id, order_item_sku, "
@@ -271,39 +254,44 @@ OrderCreation::Round OrderCreation::runRound(const ShipRequest& r, const ShipCal
                   {QStringLiteral("sku"), line.sku},
                   {QStringLiteral("name"), line.description},
                   {QStringLiteral("quantity"), line.quantity},
-                  {QStringLiteral("status"), lineStatus},
-                  {QStringLiteral("cdate"), now},
-                  {QStringLiteral("mdate"), now},
+                  {QStringLiteral("status"), status},
+                  {QStringLiteral("cdate"), m_now},
+                  {QStringLiteral("mdate"), m_now},
                   {QStringLiteral("saldo"), saldo},
                   {QStringLiteral("product_id"), productId},
                   {QStringLiteral("item_price"), itemPrice},
                   {QStringLiteral("final_price"), finalPrice}});
         }
-        reached(ShipStep::LinesWritten);
+        return total;
+    }
 
-        // Totals.
+    void writeTotal(qint64 orderId, qint64 total) const
+    {
         exec(QStringLiteral("UPDATE jos_vm_orders SET order_total = :total, order_subtotal = :subtotal "
                             "WHERE order_id = :order_id"),
              {{QStringLiteral("total"), fromFixed4(total)},
               {QStringLiteral("subtotal"), fromFixed4(total)},
               {QStringLiteral("order_id"), orderId}});
-        reached(ShipStep::TotalWritten);
+    }
 
-        // History.
+    void writeHistory(qint64 orderId) const
+    {
+        const QTime t = m_r.now.time();
         exec(QStringLiteral("INSERT INTO jos_vm_order_history (order_id, order_status_code, date_added, "
                             "customer_notified, comments) VALUES (:order_id, :code, :date_added, :notified, "
                             ":comments)"),
              {{QStringLiteral("order_id"), orderId},
-              {QStringLiteral("code"), QString(status)},
+              {QStringLiteral("code"), QString(status())},
               {QStringLiteral("date_added"),
-               QDateTime(r.now.date(),
-                         QTime(r.now.time().hour(), r.now.time().minute(), r.now.time().second()))},
+               QDateTime(m_r.now.date(), QTime(t.hour(), t.minute(), t.second()))},
               {QStringLiteral("notified"), CustomerNotified::Checkout},
-              {QStringLiteral("comments"),
-               r.reservation ? QStringLiteral("Reserved in Shopping App") : QStringLiteral("Shopping App")}});
-        reached(ShipStep::HistoryWritten);
+              {QStringLiteral("comments"), m_r.reservation ? QStringLiteral("Reserved in Shopping App")
+                                                           : QStringLiteral("Shopping App")}});
+    }
 
-        // Delivery address; a private person's name moves into an empty company.
+    // A private person's name moves into an empty (not NULL) company.
+    void writeDeliveryAddress(qint64 orderId, const QVariantMap& delivery) const
+    {
         QVariantMap st;
         for (const char* column :
              {"company", "title", "last_name", "first_name", "middle_name", "address_1", "address_2", "city",
@@ -316,12 +304,11 @@ OrderCreation::Round OrderCreation::runRound(const ShipRequest& r, const ShipCal
             const QString last = textOrEmpty(st.value(QStringLiteral("last_name")));
             st.insert(QStringLiteral("company"),
                       trimmed(trimmed(first + QLatin1Char(' ') + middle) + QLatin1Char(' ') + last));
-            st.insert(QStringLiteral("first_name"), QString());
-            st.insert(QStringLiteral("middle_name"), QString());
-            st.insert(QStringLiteral("last_name"), QString());
+            for (const char* name : {"first_name", "middle_name", "last_name"})
+                st.insert(QLatin1String(name), QString());
         }
         st.insert(QStringLiteral("order_id"), orderId);
-        st.insert(QStringLiteral("user_id"), r.userId);
+        st.insert(QStringLiteral("user_id"), m_r.userId);
         exec(
             QStringLiteral("INSERT INTO jos_vm_order_user_info (order_id, user_id, address_type, company, "
                            "title, last_name, first_name, middle_name, address_1, address_2, city, zip, "
@@ -329,13 +316,15 @@ OrderCreation::Round OrderCreation::runRound(const ShipRequest& r, const ShipCal
                            "'ST', :company, :title, :last_name, :first_name, :middle_name, :address_1, "
                            ":address_2, :city, :zip, :country, :user_email, :extra_field_1, :phone_1, :fax)"),
             st);
-        reached(ShipStep::DeliveryAddressWritten);
+    }
 
-        // Sender address from the user's own 'BT' row; without one its columns stay NULL.
+    // From the user's own 'BT' row; without one its columns stay NULL.
+    void writeSenderAddress(qint64 orderId) const
+    {
         db::Query sender(m_connection);
-        sender.setSQL(QStringLiteral("SELECT * FROM jos_vm_user_info WHERE address_type = 'BT' "
-                                     "AND user_id = :user"));
-        sender.setParam(QStringLiteral("user"), r.userId);
+        sender.setSQL(
+            QStringLiteral("SELECT * FROM jos_vm_user_info WHERE address_type = 'BT' AND user_id = :user"));
+        sender.setParam(QStringLiteral("user"), m_r.userId);
         sender.open();
         const QVariantMap own = sender.isEmpty() ? QVariantMap() : currentRow(sender);
         QVariantMap bt;
@@ -344,8 +333,8 @@ OrderCreation::Round OrderCreation::runRound(const ShipRequest& r, const ShipCal
               "address_2", "city", "zip", "country", "phone_1", "fax"})
             bt.insert(QLatin1String(column), own.value(QLatin1String(column)));
         bt.insert(QStringLiteral("order_id"), orderId);
-        bt.insert(QStringLiteral("user_id"), r.userId);
-        bt.insert(QStringLiteral("user_email"), r.userEmail);
+        bt.insert(QStringLiteral("user_id"), m_r.userId);
+        bt.insert(QStringLiteral("user_email"), m_r.userEmail);
         exec(QStringLiteral(
                  "INSERT INTO jos_vm_order_user_info (order_id, user_id, address_type, "
                  "address_type_name, company, title, last_name, first_name, middle_name, address_1, "
@@ -355,16 +344,119 @@ OrderCreation::Round OrderCreation::runRound(const ShipRequest& r, const ShipCal
                  ":middle_name, :address_1, :address_2, :city, :zip, :country, :phone_1, :fax, "
                  ":user_email, ' ', ' ', ' ', ' ', ' ', ' ')"),
              bt);
-        reached(ShipStep::SenderAddressWritten);
+    }
 
-        // A one-time address goes; then the final status.
+    void deleteOneTimeAddress(const QVariantMap& delivery) const
+    {
         if (delivery.value(QStringLiteral("extra_field_5")).toString() == QLatin1String("Y"))
             exec(QStringLiteral("DELETE FROM jos_vm_user_info WHERE user_info_id = :id"),
-                 {{QStringLiteral("id"), addressId}});
-        reached(ShipStep::OneTimeAddressHandled);
+                 {{QStringLiteral("id"), delivery.value(QStringLiteral("user_info_id"))}});
+    }
+
+    void setFinalStatus(qint64 orderId) const
+    {
         exec(QStringLiteral("UPDATE jos_vm_orders SET order_status = :status WHERE order_id = :order_id"),
-             {{QStringLiteral("status"), QString(status)}, {QStringLiteral("order_id"), orderId}});
-        reached(ShipStep::StatusSet);
+             {{QStringLiteral("status"), QString(status())}, {QStringLiteral("order_id"), orderId}});
+    }
+
+    void emptyCart() const
+    {
+        exec(QStringLiteral("DELETE FROM jos_zuk_shoppingcart WHERE user_id = :user"),
+             {{QStringLiteral("user"), m_r.userId}});
+    }
+
+private:
+    QChar status() const
+    {
+        return m_r.reservation ? QChar(OrderStatus::Reservation) : QChar(OrderStatus::Pending);
+    }
+
+    qint64 exec(const QString& sql, const QVariantMap& values) const
+    {
+        db::Command command(m_connection);
+        command.setSQL(sql);
+        command.execute(values);
+        return command.lastInsertId();
+    }
+
+    void book(const BoundStatement& booking) const
+    {
+        db::Command command(m_connection);
+        command.setSQL(booking.sql);
+        for (const auto& p : booking.params)
+            command.setParam(p.first, p.second);
+        command.execute();
+    }
+
+    db::Connection& m_connection;
+    const ShipRequest& m_r;
+    const ShipCallbacks& m_callbacks;
+    const qint64 m_now; // the time columns' form of the request's clock value
+};
+
+struct Round
+{
+    bool shortage = false;
+    ShortStockList shorts;
+    ShipResult result;
+};
+
+Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallbacks& callbacks,
+               const QHash<QString, int>& answered)
+{
+    if (r.reservation && !r.reservationEnd.isValid())
+        throw Refusal(QStringLiteral("the reservation has no end date."));
+    Round round;
+    ShipRun run(connection, r, callbacks);
+    db::Transaction transaction(connection);
+
+    if (run.referenceTaken()) {
+        round.result.outcome = ShipOutcome::ReferenceTaken;
+        round.result.message = CheckoutTexts::referenceNotUnique();
+        return round;
+    }
+    run.reached(ShipStep::ReferenceTested);
+
+    const QVariantMap delivery = run.deliveryAddress();
+    const QList<CartLine> cart = run.cart(answered);
+    round.shorts = run.shortStock(cart);
+    if (!round.shorts.isEmpty()) {
+        round.shortage = true;
+        return round; // rolled back: the locks go before the user is asked
+    }
+    run.reached(ShipStep::StockChecked);
+
+    if (cart.isEmpty()) {
+        round.result.outcome = ShipOutcome::NoLinesLeft;
+        round.result.message = CheckoutTexts::noOrderPlaced(QStringLiteral("no product was left to order."));
+    } else {
+        const int addressRegion = delivery.value(QStringLiteral("country_id")).toInt();
+        const QString addressId = textOrEmpty(delivery.value(QStringLiteral("user_info_id")));
+        run.bookStock(cart, addressRegion);
+        run.reached(ShipStep::StockBooked);
+        const qint64 orderId = run.insertHeader();
+        if (orderId == 0) {
+            round.result.outcome = ShipOutcome::HeaderNotReadBack;
+            round.result.message = CheckoutTexts::noOrderPlaced(
+                QStringLiteral("the new order could not be read back. The program will close."));
+            return round;
+        }
+        const QString orderNumber = run.writeHeader(orderId, addressId);
+        run.reached(ShipStep::HeaderWritten);
+        const qint64 total = run.writeLines(orderId, addressId, cart);
+        run.reached(ShipStep::LinesWritten);
+        run.writeTotal(orderId, total);
+        run.reached(ShipStep::TotalWritten);
+        run.writeHistory(orderId);
+        run.reached(ShipStep::HistoryWritten);
+        run.writeDeliveryAddress(orderId, delivery);
+        run.reached(ShipStep::DeliveryAddressWritten);
+        run.writeSenderAddress(orderId);
+        run.reached(ShipStep::SenderAddressWritten);
+        run.deleteOneTimeAddress(delivery);
+        run.reached(ShipStep::OneTimeAddressHandled);
+        run.setFinalStatus(orderId);
+        run.reached(ShipStep::StatusSet);
 
         round.result.outcome = ShipOutcome::Created;
         round.result.orderId = orderId;
@@ -374,18 +466,16 @@ OrderCreation::Round OrderCreation::runRound(const ShipRequest& r, const ShipCal
         if (addressRegion < 0)
             round.result.stockMessage = CheckoutTexts::stockChangedImmediately(
                 textOrEmpty(delivery.value(QStringLiteral("company"))));
-    } else {
-        round.result.outcome = ShipOutcome::NoLinesLeft;
-        round.result.message = CheckoutTexts::noOrderPlaced(QStringLiteral("no product was left to order."));
     }
 
-    // The cart is emptied with the order.
-    exec(QStringLiteral("DELETE FROM jos_zuk_shoppingcart WHERE user_id = :user"),
-         {{QStringLiteral("user"), r.userId}});
-    reached(ShipStep::CartEmptied);
+    // The cart is emptied with the order, also when no line was left to order.
+    run.emptyCart();
+    run.reached(ShipStep::CartEmptied);
     transaction.commit();
     return round;
 }
+
+} // namespace
 
 ShipResult OrderCreation::ship(const ShipRequest& request, const ShipCallbacks& callbacks)
 {
@@ -395,7 +485,7 @@ ShipResult OrderCreation::ship(const ShipRequest& request, const ShipCallbacks& 
     failed.outcome = ShipOutcome::Failed;
     try {
         for (;;) {
-            Round round = runRound(request, callbacks, answered);
+            Round round = runRound(m_connection, request, callbacks, answered);
             if (!round.shortage) {
                 round.result.lastShortage = lastShortage;
                 return round.result;

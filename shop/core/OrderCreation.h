@@ -6,7 +6,6 @@
 // the server-side processes never see half an order and a failure leaves everything as it was.
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -114,10 +113,6 @@ public:
     ShipResult ship(const ShipRequest& request, const ShipCallbacks& callbacks = {});
 
 private:
-    struct Round;
-    Round runRound(const ShipRequest& request, const ShipCallbacks& callbacks,
-                   const QHash<QString, int>& answered);
-
     db::Connection& m_connection;
 };
 

@@ -1,7 +1,6 @@
 #include "CheckoutFixture.h"
 #include "db/Command.h"
 
-#include <QThread>
 
 using namespace zuk;
 using namespace zuk::shop;
@@ -45,18 +44,6 @@ protected:
 
     QString address;
 };
-
-void waitUntilGone(quint64 threadId)
-{
-    for (int i = 0; i < 200; ++i) {
-        if (fixture()
-                .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
-                        {QVariant::fromValue(threadId)})
-                .toInt() == 0)
-            return;
-        QThread::msleep(10);
-    }
-}
 
 } // namespace
 
@@ -113,17 +100,14 @@ TEST_F(CheckoutFailure, TheConnectionCutAtAnyStepLeavesNothingBehind)
         SetUp();
         const std::string what = "cut at step " + std::to_string(static_cast<int>(cutAt));
         std::vector<ShipStep> seen;
-        quint64 killed = 0;
         ShipCallbacks callbacks;
         callbacks.stepReached = [&](ShipStep step) {
             seen.push_back(step);
             if (step == cutAt) {
-                killed = connection->serverThreadId();
-                fixture().exec(QStringLiteral("KILL ?"), {QVariant::fromValue(killed)});
+                killSession(connection->serverThreadId());
             }
         };
         const ShipResult result = ship(request(address), callbacks);
-        waitUntilGone(killed);
         EXPECT_EQ(result.outcome, ShipOutcome::Failed) << what;
         EXPECT_EQ(seen.back(), cutAt) << what;
         EXPECT_TRUE(result.message.startsWith(QStringLiteral("No order was placed"))) << what;

@@ -4,18 +4,6 @@ namespace zuk::test {
 
 const QDateTime CheckoutTest::kNow(QDate(2026, 3, 10), QTime(14, 30, 15));
 
-db::ConnectionSettings checkoutSettings()
-{
-    const ServerAddress a = db().address();
-    db::ConnectionSettings s;
-    s.host = a.host;
-    s.port = a.port;
-    s.user = a.user;
-    s.password = a.password;
-    s.database = db().name();
-    return s;
-}
-
 void CheckoutTest::SetUp()
 {
     db().truncateAll();
@@ -43,7 +31,7 @@ void CheckoutTest::SetUp()
     senderAddress = addAddress(shopper, kRegion, QStringLiteral("BT"), own);
     db().exec(QStringLiteral("UPDATE jos_vm_user_info SET fax = '023-2' WHERE user_info_id = ?"),
               {senderAddress});
-    connection = std::make_unique<db::Connection>(checkoutSettings());
+    connection = std::make_unique<db::Connection>(dbSettings());
     connection->open();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Builders.h"
+#include "TestConnection.h"
 #include "TestDatabase.h"
 #include "db/Connection.h"
 #include "shop/core/OrderCreation.h"
@@ -10,13 +11,6 @@
 
 namespace zuk::test {
 
-db::ConnectionSettings checkoutSettings();
-
-// The fixture's own connection, under a name that does not clash with the db namespace.
-inline TestDatabase& fixture()
-{
-    return TestDatabase::instance();
-}
 
 // Two regions (2 the shop's, 7 an external warehouse), a shopper with a sender address, and a
 // connection for the code under test.

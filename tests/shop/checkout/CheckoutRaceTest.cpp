@@ -59,7 +59,7 @@ TEST_F(CheckoutTest, TheSecondOfTwoCheckoutsWaitsForTheLockAndThenFindsTooLittle
             return;
         // The first checkout holds the locked stock row; the second must queue behind it.
         threadB = std::thread([&] {
-            db::Connection c(checkoutSettings());
+            db::Connection c(dbSettings());
             c.open();
             ShipCallbacks callbacks;
             callbacks.insufficientStock = [&](const ShortStockList& list) {
@@ -107,7 +107,7 @@ TEST_F(CheckoutTest, ManyCheckoutsAtOnceNeverBookBelowZero)
     std::vector<std::thread> threads;
     for (Client& client : clients) {
         threads.emplace_back([&client, &skus, base] {
-            db::Connection c(checkoutSettings());
+            db::Connection c(dbSettings());
             c.open();
             QRandomGenerator random(static_cast<quint32>(client.userId));
             ShipRequest r = base;
