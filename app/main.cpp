@@ -5,6 +5,7 @@
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramInfo.h"
+#include "shell/TdlgPatience.h"
 #include "sys/Seams.h"
 
 #include <memory>
@@ -29,11 +30,16 @@ int main(int argc, char** argv)
     std::unique_ptr<zuk::TMainForm> mainForm;
     const bool started = crash::guard(
         QStringLiteral("start-up"), [&] { mainForm = std::make_unique<zuk::TMainForm>(mainData, options); });
-    // The waiting notice dlgPatience joins here once the shared dialogs exist.
     if (sys::requestedExitCode())
         return *sys::requestedExitCode();
     if (!started || !mainForm)
         return 1;
+    // The waiting notice, hidden until a long export shows it.
+    zuk::TdlgPatience patience(mainForm.get(), mainForm->look());
+    zuk::dlgPatience = &patience;
     mainForm->show();
+    const int code = sys::exec();
+    zuk::dlgPatience = nullptr;
+    return code;
     return sys::exec();
 }

@@ -3,13 +3,17 @@
 #include "db/Field.h"
 #include "shell/Codes.h"
 #include "shell/EditionConnection.h"
+#include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/ProgramInfo.h"
 #include "shell/RememberedLogin.h"
 #include "shell/SplashForm.h"
+#include "shell/UiContext.h"
 #include "sys/Seams.h"
 #include "sys/Settings.h"
+#include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
+#include "ui/ThemedButton.h"
 #include "update/Updater.h"
 
 #include <QApplication>
@@ -30,6 +34,7 @@ Q_LOGGING_CATEGORY(lcStartup, "zuk.startup")
 namespace zuk {
 
 TMainForm* MainForm = nullptr;
+TdlgPatience* dlgPatience = nullptr;
 
 namespace {
 const QString kExit = QStringLiteral("exit");
@@ -68,8 +73,10 @@ TMainForm::TMainForm(TMainData& data, StartupOptions options, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
-    if (MainForm == this)
+    if (MainForm == this) {
         MainForm = nullptr;
+        setCurrentLook(nullptr);
+    }
 }
 
 QString TMainForm::editionKey() const
@@ -82,9 +89,8 @@ void TMainForm::buildWindow()
     resize(1240, 768);
     setWindowTitle(QStringLiteral(" %1 User  : ").arg(QString::fromLatin1(ProgramVersion)));
 
-    m_panel = new QWidget(this);
+    m_panel = new ui::GradientPanel(this);
     m_panel->setObjectName(QStringLiteral("MainPanel"));
-    m_panel->setAutoFillBackground(true);
     setCentralWidget(m_panel);
 
     lblProgram = new QLabel(m_panel);
@@ -93,7 +99,7 @@ void TMainForm::buildWindow()
     Programma = new QLabel(m_panel);
     Programma->setObjectName(QStringLiteral("Programma"));
     Programma->hide();
-    btnExitExtra = new QPushButton(QStringLiteral("Exit"), m_panel);
+    btnExitExtra = new ui::ThemedButton(QStringLiteral("Exit"), m_panel);
     btnExitExtra->setObjectName(QStringLiteral("btnExitExtra"));
     btnExitExtra->setGeometry(1000, 8, 75, 30);
     btnExitExtra->hide();
@@ -220,18 +226,19 @@ bool TMainForm::stepLook()
 
 void TMainForm::applyLook()
 {
+    // Screens and dialogs copy the main window's look when they open.
+    if (MainForm == this)
+        setCurrentLook(&m_look);
     QFont f = font();
     f.setFamily(m_look.ShopFont);
     setFont(f);
-    // The panel's gradient comes with the main window's panels; its start colour stands in for now.
-    QPalette p = m_panel->palette();
-    const QColor back = toQColor(m_look.ColorGradientStart, p);
-    if (back.isValid())
-        p.setColor(QPalette::Window, back);
+    applyGradient(*m_panel, m_look);
+    m_panel->setAutoTextColor(false);
+    QPalette p = lblProgram->palette();
     const QColor title = toQColor(m_look.programTitleColor, p);
     if (title.isValid())
         p.setColor(QPalette::WindowText, title);
-    m_panel->setPalette(p);
+    lblProgram->setPalette(p);
 }
 
 bool TMainForm::stepAutomaticUpdate()
@@ -284,11 +291,8 @@ void TMainForm::stepConnect()
     lblProgram->adjustSize();
 
     const EditionConnectionResult result = connectForEdition(m_data.MyConnection, request);
-    if (result.debug) {
-        QPalette p = m_panel->palette();
-        p.setColor(QPalette::Window, Qt::red);
-        m_panel->setPalette(p);
-    }
+    if (result.debug)
+        m_panel->setGradient(Qt::red, Qt::red);
 }
 
 void TMainForm::stepConnectionStatus()
@@ -303,23 +307,7 @@ void TMainForm::stepLowScreenExitButton()
 {
     if (sys::screenSize().height() >= 720)
         return;
-    QString css;
-    const QColor button = toQColor(m_look.ColorButton, palette());
-    const QColor hot = toQColor(m_look.ColorButtonHot, palette());
-    const QColor text = toQColor(m_look.ColorButtonText, palette());
-    const QColor hotText = toQColor(m_look.ColorButtonHotText, palette());
-    QString normal, hover;
-    // A styled button paints no face of its own: the platform's default colour stands in for "default".
-    normal += QStringLiteral("background-color: %1;")
-                  .arg((button.isValid() ? button : palette().color(QPalette::Button)).name());
-    if (text.isValid())
-        normal += QStringLiteral("color: %1;").arg(text.name());
-    if (hot.isValid())
-        hover += QStringLiteral("background-color: %1;").arg(hot.name());
-    if (hotText.isValid())
-        hover += QStringLiteral("color: %1;").arg(hotText.name());
-    btnExitExtra->setStyleSheet(
-        QStringLiteral("QPushButton { %1 } QPushButton:hover { %2 }").arg(normal, hover));
+    btnExitExtra->setColors(buttonColors(m_look));
     QFont f = btnExitExtra->font();
     f.setFamily(SplashForm->font().family());
     btnExitExtra->setFont(f);

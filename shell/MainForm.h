@@ -20,6 +20,11 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
+namespace ui {
+class GradientPanel;
+class ThemedButton;
+} // namespace ui
+
 namespace sys {
 class Settings;
 }
@@ -28,6 +33,7 @@ namespace zuk {
 
 class TMainData;
 class TSplashForm;
+class TdlgPatience;
 
 // What start-up gets from outside: the program's name as started and its arguments, and where the
 // settings live. Tests point these at their own files.
@@ -71,7 +77,7 @@ public:
 
     QLabel* Programma = nullptr;  // hidden: the edition key
     QLabel* lblProgram = nullptr; // the title label
-    QPushButton* btnExitExtra = nullptr;
+    ui::ThemedButton* btnExitExtra = nullptr;
     QTimer* TimerKeepAlive = nullptr;
     bool lDebug = false;
     FormatSettings FMT;
@@ -139,13 +145,15 @@ private:
     Look m_look;
     std::unique_ptr<sys::Settings> m_settings;
     std::unique_ptr<sys::SecretStore> m_secrets;
-    TSplashForm* SplashForm = nullptr; // alive from step 7 to step 18
-    QWidget* m_panel = nullptr;
+    TSplashForm* SplashForm = nullptr;    // alive from step 7 to step 18
+    ui::GradientPanel* m_panel = nullptr; // the main window's panel
     bool m_exiting = false;
 };
 
 // The program's one main window (null before it is created and after it is gone).
 extern TMainForm* MainForm;
+// The waiting notice, made hidden by the program entry after the main window (null until then).
+extern TdlgPatience* dlgPatience;
 
 // The first page of the failure path's message, its lines in order.
 QString connectionFailureMessage();

@@ -2,11 +2,13 @@
 
 #include "db/Field.h"
 #include "shell/Conventions.h"
+#include "shell/LookWidgets.h"
 #include "shell/MainData.h"
-#include "shell/MainForm.h"
 #include "shell/Passwords.h"
-#include "shell/ProgramInfo.h"
+#include "shell/SharedDialogs.h"
+#include "shell/UiContext.h"
 #include "ui/ModalRunner.h"
+#include "ui/ThemedButton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -54,15 +56,15 @@ TdlgPassword::TdlgPassword(QWidget* owner, TMainData& data, const Look& look)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cxButton1 = new QPushButton(QStringLiteral("Save"), this);
+    cxButton1 = new ui::ThemedButton(QStringLiteral("Save"), this);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
-    cxButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    cxButton2 = new ui::ThemedButton(QStringLiteral("Cancel"), this);
     cxButton2->setObjectName(QStringLiteral("cxButton2"));
     const QColor hotText = toQColor(look.ColorButtonHotText, palette());
-    for (QPushButton* b : {cxButton1, cxButton2}) {
+    for (ui::ThemedButton* b : {cxButton1, cxButton2}) {
         b->setAutoDefault(false);
-        if (hotText.isValid())
-            b->setStyleSheet(QStringLiteral("color: %1;").arg(hotText.name()));
+        b->setColors({QColor(), QColor(), hotText, hotText});
+        b->setFont(font);
         buttons->addWidget(b);
     }
     outer->addLayout(buttons);
@@ -78,8 +80,7 @@ void TdlgPassword::cxButton1Click()
 {
     const QString password = trimmed(cxTextEdit1->text());
     if (password.size() < MinimumPasswordLength) {
-        ui::runMessageBox(this, QMessageBox::Information, QString::fromLatin1(ApplicationTitle),
-                          QStringLiteral("Password should be at least 6 characters"));
+        ShowMessageDialog(this, QStringLiteral("Password should be at least 6 characters"));
         return;
     }
     const QString salt = saltFromUuid(m_data.NewUUID());
@@ -94,8 +95,7 @@ void ShowPasswordDialog(QWidget* AOwner)
 {
     if (!MainData)
         return;
-    const Look look = MainForm ? MainForm->look() : Look{};
-    TdlgPassword dialog(AOwner, *MainData, look);
+    TdlgPassword dialog(AOwner, *MainData, currentLook());
     ui::runModal(dialog);
 }
 

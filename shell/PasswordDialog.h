@@ -8,7 +8,10 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
+
+namespace ui {
+class ThemedButton;
+}
 
 namespace zuk {
 
@@ -22,8 +25,8 @@ public:
 
     QLabel* lblUsername = nullptr;
     QLineEdit* cxTextEdit1 = nullptr;
-    QPushButton* cxButton1 = nullptr; // Save
-    QPushButton* cxButton2 = nullptr; // Cancel
+    ui::ThemedButton* cxButton1 = nullptr; // Save
+    ui::ThemedButton* cxButton2 = nullptr; // Cancel
 
     void cxButton1Click();
 
@@ -31,8 +34,7 @@ private:
     TMainData& m_data;
 };
 
-// Shows the dialog modally for the current row of MainData.dbUsers; the look comes from the main
-// window when there is one.
+// Shows the dialog modally for the current row of MainData.dbUsers, in the current look.
 void ShowPasswordDialog(QWidget* AOwner);
 
 inline constexpr int MinimumPasswordLength = 6;

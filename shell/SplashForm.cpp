@@ -3,9 +3,12 @@
 #include "crash/CrashReport.h"
 #include "db/Field.h"
 #include "shell/LoginCheck.h"
+#include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/RememberedLogin.h"
 #include "sys/Seams.h"
+#include "ui/GradientPanel.h"
+#include "ui/ThemedButton.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,24 +23,6 @@
 #include <QVBoxLayout>
 
 namespace zuk {
-
-namespace {
-
-QString cssColor(const QColor& c)
-{
-    return c.name(QColor::HexRgb);
-}
-
-// Captions on the login panel: the edition gives no text colour for them, so they take whichever of
-// black and white reads on the panel's colour.
-QColor captionColorOn(const QColor& panel)
-{
-    if (!panel.isValid())
-        return {};
-    return panel.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
-}
-
-} // namespace
 
 QPoint loginScreenPosition(QSize screen, int dpi, bool web)
 {
@@ -76,15 +61,20 @@ TSplashForm::~TSplashForm() = default;
 
 void TSplashForm::buildControls()
 {
-    auto* outer = new QVBoxLayout(this);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    Panel = new ui::GradientPanel(this);
+    Panel->setObjectName(QStringLiteral("Panel"));
+    frame->addWidget(Panel);
+    auto* outer = new QVBoxLayout(Panel);
     outer->setContentsMargins(24, 20, 24, 16);
     outer->setSpacing(10);
 
-    BuiltInLogo = new QLabel(this);
+    BuiltInLogo = new QLabel(Panel);
     BuiltInLogo->setObjectName(QStringLiteral("BuiltInLogo"));
-    cxImage1 = new QLabel(this);
+    cxImage1 = new QLabel(Panel);
     cxImage1->setObjectName(QStringLiteral("cxImage1"));
-    GenericImage = new QLabel(this);
+    GenericImage = new QLabel(Panel);
     GenericImage->setObjectName(QStringLiteral("GenericImage"));
     for (QLabel* logo : {BuiltInLogo, cxImage1, GenericImage}) {
         logo->setAlignment(Qt::AlignCenter);
@@ -93,7 +83,7 @@ void TSplashForm::buildControls()
         outer->addWidget(logo);
     }
 
-    Prog = new QLabel(m_look.loginTitle, this);
+    Prog = new QLabel(m_look.loginTitle, Panel);
     Prog->setObjectName(QStringLiteral("Prog"));
     Prog->setAlignment(Qt::AlignCenter);
     outer->addWidget(Prog);
@@ -101,38 +91,42 @@ void TSplashForm::buildControls()
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    UserNameEdit = new QLineEdit(this);
+    UserNameEdit = new QLineEdit(Panel);
     UserNameEdit->setObjectName(QStringLiteral("UserNameEdit"));
-    PasswordEdit = new QLineEdit(this);
+    PasswordEdit = new QLineEdit(Panel);
     PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
     PasswordEdit->setEchoMode(QLineEdit::Password);
-    auto* userLabel = new QLabel(QStringLiteral("Username :"), this);
+    auto* userLabel = new QLabel(QStringLiteral("Username :"), Panel);
     userLabel->setBuddy(UserNameEdit);
-    auto* passwordLabel = new QLabel(QStringLiteral("Password :"), this);
+    auto* passwordLabel = new QLabel(QStringLiteral("Password :"), Panel);
     passwordLabel->setBuddy(PasswordEdit);
     form->addRow(userLabel, UserNameEdit);
     form->addRow(passwordLabel, PasswordEdit);
     outer->addLayout(form);
 
-    lblLoginStatus = new QLabel(QStringLiteral("Username or password incorrect ...."), this);
+    lblLoginStatus = new QLabel(QStringLiteral("Username or password incorrect ...."), Panel);
     lblLoginStatus->setObjectName(QStringLiteral("lblLoginStatus"));
     lblLoginStatus->setAlignment(Qt::AlignCenter);
+    // Its place stays taken while hidden, so that the controls do not jump when it shows.
+    QSizePolicy keep = lblLoginStatus->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lblLoginStatus->setSizePolicy(keep);
     lblLoginStatus->hide();
     outer->addWidget(lblLoginStatus);
 
     auto* buttons = new QHBoxLayout;
-    btnLogin = new QPushButton(QStringLiteral("Login"), this);
+    btnLogin = new ui::ThemedButton(QStringLiteral("Login"), Panel);
     btnLogin->setObjectName(QStringLiteral("btnLogin"));
-    btnExit = new QPushButton(QStringLiteral("Exit"), this);
+    btnExit = new ui::ThemedButton(QStringLiteral("Exit"), Panel);
     btnExit->setObjectName(QStringLiteral("btnExit"));
-    for (QPushButton* b : {btnLogin, btnExit}) {
+    for (ui::ThemedButton* b : {btnLogin, btnExit}) {
         b->setMinimumHeight(32);
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     outer->addLayout(buttons);
 
-    OptiePanel = new QWidget(this);
+    OptiePanel = new QWidget(Panel);
     OptiePanel->setObjectName(QStringLiteral("OptiePanel"));
     auto* options = new QVBoxLayout(OptiePanel);
     options->setContentsMargins(0, 4, 0, 4);
@@ -149,23 +143,23 @@ void TSplashForm::buildControls()
     outer->addWidget(OptiePanel);
 
     outer->addStretch(1);
-    cxLabel2 = new QLabel(this);
+    cxLabel2 = new QLabel(Panel);
     cxLabel2->setObjectName(QStringLiteral("cxLabel2"));
     cxLabel2->setWordWrap(true);
     cxLabel2->setAlignment(Qt::AlignCenter);
     outer->addWidget(cxLabel2);
 
     auto* size = new QHBoxLayout;
-    lblWidth = new QLabel(this);
+    lblWidth = new QLabel(Panel);
     lblWidth->setObjectName(QStringLiteral("lblWidth"));
-    lblHeight = new QLabel(this);
+    lblHeight = new QLabel(Panel);
     lblHeight->setObjectName(QStringLiteral("lblHeight"));
     size->addStretch(1);
     size->addWidget(lblWidth);
     size->addWidget(lblHeight);
     outer->addLayout(size);
 
-    lblContinue = new QLabel(this);
+    lblContinue = new QLabel(Panel);
     lblContinue->setObjectName(QStringLiteral("lblContinue"));
     lblContinue->hide();
 
@@ -194,40 +188,14 @@ void TSplashForm::applyLayoutRules(bool web)
 
 void TSplashForm::applyLook()
 {
-    const QColor panel = toQColor(m_look.ColorSplash, palette());
-    const QColor caption = captionColorOn(panel);
-    QString css;
-    if (panel.isValid())
-        css += QStringLiteral("#SplashForm { background-color: %1; }\n").arg(cssColor(panel));
-    if (caption.isValid())
-        css += QStringLiteral("#SplashForm QLabel, #SplashForm QCheckBox { color: %1; }\n")
-                   .arg(cssColor(caption));
-    css += QStringLiteral("#SplashForm QLabel#lblLoginStatus { color: #ff0000; font-weight: bold; }\n");
-    css += QStringLiteral("QLineEdit#PasswordEdit { lineedit-password-character: 42; }\n");
-
-    QString normal, hot;
-    const QColor button = toQColor(m_look.ColorButton, palette());
-    const QColor buttonHot = toQColor(m_look.ColorButtonHot, palette());
-    const QColor text = toQColor(m_look.ColorButtonText, palette());
-    const QColor hotText = toQColor(m_look.ColorButtonHotText, palette());
-    // A styled button paints no face of its own: the platform's default colour stands in for "default".
-    normal += QStringLiteral("background-color: %1;")
-                  .arg(cssColor(button.isValid() ? button : palette().color(QPalette::Button)));
-    if (text.isValid())
-        normal += QStringLiteral("color: %1;").arg(cssColor(text));
-    if (buttonHot.isValid())
-        hot += QStringLiteral("background-color: %1;").arg(cssColor(buttonHot));
-    if (hotText.isValid())
-        hot += QStringLiteral("color: %1;").arg(cssColor(hotText));
-    css +=
-        QStringLiteral(
-            "#SplashForm QPushButton { %1 border: 1px solid #808080; border-radius: 3px; padding: 4px; }\n")
-            .arg(normal);
-    if (!hot.isEmpty())
-        css +=
-            QStringLiteral("#SplashForm QPushButton:hover, #SplashForm QPushButton:focus { %1 }\n").arg(hot);
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(css);
+    const QColor splash = toQColor(m_look.ColorSplash, palette());
+    Panel->setGradient(splash, splash);
+    // Palettes, not a style sheet on the form: the panel hands its readable text colour down to the
+    // captions through the palette.
+    QPalette red = lblLoginStatus->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lblLoginStatus->setPalette(red);
+    PasswordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
     // The form's font is the edition font; title, edits, status and buttons take its name.
     QFont formFont = font();
@@ -237,6 +205,11 @@ void TSplashForm::applyLook()
     title.setPixelSize(m_look.loginTitleFontSize.value_or(20));
     title.setBold(true);
     Prog->setFont(title);
+    QFont status = lblLoginStatus->font();
+    status.setBold(true);
+    lblLoginStatus->setFont(status);
+    for (ui::ThemedButton* b : {btnLogin, btnExit})
+        applyButtonLook(*b, m_look);
 }
 
 void TSplashForm::showLogo()

@@ -12,6 +12,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace ui {
+class GradientPanel;
+class ThemedButton;
+} // namespace ui
+
 namespace sys {
 class SecretStore;
 class Settings;
@@ -31,14 +36,15 @@ public:
                 sys::SecretStore& secrets);
     ~TSplashForm() override;
 
-    QLabel* Prog = nullptr;         // the login title
-    QLabel* cxImage1 = nullptr;     // the edition's own logo
-    QLabel* GenericImage = nullptr; // the generic logo, or key + ".jpg" from the working folder
+    ui::GradientPanel* Panel = nullptr; // the whole screen, in ColorSplash
+    QLabel* Prog = nullptr;             // the login title
+    QLabel* cxImage1 = nullptr;         // the edition's own logo
+    QLabel* GenericImage = nullptr;     // the generic logo, or key + ".jpg" from the working folder
     QLabel* BuiltInLogo = nullptr;
     QLineEdit* UserNameEdit = nullptr;
     QLineEdit* PasswordEdit = nullptr;
-    QPushButton* btnLogin = nullptr;
-    QPushButton* btnExit = nullptr;
+    ui::ThemedButton* btnLogin = nullptr;
+    ui::ThemedButton* btnExit = nullptr;
     QLabel* lblLoginStatus = nullptr;
     QLabel* cxLabel2 = nullptr; // status line, set by start-up
     QWidget* OptiePanel = nullptr;

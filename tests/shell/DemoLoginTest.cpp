@@ -50,6 +50,10 @@ TEST(DemoLogin, DemoUserLogsInUnderTheDemonstrationEdition)
         EXPECT_EQ(s.Prog->text(), "KShop");
         EXPECT_TRUE(zuk::test::saveScreenshot(s, QStringLiteral(ZUK_BINARY_DIR "/screens/login.png"),
                                               QSize(LoginScreenWidth, LoginScreenHeight)));
+        zuk::test::typeLogin(s, QStringLiteral("admin"), QStringLiteral("admin12"));
+        EXPECT_TRUE(s.lblLoginStatus->isVisible());
+        EXPECT_TRUE(zuk::test::saveScreenshot(s, QStringLiteral(ZUK_BINARY_DIR "/screens/login-refused.png"),
+                                              QSize(LoginScreenWidth, LoginScreenHeight)));
         zuk::test::typeLogin(s, QStringLiteral("admin"), QStringLiteral("admin123"));
     });
     TMainForm form(data, options);

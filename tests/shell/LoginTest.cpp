@@ -16,6 +16,7 @@
 #include "sys/Seams.h"
 #include "sys/SecretStore.h"
 #include "sys/Settings.h"
+#include "ui/ThemedButton.h"
 
 #include <QCheckBox>
 #include <QDirIterator>

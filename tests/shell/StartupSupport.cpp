@@ -2,6 +2,7 @@
 
 #include "TestDatabase.h"
 #include "shell/SplashForm.h"
+#include "ui/ThemedButton.h"
 
 #include <QApplication>
 #include <QFile>
