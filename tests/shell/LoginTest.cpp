@@ -16,6 +16,7 @@
 #include "sys/Seams.h"
 #include "sys/SecretStore.h"
 #include "sys/Settings.h"
+#include "ui/GradientPanel.h"
 #include "ui/ThemedButton.h"
 
 #include <QCheckBox>
@@ -223,6 +224,8 @@ TEST_F(StartupLogin, CorrectPasswordLogsInAndRemembersAsChecked)
     EXPECT_EQ(status, "A connection to the demonstration database has been succesfully established...");
     EXPECT_EQ(form.windowTitle(), "KShop 1.59.7 User  : Piet Jansen      function : Shopper");
     EXPECT_EQ(form.editionKey(), "kolvandemo");
+    EXPECT_EQ(form.geometry().topLeft(), QPoint(0, 0)); // a screen above 768 pixels: top left, 800 high
+    EXPECT_EQ(form.height(), 800);
     EXPECT_TRUE(form.TimerKeepAlive->isActive());
     EXPECT_EQ(form.TimerKeepAlive->interval(), 30000);
     EXPECT_EQ(data.qryUsers.field("id").asInt(), user);
@@ -400,5 +403,69 @@ TEST_F(StartupLogin, OfficeAddressPicksTheLanServer)
             EXPECT_EQ(int(data.MyConnection.settings().port), port);
         else
             EXPECT_EQ(int(data.MyConnection.settings().port), 2); // the fall-back after the public server
+    }
+}
+
+TEST_F(StartupLogin, EditionRulesAfterLogin)
+{
+    const int south = zuk::test::addRegion(QStringLiteral("South"));
+    zuk::test::addUser(QStringLiteral("piet"), QStringLiteral("geheim123"), QStringLiteral("Shopper"), south);
+    struct Case
+    {
+        QString key;
+        QString caption;
+        int parametersRow; // ID of the settings row in force
+    } cases[] = {
+        {"kolvandemo", "KShop 1.59.7 User  : piet      function : Shopper", region},
+        {"kolvanshopdemo",
+         "KolvanShop 1.59.7 User  : piet      function : Shopper -   Demonstration-database    - ", region},
+        // A customer edition makes the user's own settings row the one in force.
+        {"qorshop", "QorShop 1.59.7 User  : piet      function : Shopper", south},
+    };
+    for (const Case& c : cases) {
+        sandbox.setEditionKey(c.key);
+        const zuk::test::ServerAddress a = tdb().address();
+        sandbox.writeEditions(a.host, int(a.port), a.password);
+        TMainData data;
+        zuk::test::LoginScreenDriver driver([&](TSplashForm& s) {
+            zuk::test::typeLogin(s, QStringLiteral("piet"), QStringLiteral("geheim123"));
+        });
+        TMainForm form(data, sandbox.options());
+        ASSERT_EQ(form.outcome(), TMainForm::Outcome::LoggedIn) << c.key.toStdString();
+        EXPECT_EQ(form.windowTitle(), c.caption) << c.key.toStdString();
+        EXPECT_EQ(form.Region, south) << c.key.toStdString();
+        EXPECT_EQ(data.dbParameters.field("ID").asInt(), c.parametersRow) << c.key.toStdString();
+    }
+}
+
+TEST_F(StartupLogin, DebugSwitchTakesTheDebugConnectionAndTurnsTheWindowRed)
+{
+    zuk::test::addUser(QStringLiteral("piet"), QStringLiteral("geheim123"), QStringLiteral("Shopper"),
+                       region);
+    sandbox.setEditionKey(QStringLiteral("jyvshop"));
+    const zuk::test::ServerAddress a = tdb().address();
+    // The edition's own server does not answer; its debug server is the test server.
+    sandbox.writeEditionsSection(QStringLiteral("Server = \"127.0.0.3\"\nPort = %1\nPassword = \"wrong\"\n"
+                                                "DebugServer = \"127.0.0.1\"\nDebugUser = \"%2\"\n"
+                                                "DebugPassword = \"%3\"\n")
+                                     .arg(a.port)
+                                     .arg(a.user, a.password));
+    for (const QString& word : {QStringLiteral("debug"), QStringLiteral("NOUPDATE")}) {
+        TMainData data;
+        zuk::test::DialogResponder responder;
+        const bool debug = word == "debug";
+        if (!debug)
+            responder.expect(QString(), QMessageBox::Ok); // no connection
+        zuk::test::LoginScreenDriver driver([&](TSplashForm& s) {
+            zuk::test::typeLogin(s, QStringLiteral("piet"), QStringLiteral("geheim123"));
+        });
+        StartupOptions options = sandbox.options({word});
+        options.fallbackPort = 2;
+        TMainForm form(data, options);
+        EXPECT_EQ(form.lDebug, debug);
+        EXPECT_EQ(form.outcome(), debug ? TMainForm::Outcome::LoggedIn : TMainForm::Outcome::Exit);
+        const auto* panel = form.findChild<ui::GradientPanel*>("MainPanel");
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->gradientStart() == QColor(Qt::red), debug) << word.toStdString();
     }
 }

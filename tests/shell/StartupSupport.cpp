@@ -53,8 +53,8 @@ void StartupSandbox::writeEditionsSection(const QString& lines)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write the editions file");
     const QString text = QStringLiteral("[global]\nFallbackHost = 127.0.0.1\nCipherKey = KOLVANZUKSHOPEN\n\n"
-                                        "[kolvandemo]\nDatabase = \"%1\"\nUser = \"%2\"\nTls = off\n")
-                             .arg(db().name(), a.user) +
+                                        "[%3]\nDatabase = \"%1\"\nUser = \"%2\"\nTls = off\n")
+                             .arg(db().name(), a.user, m_key) +
                          lines;
     f.write(text.toUtf8());
 }
@@ -62,7 +62,7 @@ void StartupSandbox::writeEditionsSection(const QString& lines)
 StartupOptions StartupSandbox::options(const QStringList& arguments) const
 {
     StartupOptions o;
-    o.programPath = QStringLiteral("/opt/zuk/kolvandemo");
+    o.programPath = QStringLiteral("/opt/zuk/") + m_key;
     o.arguments = arguments;
     o.editionsFile = m_editions;
     o.secretFolder = secretFolder();

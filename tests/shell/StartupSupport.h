@@ -27,9 +27,12 @@ public:
     StartupSandbox();
     ~StartupSandbox();
 
+    // The edition started (program name and the section written); kolvandemo unless set.
+    void setEditionKey(const QString& key) { m_key = key; }
+
     // Writes the editions file; port 0 means the test server's port.
     void writeEditions(const QString& host, int port, const QString& password);
-    // The kolvandemo section given line by line (database, account and Tls off are added).
+    // The edition's section given line by line (database, account and Tls off are added).
     void writeEditionsSection(const QString& lines);
     StartupOptions options(const QStringList& arguments = {QStringLiteral("NOUPDATE")}) const;
     QString folder() const { return m_dir.path(); }
@@ -38,6 +41,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_editions;
+    QString m_key = QStringLiteral("kolvandemo");
 };
 
 // Runs the action once in the login screen as soon as start-up waits on it, from the login wait.
