@@ -133,9 +133,9 @@ public:
     }
 
     // Reads each line's stock row with a lock: nobody else can book it until this transaction ends.
-    ShortStockList shortStock(const QList<CartLine>& cart) const
+    OutOfStockList shortStock(const QList<CartLine>& cart) const
     {
-        ShortStockList shorts;
+        OutOfStockList shorts;
         if (roleIs(m_r.role, Role::ShopperNoStock))
             return shorts;
         db::Query stock(m_connection);
@@ -397,7 +397,7 @@ private:
 struct Round
 {
     bool shortage = false;
-    ShortStockList shorts;
+    OutOfStockList shorts;
     ShipResult result;
 };
 
@@ -480,7 +480,7 @@ Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallb
 ShipResult OrderCreation::ship(const ShipRequest& request, const ShipCallbacks& callbacks)
 {
     QHash<QString, int> answered; // SKU -> quantity after the user's answers; 0 drops the line
-    ShortStockList lastShortage;
+    OutOfStockList lastShortage;
     ShipResult failed;
     failed.outcome = ShipOutcome::Failed;
     try {
@@ -491,9 +491,9 @@ ShipResult OrderCreation::ship(const ShipRequest& request, const ShipCallbacks& 
                 return round.result;
             }
             lastShortage = round.shorts;
-            const int answer = callbacks.insufficientStock ? callbacks.insufficientStock(round.shorts)
-                                                           : ShortStockAnswer::Cancel;
-            if (answer != ShortStockAnswer::DeleteLines && answer != ShortStockAnswer::ChangeToAvailable) {
+            const int answer =
+                callbacks.insufficientStock ? callbacks.insufficientStock(round.shorts) : StockAnswer::Cancel;
+            if (answer != StockAnswer::DeleteShort && answer != StockAnswer::ChangeToAvailable) {
                 ShipResult cancelled;
                 cancelled.outcome = ShipOutcome::Cancelled;
                 cancelled.lastShortage = lastShortage;
@@ -501,9 +501,9 @@ ShipResult OrderCreation::ship(const ShipRequest& request, const ShipCallbacks& 
             }
             // Stock may have moved meanwhile: the next round checks again under lock and asks again
             // when it is still short.
-            for (const ShortStockLine& line : round.shorts)
-                answered.insert(line.sku, answer == ShortStockAnswer::ChangeToAvailable && line.available >= 1
-                                              ? line.available
+            for (const OutOfStockRow& line : round.shorts)
+                answered.insert(line.sku, answer == StockAnswer::ChangeToAvailable && line.available >= 1
+                                              ? static_cast<int>(line.available)
                                               : 0);
         }
     } catch (const Refusal& e) {

@@ -5,6 +5,8 @@
 // two addresses, the one-time address and the emptied cart - all of it in one transaction, so that
 // the server-side processes never see half an order and a failure leaves everything as it was.
 
+#include "shop/core/OutOfStockList.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -16,30 +18,12 @@ class Connection;
 
 namespace zuk::shop {
 
-// One cart line with too little stock in the order's region, as the insufficient-stock dialog lists
-// it (the screen copies these rows into MainData.OutOfStock before showing the dialog).
-struct ShortStockLine
-{
-    QString sku;
-    int requested = 0;
-    int available = 0;
-    QString description;
-};
-using ShortStockList = QList<ShortStockLine>;
-
-// The insufficient-stock dialog's answers.
-namespace ShortStockAnswer {
-inline constexpr int DeleteLines = 1;       // drop the short lines
-inline constexpr int Cancel = 2;            // write nothing
-inline constexpr int ChangeToAvailable = 4; // order what there is; a line with nothing left is dropped
-} // namespace ShortStockAnswer
-
 struct ShipRequest
 {
     int userId = 0;
     QString role;              // jos_users.Function: "Shopper NoStock" is not held back by stock
     QString userEmail;         // the logged-in user's email, for the sender row
-    int region = 0;            // the order's region (MainForm.Region)
+    int region = 0;            // the order's region: the one the shop captured (ShopRegion::id())
     QString deliveryAddressId; // user_info_id of the chosen delivery address
     bool reservation = false;
     QDateTime reservationEnd;   // the reservation dialog's answer; an order ships today
@@ -72,9 +56,11 @@ enum class ShipStep
 
 struct ShipCallbacks
 {
-    // Asked when stock is short; answers ShortStockAnswer values. Runs outside the transaction, so no
-    // stock row stays locked while the user thinks. Unset, or any other answer, cancels.
-    std::function<int(const ShortStockList&)> insufficientStock;
+    // Asked when stock is short (the screen copies the rows into MainData.OutOfStock with
+    // fillOutOfStockTable and shows the dialog); answers StockAnswer values. Runs outside the
+    // transaction, so no stock row stays locked while the user thinks. Unset, or any other answer,
+    // cancels.
+    StockDialog insufficientStock;
     // Called at each step inside the transaction, on the same connection (diagnostics and tests).
     std::function<void(ShipStep)> stepReached;
 };
@@ -99,7 +85,7 @@ struct ShipResult
     QString stockMessage;        // for an external warehouse's address: shown before message
     QString message;             // what the screen shows; empty after a cancel
     QString errorDetail;         // the database's own words, for the diagnostics
-    ShortStockList lastShortage; // the last list the user answered
+    OutOfStockList lastShortage; // the last list the user answered
 
     bool created() const { return outcome == ShipOutcome::Created; }
 };

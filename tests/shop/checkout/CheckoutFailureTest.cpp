@@ -1,7 +1,6 @@
 #include "CheckoutFixture.h"
 #include "db/Command.h"
 
-
 using namespace zuk;
 using namespace zuk::shop;
 using namespace zuk::test;

@@ -50,7 +50,7 @@ TEST_F(CheckoutTest, TheSecondOfTwoCheckoutsWaitsForTheLockAndThenFindsTooLittle
     second.userId = other;
 
     ShipResult resultB;
-    ShortStockList askedB;
+    OutOfStockList askedB;
     std::thread threadB;
     bool bWaited = false;
     ShipCallbacks first;
@@ -62,9 +62,9 @@ TEST_F(CheckoutTest, TheSecondOfTwoCheckoutsWaitsForTheLockAndThenFindsTooLittle
             db::Connection c(dbSettings());
             c.open();
             ShipCallbacks callbacks;
-            callbacks.insufficientStock = [&](const ShortStockList& list) {
+            callbacks.insufficientStock = [&](const OutOfStockList& list) {
                 askedB = list;
-                return ShortStockAnswer::ChangeToAvailable;
+                return StockAnswer::ChangeToAvailable;
             };
             resultB = OrderCreation(c).ship(second, callbacks);
         });
@@ -114,8 +114,8 @@ TEST_F(CheckoutTest, ManyCheckoutsAtOnceNeverBookBelowZero)
             r.userId = client.userId;
             r.deliveryAddressId = client.address;
             ShipCallbacks callbacks;
-            callbacks.insufficientStock = [](const ShortStockList&) {
-                return ShortStockAnswer::ChangeToAvailable;
+            callbacks.insufficientStock = [](const OutOfStockList&) {
+                return StockAnswer::ChangeToAvailable;
             };
             for (int n = 0; n < kOrdersEach; ++n) {
                 db::Command put(c);

@@ -268,20 +268,20 @@ TEST_F(CheckoutTest, ShortStockAnswers)
         {QStringLiteral("SKU-A"), 5}, {QStringLiteral("SKU-B"), 2}, {QStringLiteral("SKU-C"), 1}};
     const Case cases[] = {
         {"change to available",
-         ShortStockAnswer::ChangeToAvailable,
+         StockAnswer::ChangeToAvailable,
          ShipOutcome::Created,
          {QStringLiteral("SKU-A x 3"), QStringLiteral("SKU-C x 1")},
          0,
          9,
          {}},
         {"delete the short lines",
-         ShortStockAnswer::DeleteLines,
+         StockAnswer::DeleteShort,
          ShipOutcome::Created,
          {QStringLiteral("SKU-C x 1")},
          3,
          9,
          {}},
-        {"cancel", ShortStockAnswer::Cancel, ShipOutcome::Cancelled, {}, 3, 10, fullCart},
+        {"cancel", StockAnswer::Cancel, ShipOutcome::Cancelled, {}, 3, 10, fullCart},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -291,9 +291,9 @@ TEST_F(CheckoutTest, ShortStockAnswers)
         for (const auto& line : fullCart)
             addToCart(shopper, line.first, line.second);
         const QString address = addAddress(shopper, kRegion, QStringLiteral("ST"));
-        QList<ShortStockList> asked;
+        QList<OutOfStockList> asked;
         ShipCallbacks callbacks;
-        callbacks.insufficientStock = [&](const ShortStockList& list) {
+        callbacks.insufficientStock = [&](const OutOfStockList& list) {
             asked << list;
             return c.answer;
         };
@@ -333,7 +333,7 @@ TEST_F(CheckoutTest, NoLineLeftWritesNoOrderAndReportsNoSuccess)
     addToCart(shopper, QStringLiteral("SKU-B"), 1);
     const QString address = addAddress(shopper, kRegion, QStringLiteral("ST"), {.oneTime = true});
     ShipCallbacks callbacks;
-    callbacks.insufficientStock = [](const ShortStockList&) { return ShortStockAnswer::DeleteLines; };
+    callbacks.insufficientStock = [](const OutOfStockList&) { return StockAnswer::DeleteShort; };
     const ShipResult result = ship(request(address), callbacks);
 
     EXPECT_EQ(result.outcome, ShipOutcome::NoLinesLeft);
@@ -393,9 +393,9 @@ TEST_F(CheckoutTest, NoStockRoleIsNotHeldBackByStock)
     r.role = QStringLiteral("Shopper NoStock");
     ShipCallbacks callbacks;
     int asked = 0;
-    callbacks.insufficientStock = [&](const ShortStockList&) {
+    callbacks.insufficientStock = [&](const OutOfStockList&) {
         ++asked;
-        return ShortStockAnswer::Cancel;
+        return StockAnswer::Cancel;
     };
     const ShipResult result = ship(r, callbacks);
 
@@ -457,4 +457,27 @@ TEST_F(CheckoutTest, ReferenceIsUniquePerRegionTrimmedAndCaseSensitive)
                       c.stored);
         }
     }
+}
+
+TEST_F(CheckoutTest, StockTakenWhileTheUserAnswersIsCheckedAgain)
+{
+    addProduct(QStringLiteral("SKU-A"), kRegion, 3, 1.0);
+    addToCart(shopper, QStringLiteral("SKU-A"), 5);
+    const QString address = addAddress(shopper, kRegion, QStringLiteral("ST"));
+    QList<qint64> offered;
+    ShipCallbacks callbacks;
+    callbacks.insufficientStock = [&](const OutOfStockList& list) {
+        offered << list.value(0).available;
+        // Another client books two of the three while the dialog is open.
+        if (offered.size() == 1)
+            fixture().exec(
+                QStringLiteral("UPDATE jos_vm_product SET product_in_stock = product_in_stock - 2"));
+        return StockAnswer::ChangeToAvailable;
+    };
+    const ShipResult result = ship(request(address), callbacks);
+
+    ASSERT_EQ(result.outcome, ShipOutcome::Created) << qPrintable(result.errorDetail);
+    EXPECT_EQ(offered, (QList<qint64>{3, 1}));
+    EXPECT_EQ(fixture().scalar(QStringLiteral("SELECT product_quantity FROM jos_vm_order_item")).toInt(), 1);
+    EXPECT_EQ(stock(QStringLiteral("SKU-A"), kRegion), 0);
 }
