@@ -16,7 +16,6 @@
 #include "ui/ThemedButton.h"
 #include "update/Updater.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -26,7 +25,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcStartup, "zuk.startup")
