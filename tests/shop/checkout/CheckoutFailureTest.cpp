@@ -113,3 +113,14 @@ TEST_F(CheckoutFailure, TheConnectionCutAtAnyStepLeavesNothingBehind)
         expectUntouched(what.c_str());
     }
 }
+
+TEST_F(CheckoutFailure, AnAddressDeletedMeanwhileIsRefusedInPlainWords)
+{
+    fixture().exec(QStringLiteral("DELETE FROM jos_vm_user_info WHERE user_info_id = ?"), {address});
+    const ShipResult result = ship(request(address));
+    EXPECT_EQ(result.outcome, ShipOutcome::Failed);
+    EXPECT_EQ(result.message,
+              QStringLiteral("No order was placed: the delivery address no longer exists. Choose it again."));
+    expectNothingWritten({{QStringLiteral("SKU-A"), 2}, {QStringLiteral("SKU-B"), 4}});
+    EXPECT_EQ(stock(QStringLiteral("SKU-B"), kRegion), 4);
+}

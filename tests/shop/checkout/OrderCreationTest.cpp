@@ -227,14 +227,19 @@ TEST_F(CheckoutTest, AnEmptyCompanyTakesTheContactName)
         {"empty company", QStringLiteral("''"), QStringLiteral("Jan van Dijk|||")},
         {"NULL company", QStringLiteral("NULL"), QStringLiteral("NULL|Dijk|Jan|van")},
         {"a company", QStringLiteral("'Acme'"), QStringLiteral("Acme|Dijk|Jan|van")},
+        // Three full-width names and their two blanks fill the order's company column exactly.
+        {"full-width names", QStringLiteral("''"),
+         QString(32, QLatin1Char('f')) + ' ' + QString(32, QLatin1Char('m')) + ' ' +
+             QString(32, QLatin1Char('l')) + "|||"},
     };
     addProduct(QStringLiteral("SKU-A"), kRegion, 100, 1.0);
     for (const Case& c : cases) {
         addToCart(shopper, QStringLiteral("SKU-A"), 1);
+        const bool wide = c.stored.size() > 90;
         AddressOptions to;
-        to.firstName = QStringLiteral("Jan");
-        to.middleName = QStringLiteral("van");
-        to.lastName = QStringLiteral("Dijk");
+        to.firstName = wide ? QString(32, QLatin1Char('f')) : QStringLiteral("Jan");
+        to.middleName = wide ? QString(32, QLatin1Char('m')) : QStringLiteral("van");
+        to.lastName = wide ? QString(32, QLatin1Char('l')) : QStringLiteral("Dijk");
         const QString address = addAddress(shopper, kRegion, QStringLiteral("ST"), to);
         fixture().exec(QStringLiteral("UPDATE jos_vm_user_info SET company = %1 WHERE user_info_id = ?")
                            .arg(c.companySql),
