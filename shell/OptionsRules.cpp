@@ -2,8 +2,6 @@
 
 #include "db/Command.h"
 #include "shell/Codes.h"
-#include "sys/SecretStore.h"
-#include "sys/Settings.h"
 
 namespace zuk {
 
@@ -63,16 +61,6 @@ QString UserOptionsEditor::setOption(int position, bool on)
     storeUserOptions(m_connection, m_userId, changed);
     m_opties = changed;
     return m_opties;
-}
-
-void clearRememberedLogin(sys::Settings& settings, sys::SecretStore& secrets)
-{
-    for (const char* name : {"UserName", "AutoLogin", "Password"}) {
-        if (settings.contains(QString::fromLatin1(name)))
-            settings.remove(QString::fromLatin1(name));
-    }
-    settings.sync();
-    secrets.remove(QStringLiteral("Password"));
 }
 
 } // namespace zuk

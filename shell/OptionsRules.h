@@ -2,7 +2,7 @@
 
 // The user's option flags (jos_users.opties) as the options dialog and the login change them: which
 // boxes the dialog offers, the default written for a user without flags, each change written at once
-// as an update of that one column, and the deletion of the remembered login.
+// as an update of that one column.
 
 #include <QList>
 #include <QString>
@@ -11,10 +11,6 @@
 namespace db {
 class Connection;
 }
-namespace sys {
-class Settings;
-class SecretStore;
-} // namespace sys
 
 namespace zuk {
 
@@ -54,9 +50,5 @@ private:
     int m_userId;
     QString m_opties;
 };
-
-// "Clear User details from login": deletes the remembered user name, auto-login mark and password.
-// Nothing is created where nothing was remembered.
-void clearRememberedLogin(sys::Settings& settings, sys::SecretStore& secrets);
 
 } // namespace zuk

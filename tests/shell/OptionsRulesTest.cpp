@@ -5,12 +5,7 @@
 #include "TestDatabase.h"
 #include "db/Error.h"
 #include "shell/Codes.h"
-#include "sys/SecretStore.h"
-#include "sys/Settings.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace zuk;
@@ -154,40 +149,4 @@ TEST_F(OptionsRulesTest, ANullFlagStringGetsTheDefaultAtLogin)
     EXPECT_EQ(storedOpties(fresh), QStringLiteral("0100000000"));
     EXPECT_EQ(ensureUserOptions(connection, set, QStringLiteral("1")), QStringLiteral("1"));
     EXPECT_EQ(storedOpties(set), QStringLiteral("1"));
-}
-
-TEST(OptionsRules, ClearingTheLoginDeletesTheThreeRememberedValuesOnly)
-{
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("user.ini"));
-    const QString secretFolder = dir.filePath(QStringLiteral("secrets"));
-    {
-        sys::Settings settings(std::make_unique<QSettings>(ini, QSettings::IniFormat));
-        settings.setValue(QStringLiteral("UserName"), QStringLiteral("anna"));
-        settings.setValue(QStringLiteral("AutoLogin"), 1);
-        settings.setValue(QStringLiteral("ColorOdd"), 123);
-        settings.sync();
-        sys::SecretStore secrets(QStringLiteral("ZUK/varuzeroze"), secretFolder,
-                                 sys::SecretStore::Backend::FileOnly);
-        ASSERT_TRUE(secrets.store(QStringLiteral("Password"), QStringLiteral("secret")));
-        clearRememberedLogin(settings, secrets);
-    }
-    sys::Settings settings(std::make_unique<QSettings>(ini, QSettings::IniFormat));
-    EXPECT_FALSE(settings.contains(QStringLiteral("UserName")));
-    EXPECT_FALSE(settings.contains(QStringLiteral("AutoLogin")));
-    EXPECT_EQ(settings.intValue(QStringLiteral("ColorOdd"), 0), 123);
-    sys::SecretStore secrets(QStringLiteral("ZUK/varuzeroze"), secretFolder,
-                             sys::SecretStore::Backend::FileOnly);
-    EXPECT_FALSE(secrets.read(QStringLiteral("Password")));
-
-    // Nothing remembered: nothing is made.
-    const QString none = dir.filePath(QStringLiteral("none.ini"));
-    {
-        sys::Settings empty(std::make_unique<QSettings>(none, QSettings::IniFormat));
-        sys::SecretStore noSecrets(QStringLiteral("ZUK/varuzeroze"),
-                                   dir.filePath(QStringLiteral("nosecrets")),
-                                   sys::SecretStore::Backend::FileOnly);
-        clearRememberedLogin(empty, noSecrets);
-    }
-    EXPECT_FALSE(QFileInfo::exists(none));
 }
