@@ -1,4 +1,5 @@
 #include "AutoAnswer.h"
+#include "RegisterScreens.h"
 #include "crash/CrashReport.h"
 #include "crash/GuardedApplication.h"
 #include "shell/Editions.h"
@@ -6,6 +7,7 @@
 #include "shell/MainForm.h"
 #include "shell/ProgramInfo.h"
 #include "shell/TdlgPatience.h"
+#include "shell/WorkTabs.h"
 #include "sys/Seams.h"
 
 #include <memory>
@@ -34,6 +36,7 @@ int main(int argc, char** argv)
         return *sys::requestedExitCode();
     if (!started || !mainForm)
         return 1;
+    registerScreens(*mainForm->PageControl);
     // The waiting notice, hidden until a long export shows it.
     zuk::TdlgPatience patience(mainForm.get(), mainForm->look());
     zuk::dlgPatience = &patience;

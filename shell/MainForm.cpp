@@ -9,6 +9,7 @@
 #include "shell/RememberedLogin.h"
 #include "shell/SplashForm.h"
 #include "shell/UiContext.h"
+#include "shell/WorkTabs.h"
 #include "sys/Seams.h"
 #include "sys/Settings.h"
 #include "ui/GradientPanel.h"
@@ -24,7 +25,9 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcStartup, "zuk.startup")
@@ -102,6 +105,14 @@ void TMainForm::buildWindow()
     btnExitExtra->setGeometry(1000, 8, 75, 30);
     btnExitExtra->hide();
     connect(btnExitExtra, &QPushButton::clicked, this, &TMainForm::Exit1Click);
+
+    // The work tabs fill the panel below the title line.
+    auto* layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(0, 48, 0, 0);
+    PageControl = new WorkTabs(m_panel);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    layout->addWidget(PageControl);
+    PageControl->installOn(this);
 
     TimerKeepAlive = new QTimer(this);
     TimerKeepAlive->setObjectName(QStringLiteral("TimerKeepAlive"));
@@ -328,7 +339,8 @@ void TMainForm::stepSelectionTable()
 
 void TMainForm::stepFirstPage()
 {
-    // The page control comes with the work tabs; its first page is made the active one here.
+    if (PageControl->count() > 0)
+        PageControl->setCurrentIndex(0);
 }
 
 void TMainForm::stepRememberedLogin()
@@ -478,7 +490,11 @@ void TMainForm::stepOptions()
         user.setValue(QStringLiteral("opties"), QStringLiteral("0100000000"));
         user.post();
     }
-    // The main menu and the tab headers follow the option positions once they exist.
+    const QString options = user.field(QStringLiteral("opties")).asString();
+    // A position beyond the end of the text reads as '0'.
+    const auto position = [&](int n) { return n <= options.size() ? options.at(n - 1) : QLatin1Char('0'); };
+    // Position 1 and a "Limited" role take the main menu away once the window has one.
+    PageControl->tabBar()->setVisible(position(2) != QLatin1Char('1'));
 }
 
 void TMainForm::FormActivate()

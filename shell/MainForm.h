@@ -34,6 +34,7 @@ namespace zuk {
 class TMainData;
 class TSplashForm;
 class TdlgPatience;
+class WorkTabs;
 
 // What start-up gets from outside: the program's name as started and its arguments, and where the
 // settings live. Tests point these at their own files.
@@ -79,6 +80,7 @@ public:
     QLabel* lblProgram = nullptr; // the title label
     ui::ThemedButton* btnExitExtra = nullptr;
     QTimer* TimerKeepAlive = nullptr;
+    WorkTabs* PageControl = nullptr; // the work tabs, hidden while no screen is open
     bool lDebug = false;
     FormatSettings FMT;
     int Region = 0; // the current scope id

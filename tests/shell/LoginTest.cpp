@@ -13,6 +13,7 @@
 #include "shell/PasswordDialog.h"
 #include "shell/RememberedLogin.h"
 #include "shell/SplashForm.h"
+#include "shell/WorkTabs.h"
 #include "sys/Seams.h"
 #include "sys/SecretStore.h"
 #include "sys/Settings.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -232,6 +234,7 @@ TEST_F(StartupLogin, CorrectPasswordLogsInAndRemembersAsChecked)
     EXPECT_TRUE(data.dbUserSelection.isOpen());
     EXPECT_TRUE(data.dbQuickLists.isOpen());
     EXPECT_EQ(tdb().scalar("SELECT opties FROM jos_users WHERE id = ?", {user}).toString(), "0100000000");
+    EXPECT_TRUE(form.PageControl->tabBar()->isHidden()); // option position 2: no tab headers
     EXPECT_FALSE(ended);
 
     EXPECT_EQ(settings().stringValue("UserName"), "piet");
