@@ -76,6 +76,16 @@ TdlgPDFView::TdlgPDFView(QWidget* owner, const Look& look) : BorderlessDialog(ow
     setFixedSize(std::min(DesignWidth, screen.width()), std::min(DesignHeight, screen.height()));
 }
 
+// The view renders pages on a thread of its own: it must go before the document it renders, and the
+// document before the buffer it reads (children would otherwise be deleted in creation order).
+TdlgPDFView::~TdlgPDFView()
+{
+    delete pdfView;
+    pdfView = nullptr;
+    delete document;
+    document = nullptr;
+}
+
 QString TdlgPDFView::loadResult()
 {
     if (document->status() == QPdfDocument::Status::Ready && document->pageCount() > 0)

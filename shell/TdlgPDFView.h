@@ -22,6 +22,7 @@ class TdlgPDFView : public BorderlessDialog
     Q_OBJECT
 public:
     TdlgPDFView(QWidget* owner, const Look& look);
+    ~TdlgPDFView() override;
 
     QPdfDocument* document;
     QPdfView* pdfView;
