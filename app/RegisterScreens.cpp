@@ -1,8 +1,9 @@
 #include "RegisterScreens.h"
 
 #include "shell/WorkTabs.h"
+#include "shop/TfrmCheckOut.h"
 
 void registerScreens(zuk::WorkTabs& tabs)
 {
-    (void)tabs; // the screens add their registerFrame calls here as they are built
+    tabs.registerFrame<zuk::TfrmCheckOut>(QStringLiteral("TfrmCheckOut"));
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+// A demonstration database and a shopper of the demonstration edition logged in through the real
+// start-up, once for the test program; each test puts its own cart and stock in place and opens
+// checkout on a tab host behind the shop's other tabs.
+
+#include "DialogResponder.h"
+#include "shell/WorkTabs.h"
+#include "shop/TfrmCheckOut.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zuk::test {
+
+class CheckoutScreen : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static constexpr int ShopperId = 1; // "shopper" of the demonstration data, region 1
+    static QDateTime clock();           // the pinned "now" of every test: today at 10:30
+
+    // The shopper's cart, emptied and filled with these lines (sku, quantity) at their price.
+    void fillCart(const QList<QPair<QString, int>>& lines);
+    // The demonstration address row of this key ("st-1-1", "ext-7", ...) made current in dbAddress.
+    void chooseAddress(const QString& demoKey);
+    // Tabs "ShoppingCart", "Orders", "Addresses" and then checkout, which is returned.
+    TfrmCheckOut& openCheckout();
+    // Lets posted work (the tabs' closing) run.
+    static void settle();
+
+    static int orderCount();
+    static qint64 lastOrderId();
+    static int stock(const QString& sku, int region);
+
+    std::unique_ptr<WorkTabs> tabs;
+};
+
+} // namespace zuk::test
