@@ -80,14 +80,23 @@ void CheckoutScreen::SetUp()
     MainForm->Region = 1;
     MainData->dbCartSelection.close();
     MainData->dbShoppingCart.close();
-    tabs = std::make_unique<WorkTabs>();
+    tabs = MainForm->PageControl;
     tabs->registerFrame<TfrmCheckOut>(QStringLiteral("TfrmCheckOut"));
-    tabs->resize(1280, 760);
+    closeAllTabs();
+    MainForm->resize(1280, 800);
+    MainForm->show();
+}
+
+void CheckoutScreen::closeAllTabs()
+{
+    settle(); // a closing posted by the last checkout runs first
+    while (tabs->count() > 0)
+        tabs->Fk5Execute();
 }
 
 void CheckoutScreen::TearDown()
 {
-    tabs.reset();
+    closeAllTabs();
     sys::Seams::setClock({});
 }
 
@@ -119,8 +128,7 @@ TfrmCheckOut& CheckoutScreen::openCheckout()
         tabs->openScreen(QLatin1String(screen));
     auto* frame = dynamic_cast<TfrmCheckOut*>(tabs->openScreen(QStringLiteral("TfrmCheckOut")));
     EXPECT_NE(frame, nullptr);
-    tabs->show();
-    QApplication::setActiveWindow(tabs.get());
+    QApplication::setActiveWindow(MainForm);
     return *frame;
 }
 

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace zuk::test {
 
@@ -31,8 +30,11 @@ protected:
     void fillCart(const QList<QPair<QString, int>>& lines);
     // The demonstration address row of this key ("st-1-1", "ext-7", ...) made current in dbAddress.
     void chooseAddress(const QString& demoKey);
-    // Tabs "ShoppingCart", "Orders", "Addresses" and then checkout, which is returned.
+    // On the main window's tabs: "ShoppingCart", "Orders", "Addresses" and then checkout, which is
+    // returned.
     TfrmCheckOut& openCheckout();
+    // Every tab of the main window closed.
+    void closeAllTabs();
     // Lets posted work (the tabs' closing) run.
     static void settle();
 
@@ -40,7 +42,7 @@ protected:
     static qint64 lastOrderId();
     static int stock(const QString& sku, int region);
 
-    std::unique_ptr<WorkTabs> tabs;
+    WorkTabs* tabs = nullptr; // the main window's
 };
 
 } // namespace zuk::test

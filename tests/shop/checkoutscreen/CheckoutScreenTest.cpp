@@ -286,8 +286,7 @@ TEST_F(CheckoutScreen, ReferenceMustBeUniqueInTheRegionAndIsLeftOutWhenHidden)
     // With ToonCustomerRef 'N' no reference is asked, tested or stored.
     tdb().exec("UPDATE jos_zuk_parameters SET ToonCustomerRef = 'N' WHERE ID = 1");
     MainData->dbParameters.refresh();
-    tabs = std::make_unique<WorkTabs>();
-    tabs->registerFrame<TfrmCheckOut>(QStringLiteral("TfrmCheckOut"));
+    closeAllTabs();
     TfrmCheckOut& s = openCheckout();
     EXPECT_FALSE(s.RefEdit->isVisible());
     EXPECT_FALSE(s.cxLabel3->isVisible());
@@ -388,8 +387,7 @@ TEST_F(CheckoutScreen, Screenshots)
     chooseAddress("st-1-1");
     for (const QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
         sys::Seams::setScreenSize([size] { return size; });
-        tabs = std::make_unique<WorkTabs>();
-        tabs->registerFrame<TfrmCheckOut>(QStringLiteral("TfrmCheckOut"));
+        closeAllTabs();
         for (const char* screen : {"TfrmShoppingCart", "TfrmAddresses"})
             tabs->openScreen(QLatin1String(screen));
         auto* s = dynamic_cast<TfrmCheckOut*>(tabs->openScreen(QStringLiteral("TfrmCheckOut")));
@@ -399,11 +397,12 @@ TEST_F(CheckoutScreen, Screenshots)
         s->DeliveryEdit1->setText("Fragile - keep upright");
         s->DeliveryEdit2->setText("Dock 3");
         s->PersonalMSG->setPlainText("Thank you for your order!");
-        // The tab sits below the main window's title and menu.
-        const QSize tabArea(size.width(), size.height() - 90);
+        // The main window at that size; the picture is its work tabs, below the title line.
+        MainForm->resize(size);
+        settle();
         EXPECT_TRUE(zuk::test::saveScreenshot(
             *tabs, dir + QStringLiteral("/checkout-%1x%2.png").arg(size.width()).arg(size.height()),
-            tabArea));
+            tabs->size()));
     }
     TdlgReservation dialog(nullptr, currentLook(), clock());
     EXPECT_TRUE(
