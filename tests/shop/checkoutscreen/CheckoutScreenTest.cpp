@@ -408,3 +408,48 @@ TEST_F(CheckoutScreen, Screenshots)
     EXPECT_TRUE(
         zuk::test::saveScreenshot(dialog, dir + QStringLiteral("/dialog-reservation.png"), dialog.size()));
 }
+
+// Nothing ordered: a failure leaves the cart and the screen usable; a stock answer that leaves no
+// line empties the cart without reporting an order.
+TEST_F(CheckoutScreen, NoOrderPlacedIsSaidInPlainWords)
+{
+    fillCart({{"CHK-A", 2}});
+    tdb().exec("INSERT INTO jos_vm_user_info (user_info_id, user_id, address_type, company, country_id) "
+               "VALUES ('chk-gone', 1, 'ST', 'Gone Ltd', 1)");
+    chooseAddress("st-1-1");
+    ASSERT_TRUE(MainData->dbAddress.locate(QStringLiteral("user_info_id"), QStringLiteral("chk-gone")));
+    TfrmCheckOut& s = openCheckout();
+    const int before = orderCount();
+    tdb().exec("DELETE FROM jos_vm_user_info WHERE user_info_id = 'chk-gone'"); // another client removed it
+    {
+        DialogResponder answers;
+        answers.expect("dlgMessage", mrOk);
+        s.btnShip->click();
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts()[0].startsWith("No order was placed: "))
+            << answers.texts()[0].toStdString();
+    }
+    EXPECT_EQ(orderCount(), before);
+    EXPECT_EQ(MainData->dbShoppingCart.recordCount(), 1);
+    EXPECT_EQ(stock("CHK-A", 1), 10);
+    EXPECT_TRUE(s.btnShip->isEnabled());
+    settle();
+    EXPECT_EQ(tabs->count(), 4);
+
+    // No stock at all and "change to the available stock": the line goes, and so does the cart.
+    tdb().exec(
+        "UPDATE jos_vm_product SET product_in_stock = 0 WHERE product_sku = 'CHK-A' AND country_id = 1");
+    ASSERT_TRUE(MainData->dbAddress.locate(QStringLiteral("user_info_id"),
+                                           tdb().scalar("SELECT MD5('demo-st-1-1')").toString()));
+    DialogResponder answers;
+    answers.expect("dlgInsufficientStock", mrAmend);
+    answers.expect("dlgMessage", mrOk);
+    s.btnShip->click();
+    ASSERT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.texts().last(), shop::CheckoutTexts::noOrderPlaced("no product was left to order."));
+    EXPECT_EQ(orderCount(), before);
+    EXPECT_EQ(
+        tdb().scalar("SELECT COUNT(*) FROM jos_zuk_shoppingcart WHERE user_id = ?", {ShopperId}).toInt(), 0);
+    settle();
+    EXPECT_EQ(tabs->titles(), QStringList{"Orders"});
+}
