@@ -36,13 +36,13 @@ int main(int argc, char** argv)
         return *sys::requestedExitCode();
     if (!started || !mainForm)
         return 1;
-    registerScreens(*mainForm->PageControl);
     // The waiting notice, hidden until a long export shows it.
     zuk::TdlgPatience patience(mainForm.get(), mainForm->look());
     zuk::dlgPatience = &patience;
+    // Screens open only after start-up, through the main window's tab host.
+    registerScreens(*mainForm->PageControl);
     mainForm->show();
     const int code = sys::exec();
     zuk::dlgPatience = nullptr;
     return code;
-    return sys::exec();
 }

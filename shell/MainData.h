@@ -70,6 +70,8 @@ public:
     db::Query MYSQLKeepAlive{MyConnection};
     db::Query QryExternalStock{MyConnection};
     db::Query qryPriceless{MyConnection};
+    db::Command RepopulateContactScript1{MyConnection}; // kontakt of addresses with a middle name
+    db::Command RepopulateContactScript2{MyConnection}; // kontakt of addresses without one
 
     // The per-connection table userselection: created, filled with one row per published, active SKU,
     // every quantity 0. Errors propagate.

@@ -1,13 +1,21 @@
 #include "shell/MainForm.h"
 
 #include "db/Field.h"
+#include "shell/ButtonPictures.h"
 #include "shell/Codes.h"
 #include "shell/EditionConnection.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
+#include "shell/MainMenuTable.h"
+#include "shell/MainPictureButton.h"
 #include "shell/ProgramInfo.h"
 #include "shell/RememberedLogin.h"
+#include "shell/Rights.h"
+#include "shell/Scope.h"
+#include "shell/SharedDialogs.h"
 #include "shell/SplashForm.h"
+#include "shell/TdlgOptions.h"
+#include "shell/TdlgRegion.h"
 #include "shell/UiContext.h"
 #include "shell/WorkTabs.h"
 #include "sys/Seams.h"
@@ -17,17 +25,29 @@
 #include "ui/ThemedButton.h"
 #include "update/Updater.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcStartup, "zuk.startup")
@@ -85,6 +105,47 @@ QString TMainForm::editionKey() const
     return Programma->text();
 }
 
+namespace {
+
+// A plain placeholder for a product without a picture: a light frame with a crossed-out photo.
+QPixmap noProductPicture(const QColor& ink, const QString& text)
+{
+    QPixmap picture(200, 200);
+    picture.fill(QColor(0xf4, 0xf4, 0xf4));
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 3));
+    p.drawRoundedRect(QRectF(30, 40, 140, 100), 8, 8);
+    p.drawEllipse(QPointF(100, 90), 28, 28);
+    p.drawLine(QPointF(40, 130), QPointF(160, 50));
+    QFont f = p.font();
+    f.setPixelSize(16);
+    p.setFont(f);
+    p.drawText(QRectF(0, 150, 200, 40), Qt::AlignCenter, text);
+    return picture;
+}
+
+MainPictureButton::Symbol symbolOf(const QString& name)
+{
+    using S = MainPictureButton::Symbol;
+    static const QHash<QString, S> symbols = {
+        {"btnShop", S::Shop},
+        {"btnProducts", S::Products},
+        {"btnOrders", S::Orders},
+        {"btnQuicklists", S::Quicklists},
+        {"btnAddresses", S::Addresses},
+        {"btnCategories", S::Categories},
+        {"btnUsers", S::Users},
+        {"btnHelp", S::Help},
+        {"btnExit", S::Exit},
+        {"btnOptions", S::Options},
+        {"btnPrinterSetup", S::Printer},
+    };
+    return symbols.value(name, S::Help);
+}
+
+} // namespace
+
 void TMainForm::buildWindow()
 {
     resize(1240, 768);
@@ -96,28 +157,227 @@ void TMainForm::buildWindow()
 
     lblProgram = new QLabel(m_panel);
     lblProgram->setObjectName(QStringLiteral("lblProgram"));
-    lblProgram->move(10, 8);
+    lblProgram->move(10, 20);
     Programma = new QLabel(m_panel);
     Programma->setObjectName(QStringLiteral("Programma"));
     Programma->hide();
+
+    buildButtons();
+
+    RegionLabel = new QLabel(QStringLiteral("Region :"), m_panel);
+    RegionLabel->setObjectName(QStringLiteral("RegionLabel"));
+    RegionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    RegionLabel->resize(66, 24);
+    RegionSelected = new QComboBox(m_panel);
+    RegionSelected->setObjectName(QStringLiteral("RegionSelected"));
+    RegionSelected->setMaxVisibleItems(20);
+    RegionSelected->resize(220, 26);
+    connect(RegionSelected, &QComboBox::activated, this, [this] { RegionSelectedChange(); });
+
     btnExitExtra = new ui::ThemedButton(QStringLiteral("Exit"), m_panel);
     btnExitExtra->setObjectName(QStringLiteral("btnExitExtra"));
     btnExitExtra->setGeometry(1000, 8, 75, 30);
     btnExitExtra->hide();
     connect(btnExitExtra, &QPushButton::clicked, this, &TMainForm::Exit1Click);
 
-    // The work tabs fill the panel below the title line.
-    auto* layout = new QVBoxLayout(m_panel);
-    layout->setContentsMargins(0, 48, 0, 0);
+    // The work tabs lie over the buttons and show only while a tab is open.
     PageControl = new WorkTabs(m_panel);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl);
+    // The tab strip keeps the system's colours, not the panel's text colour.
+    QPalette tabColors = QApplication::palette();
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::Window, QPalette::Button})
+        tabColors.setColor(role, tabColors.color(role)); // marked as set, so the panel's colours stay out
+    PageControl->setPalette(tabColors);
+    PageControl->setAutoFillBackground(true);
     PageControl->installOn(this);
+    PageControl->setHelpHandler([this] { btnHelpClick(); });
+    PageControl->setScopeCheck([this](ScopeRule rule) { return checkScope(static_cast<int>(rule)); });
+    connect(PageControl, &WorkTabs::tabsChanged, this, [this](int) {
+        PageControl->setGeometry(m_panel->rect());
+        PageControl->raise();
+    });
+
+    buildMenu();
+    buildStatusBar();
+
+    NoProduct = noProductPicture(QColor(0x9a, 0x9a, 0x9a), QStringLiteral("No picture"));
+    KolvanNoProduct = noProductPicture(QColor(0x5a, 0x7f, 0xa8), QStringLiteral("No picture"));
 
     TimerKeepAlive = new QTimer(this);
     TimerKeepAlive->setObjectName(QStringLiteral("TimerKeepAlive"));
     TimerKeepAlive->setInterval(KeepAliveInterval);
     connect(TimerKeepAlive, &QTimer::timeout, this, &TMainForm::TimerKeepAliveTimer);
+}
+
+void TMainForm::buildMenu()
+{
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    QHash<QString, QMenu*> menus;
+    for (const MainMenuHeading& heading : mainMenuHeadings()) {
+        QMenu* menu = MainMenu->addMenu(heading.caption);
+        menu->setObjectName(heading.name);
+        menus.insert(heading.name, menu);
+    }
+    Algemeen1 = menus.value(QStringLiteral("Algemeen1"));
+    Orders1 = menus.value(QStringLiteral("Orders1"));
+    Reports1 = menus.value(QStringLiteral("Reports1"));
+    Administration1 = menus.value(QStringLiteral("Administration1"));
+
+    // The actions belong to the window, so that an entry hidden from its menu still works for the
+    // screens that click it (a hidden QAction could not be triggered).
+    for (const MainMenuEntry& entry : mainMenuEntries()) {
+        auto* a = new QAction(entry.caption, this);
+        a->setObjectName(entry.name);
+        a->setSeparator(entry.separator);
+        if (!entry.shortcut.isEmpty()) {
+            a->setShortcut(entry.shortcut);
+            // The shortcut works while the menu is detached, too.
+            addAction(a);
+        }
+        m_actions.insert(entry.name, a);
+        m_entryShown.insert(entry.name, !entry.hidden);
+        m_menuLayout.append({menus.value(entry.menu), a, entry.name});
+        if (entry.separatorAfter) {
+            auto* line = new QAction(this);
+            line->setSeparator(true);
+            m_menuLayout.append({menus.value(entry.menu), line, QString()});
+        }
+    }
+    rebuildMenus();
+    const auto bind = [this](QAction*& member, const char* name, void (TMainForm::*command)()) {
+        member = m_actions.value(QString::fromLatin1(name));
+        if (command)
+            connect(member, &QAction::triggered, this, command);
+    };
+    bind(Info1, "Info1", nullptr);
+    bind(PrinterSetup1, "PrinterSetup1", &TMainForm::PrinterSetup1Click);
+    bind(Options1, "Options1", &TMainForm::Options1Click);
+    bind(Exit1, "Exit1", &TMainForm::Exit1Click);
+    bind(Createnew1, "Createnew1", &TMainForm::Createnew1Click);
+    bind(SearchOrders1, "SearchOrders1", &TMainForm::SearchOrders1Click);
+    bind(Quicklists1, "Quicklists1", &TMainForm::Quicklists1Click);
+    bind(CheckOut1, "CheckOut1", &TMainForm::CheckOut1Click);
+    bind(ShipReservation1, "ShipReservation1", &TMainForm::ShipReservation1Click);
+    bind(Stocklist1, "Stocklist1", &TMainForm::Stocklist1Click);
+    bind(Top10products1, "Top10products1", &TMainForm::Top10products1Click);
+    bind(ProductOrderdetail1, "ProductOrderdetail1", &TMainForm::ProductOrderdetail1Click);
+    bind(NewProductSKURequestsandstatuses1, "NewProductSKURequestsandstatuses1",
+         &TMainForm::NewProductSKURequestsandstatuses1Click);
+    bind(Addresses2, "Addresses2", &TMainForm::Addresses2Click);
+    bind(Categories1, "Categories1", &TMainForm::Categories1Click);
+    bind(Users1, "Users1", &TMainForm::Users1Click);
+    bind(Products1, "Products1", &TMainForm::Products1Click);
+    bind(N4, "N4", nullptr);
+    bind(SKUconversionlist1, "SKUconversionlist1", &TMainForm::SKUconversionlist1Click);
+    bind(CustomerDetails1, "CustomerDetails1", &TMainForm::CustomerDetails1Click);
+    bind(RepopulateContacts1, "RepopulateContacts1", &TMainForm::RepopulateContacts1Click);
+    bind(Externalproductsreport1, "Externalproductsreport1", &TMainForm::Externalproductsreport1Click);
+    bind(HelpF11, "HelpF11", &TMainForm::btnHelpClick);
+    setMenuBar(MainMenu);
+}
+
+void TMainForm::rebuildMenus()
+{
+    for (QMenu* menu : {Algemeen1, Orders1, Reports1, Administration1})
+        menu->clear();
+    for (QAction* a : MainMenu->actions())
+        if (!a->menu())
+            MainMenu->removeAction(a);
+    for (const MenuPlace& place : std::as_const(m_menuLayout)) {
+        if (!place.name.isEmpty() && !m_entryShown.value(place.name))
+            continue;
+        if (place.menu)
+            place.menu->addAction(place.action);
+        else
+            MainMenu->addAction(place.action);
+    }
+}
+
+void TMainForm::setEntryShown(const QString& name, bool shown)
+{
+    if (!m_entryShown.contains(name) || m_entryShown.value(name) == shown)
+        return;
+    m_entryShown.insert(name, shown);
+    rebuildMenus();
+}
+
+void TMainForm::buildButtons()
+{
+    for (const PictureButtonSpec& spec : pictureButtons()) {
+        auto* b = new MainPictureButton(symbolOf(spec.name), spec.caption, m_panel);
+        b->setObjectName(spec.name);
+        b->setTransparentColor(PictureTransparentColor);
+        b->resize(spec.size);
+        m_buttons.insert(spec.name, b);
+    }
+    const auto bind = [this](MainPictureButton*& member, const char* name, auto command) {
+        member = m_buttons.value(QString::fromLatin1(name));
+        connect(member, &QAbstractButton::clicked, this, command);
+    };
+    bind(btnShop, "btnShop", [this] { Createnew1->trigger(); });
+    bind(btnProducts, "btnProducts", [this] { btnProductsClick(); });
+    bind(btnOrders, "btnOrders", [this] { SearchOrders1->trigger(); });
+    bind(btnQuicklists, "btnQuicklists", [this] { Quicklists1->trigger(); });
+    bind(btnAddresses, "btnAddresses", [this] { Addresses2->trigger(); });
+    bind(btnCategories, "btnCategories", [this] { Categories1Click(); });
+    bind(btnUsers, "btnUsers", [this] { Users1Click(); });
+    bind(btnHelp, "btnHelp", [this] { btnHelpClick(); });
+    bind(btnExit, "btnExit", [this] { Exit1->trigger(); });
+    bind(btnOptions, "btnOptions", [this] { Options1Click(); });
+    bind(btnPrinterSetup, "btnPrinterSetup", [this] { PrinterSetup1Click(); });
+}
+
+void TMainForm::buildStatusBar()
+{
+    RzStatusBar1 = new QStatusBar(this);
+    RzStatusBar1->setObjectName(QStringLiteral("RzStatusBar1"));
+    RzStatusBar1->setSizeGripEnabled(false);
+    StatusInsert = new QLabel(RzStatusBar1);
+    StatusInsert->setObjectName(QStringLiteral("StatusInsert"));
+    StatusInsert->setMinimumWidth(50);
+    StatusInsert->setAlignment(Qt::AlignCenter);
+    StatusField = new QLabel(RzStatusBar1);
+    StatusField->setObjectName(QStringLiteral("StatusField"));
+    StatusClock = new QLabel(RzStatusBar1);
+    StatusClock->setObjectName(QStringLiteral("StatusClock"));
+    StatusClock->setMinimumWidth(120);
+    StatusClock->setAlignment(Qt::AlignCenter);
+    RzStatusBar1->addWidget(StatusInsert);
+    RzStatusBar1->addWidget(StatusField, 1);
+    RzStatusBar1->addPermanentWidget(StatusClock);
+    setStatusBar(RzStatusBar1);
+    updateInsertState();
+    updateClock();
+    auto* clock = new QTimer(this);
+    clock->setInterval(1000);
+    connect(clock, &QTimer::timeout, this, &TMainForm::updateClock);
+    clock->start();
+    qApp->installEventFilter(this);
+}
+
+void TMainForm::updateClock()
+{
+    StatusClock->setText(QLocale(QLocale::English).toString(sys::now(), QStringLiteral("dd-MMM-yy hh:mm")));
+}
+
+void TMainForm::updateInsertState()
+{
+    StatusInsert->setText(m_insertMode ? QStringLiteral("INS") : QStringLiteral("OVR"));
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key that no widget takes passes the application filter once per parent: count it once.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
+        static_cast<QKeyEvent*>(event)->timestamp() != m_insertTimestamp) {
+        m_insertTimestamp = static_cast<QKeyEvent*>(event)->timestamp();
+        m_insertMode = !m_insertMode;
+        updateInsertState();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::FormCreate()
@@ -193,10 +453,14 @@ void TMainForm::stepFormatSettings()
 
 void TMainForm::stepNarrowScreen()
 {
-    // RegionLabel, RegionSelected, btnUsers, btnCategories and btnOptions move with the main window's
-    // controls when they exist.
-    if (sys::screenSize().width() < 1150)
-        btnExitExtra->move(865, btnExitExtra->y());
+    if (sys::screenSize().width() >= 1150)
+        return;
+    btnExitExtra->move(865, btnExitExtra->y());
+    RegionLabel->move(815, RegionLabel->y());
+    RegionSelected->move(865, RegionSelected->y());
+    for (QWidget* w : {static_cast<QWidget*>(btnUsers), static_cast<QWidget*>(btnCategories),
+                       static_cast<QWidget*>(btnOptions)})
+        w->move(900, w->y());
 }
 
 void TMainForm::stepDebugSwitch()
@@ -245,9 +509,30 @@ void TMainForm::applyLook()
     m_panel->setAutoTextColor(false);
     QPalette p = lblProgram->palette();
     const QColor title = toQColor(m_look.programTitleColor, p);
-    if (title.isValid())
-        p.setColor(QPalette::WindowText, title);
+    // Without a title colour the labels take the colour that reads on the panel's gradient.
+    const QColor readable = m_panel->readableTextColor();
+    const bool readsOnPanel = title.isValid() && qAbs(title.lightness() - readable.lightness()) < 128;
+    p.setColor(QPalette::WindowText, readsOnPanel ? title : readable);
     lblProgram->setPalette(p);
+    QPalette regionPalette = RegionLabel->palette();
+    regionPalette.setColor(QPalette::WindowText, m_panel->readableTextColor());
+    RegionLabel->setPalette(regionPalette);
+    QFont labelFont = shopFont(m_look, 14);
+    labelFont.setBold(true);
+    RegionLabel->setFont(labelFont);
+    RegionSelected->setFont(shopFont(m_look, 13));
+
+    const ui::ButtonColors colors = buttonColors(m_look);
+    for (MainPictureButton* b : std::as_const(m_buttons))
+        b->setFaceColors(colors.face, colors.hot, colors.text, colors.hotText);
+
+    const QColor statusStart = toQColor(m_look.ColorStatusStart);
+    const QColor statusStop = toQColor(m_look.ColorStatusStop);
+    RzStatusBar1->setStyleSheet(
+        QStringLiteral(
+            "QStatusBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2); }"
+            "QStatusBar::item { border: 1px solid rgba(0,0,0,60); border-radius: 2px; }")
+            .arg(statusStart.name(), statusStop.name()));
 }
 
 bool TMainForm::stepAutomaticUpdate()
@@ -418,7 +703,7 @@ void TMainForm::stepCustomerRegion()
 
 void TMainForm::stepButtonPictures()
 {
-    // The picture buttons of the main window take their pictures from the settings row here.
+    loadButtonPictures(true);
 }
 
 void TMainForm::stepMoveTitle()
@@ -435,7 +720,8 @@ void TMainForm::stepCaptionWithRole()
 
 void TMainForm::stepRights()
 {
-    // Rights by role (menu items and picture buttons) are applied here.
+    m_function = m_data.qryUsers.field(QStringLiteral("Function")).asString();
+    applyRights();
 }
 
 void TMainForm::stepDemonstrationCaption()
@@ -454,7 +740,21 @@ void TMainForm::stepParametersNotEmpty()
 
 void TMainForm::stepScopeList()
 {
-    // The scope list (dbCountry, RegionSelected and the country filter) is filled here.
+    if (!m_data.dbParameters.isOpen())
+        ui::runMessageBox(this, QMessageBox::NoIcon, QString::fromLatin1(ApplicationTitle),
+                          QString::fromLatin1(ParametersNotActiveMessage));
+    m_data.dbCountry.close();
+    m_data.dbCountry.setFilterSQL(QString());
+    m_data.dbCountry.open();
+    const ScopeStart start =
+        buildScope(scopeUserFrom(m_data.qryUsers), readRegions(m_data.MyConnection), editionKey());
+    RegionLabel->setText(scopeLabel(editionKey()));
+    RegionSelected->clear();
+    RegionSelected->addItems(start.entries);
+    RegionSelected->setCurrentIndex(start.entries.isEmpty() ? -1 : 0);
+    m_data.dbCountry.setFilterSQL(start.countryFilter.sql, start.countryFilter.values);
+    m_scopeCaption = start.captionPart;
+    m_scopeText = RegionSelected->currentText();
 }
 
 void TMainForm::stepUserRegion()
@@ -464,7 +764,7 @@ void TMainForm::stepUserRegion()
 
 void TMainForm::stepCaptionWithScope()
 {
-    // The caption gets "        region : " or "      customer : " and the scope chooser's text here.
+    setWindowTitle(windowTitle() + m_scopeCaption);
 }
 
 void TMainForm::stepQorshopParameters()
@@ -490,11 +790,10 @@ void TMainForm::stepOptions()
         user.setValue(QStringLiteral("opties"), QStringLiteral("0100000000"));
         user.post();
     }
-    const QString options = user.field(QStringLiteral("opties")).asString();
-    // A position beyond the end of the text reads as '0'.
-    const auto position = [&](int n) { return n <= options.size() ? options.at(n - 1) : QLatin1Char('0'); };
-    // Position 1 and a "Limited" role take the main menu away once the window has one.
-    PageControl->tabBar()->setVisible(position(2) != QLatin1Char('1'));
+    const QString opties = userOptions();
+    m_menuByOptions = hasMainMenu(m_function, opties);
+    setMainMenuShown(m_menuByOptions);
+    setTabsShown(showsTabs(opties));
 }
 
 void TMainForm::FormActivate()
@@ -502,17 +801,6 @@ void TMainForm::FormActivate()
     m_data.ConnectionLost = 0;
     if (windowTitle() == kExit)
         Exit1Click();
-}
-
-void TMainForm::Exit1Click()
-{
-    if (m_exiting)
-        return;
-    m_exiting = true;
-    TimerKeepAlive->stop();
-    m_data.MyConnection.close();
-    close();
-    sys::endProgram(0);
 }
 
 void TMainForm::TimerKeepAliveTimer()
@@ -540,6 +828,458 @@ void TMainForm::showEvent(QShowEvent* event)
     // Where the window system activates no window (offscreen), the exit outcome still ends here.
     if (windowTitle() == kExit)
         QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+QString TMainForm::userOptions() const
+{
+    db::Query& user = m_data.qryUsers;
+    if (!user.isOpen() || user.isEmpty() || !user.hasField(QStringLiteral("opties")))
+        return {};
+    return user.field(QStringLiteral("opties")).asString();
+}
+
+// ---- Pictures, rights, menu and tabs ----
+
+void TMainForm::loadButtonPictures(bool atLogin)
+{
+    db::Query& parameters = m_data.dbParameters;
+    if (atLogin) {
+        btnProducts->setNormalPicture(settingsPicture(parameters, QStringLiteral("OrderButtonPicture")));
+        btnProducts->setHotPicture(settingsPicture(parameters, QStringLiteral("HotProductsButton")));
+    }
+    for (const PictureButtonSpec& spec : pictureButtons()) {
+        MainPictureButton* b = m_buttons.value(spec.name);
+        const QPixmap normal = settingsPicture(parameters, spec.normalField);
+        if (!normal.isNull()) {
+            b->setNormalPicture(normal);
+            b->setCaption(QString());
+        }
+        const QPixmap hot = settingsPicture(parameters, spec.hotField);
+        if (!hot.isNull()) {
+            b->setHotPicture(hot);
+            if (!spec.hotKeepsCaption)
+                b->setCaption(QString());
+        }
+    }
+    if (atLogin) {
+        for (MainPictureButton* b : {btnOrders, btnShop, btnExit})
+            b->setCaption(QString());
+    }
+    // A button without a caption keeps its name for the accessibility tools.
+    for (MainPictureButton* b : std::as_const(m_buttons))
+        if (b->accessibleName().isEmpty())
+            b->setAccessibleName(b->faceName());
+}
+
+void TMainForm::applyRights()
+{
+    for (const ControlRight& right : mainWindowRights(m_function)) {
+        if (QAction* a = m_actions.value(right.name)) {
+            setEntryShown(right.name, right.visible);
+            a->setEnabled(right.enabled);
+        } else if (MainPictureButton* b = m_buttons.value(right.name)) {
+            b->setProperty("rightVisible", right.visible);
+            b->setVisible(right.visible);
+            b->setEnabled(right.enabled);
+        }
+    }
+    FormResize();
+}
+
+void TMainForm::setMainMenuShown(bool shown)
+{
+    MainMenu->setVisible(shown && !m_smallWindow);
+}
+
+void TMainForm::setTabsShown(bool shown)
+{
+    PageControl->tabBar()->setVisible(shown);
+}
+
+// ---- Layout ----
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize()
+{
+    const int w = width();
+    const int cx = m_panel->width() / 2;
+    const int cy = m_panel->height() / 2;
+
+    const bool small = w < 700;
+    if (small != m_smallWindow) {
+        m_smallWindow = small;
+        RzStatusBar1->setVisible(!small);
+        // The border comes back on widening; the menu only through the options.
+        if (small)
+            MainMenu->hide();
+        const bool wasVisible = isVisible();
+        setWindowFlag(Qt::FramelessWindowHint, small);
+        if (wasVisible)
+            show();
+    }
+    QFont title = lblProgram->font();
+    if (small) {
+        title.setPixelSize(20);
+        lblProgram->setFont(title);
+        lblProgram->adjustSize();
+        lblProgram->move(cx - 75, 5);
+    } else {
+        title.setPixelSize(m_look.programTitleFontSize.value_or(18));
+        lblProgram->setFont(title);
+        lblProgram->adjustSize();
+        lblProgram->move(cx - 50 - 10 * int(lblProgram->text().size()), 20);
+    }
+
+    btnShop->setGeometry(cx - 205, cy - 231, 200, 200);
+    btnProducts->setGeometry(cx, cy - 231, 200, 200);
+    btnOrders->setGeometry(cx - 205, cy - 25, 200, 200);
+    btnQuicklists->setGeometry(cx, cy - 25, 96, 96);
+    btnAddresses->setGeometry(cx, cy + 78, 96, 96);
+    btnHelp->move(60, cy + 60);
+    // Categories, users and exit stand at the right edge, opposite help.
+    const int right = m_panel->width() - 160;
+    btnCategories->move(right, cy - 231);
+    btnUsers->move(right, cy - 121);
+    if (editionKey() == QLatin1String(EditionKey::Zareridozu2)) {
+        btnExit->setGeometry(cx + 102, cy + 78, 96, 96);
+        btnPrinterSetup->hide();
+        btnHelp->setGeometry(cx + 102, cy - 25, 96, 96);
+        btnOptions->setGeometry(btnUsers->x(), btnAddresses->y(), 96, 96);
+    } else {
+        btnOptions->setGeometry(cx + 102, cy - 25, 96, 96);
+        btnPrinterSetup->setGeometry(cx + 102, cy + 78, 96, btnPrinterSetup->height());
+        btnExit->move(right, cy + 60);
+    }
+
+    if (w >= 1000) {
+        RegionSelected->move(m_panel->width() - RegionSelected->width() - 20, 50);
+        RegionLabel->move(RegionSelected->x() - RegionLabel->width() - 6, 50 + 1);
+    } else {
+        RegionLabel->move(cx - 110 - RegionLabel->width() + 50, cy + 205);
+        RegionSelected->move(cx - 55, cy + 205);
+    }
+
+    // Narrow windows leave out categories and users; the role may have hidden them already.
+    for (MainPictureButton* b : {btnCategories, btnUsers}) {
+        const QVariant byRole = b->property("rightVisible");
+        b->setVisible(w >= 800 && (!byRole.isValid() || byRole.toBool()));
+    }
+    btnExitExtra->raise();
+    if (PageControl->count() > 0) {
+        PageControl->setGeometry(m_panel->rect());
+        PageControl->raise();
+    }
+}
+
+// ---- Commands ----
+
+void TMainForm::disconnectDatabase()
+{
+    TimerKeepAlive->stop();
+    if (m_data.MyConnection.isOpen())
+        m_data.MyConnection.close();
+}
+
+void TMainForm::Exit1Click()
+{
+    if (m_exiting)
+        return;
+    db::Query& user = m_data.qryUsers;
+    const bool userLoaded = user.isOpen() && !user.isEmpty();
+    if (userLoaded && userOptionIsOne(userOptions(), UserOption::WarnOnExit) &&
+        m_data.dbShoppingCart.isOpen() && m_data.dbShoppingCart.recordCount() > 0 &&
+        !ShowYesNoDialog(
+            this, QStringLiteral("There are still items in your shoppingcart, do you still wish to exit ?"),
+            true))
+        return;
+    while (PageControl->count() > 0) {
+        const int before = PageControl->count();
+        PageControl->Fk5Execute(this);
+        if (PageControl->count() >= before)
+            return; // the frame refused: everything else stays open
+    }
+    m_exiting = true;
+    disconnectDatabase();
+    m_closing = true;
+    close();
+    sys::endProgram(0);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing && PageControl->count() > 0) {
+        event->ignore();
+        return;
+    }
+    disconnectDatabase();
+    QMainWindow::closeEvent(event);
+}
+
+void TMainForm::btnHelpClick()
+{
+    const QString manual = QDir::current().filePath(editionKey() + QStringLiteral(".PDF"));
+    if (QFileInfo::exists(manual))
+        sys::openFile(manual);
+    else
+        ShowMessageDialog(this, QStringLiteral("Sorry, manual could not be found."));
+}
+
+void TMainForm::PrinterSetup1Click()
+{
+    QPrinter printer;
+    QPageSetupDialog dialog(&printer, this);
+    ui::runModal(dialog);
+}
+
+void TMainForm::Options1Click()
+{
+    db::Query& user = m_data.qryUsers;
+    if (!user.isOpen() || user.isEmpty())
+        return;
+    OptionsDialogContext context;
+    context.connection = &m_data.MyConnection;
+    context.userId = user.field(QStringLiteral("id")).asInt();
+    context.function = m_function;
+    context.opties = userOptions();
+    context.stored = [this](const QString& opties) {
+        // The row holds what the database holds now, so that later readers see the new flags.
+        m_data.qryUsers.refreshRecord();
+        m_menuByOptions = hasMainMenu(m_function, opties);
+        setMainMenuShown(m_menuByOptions);
+        setTabsShown(showsTabs(opties));
+    };
+    context.clearRememberedLogin = [this] { forgetRememberedLogin(*m_settings, *m_secrets); };
+    ShowOptionsDialog(this, context);
+}
+
+void TMainForm::RepopulateContacts1Click()
+{
+    if (!screenRight(m_function, Screen::RepairPricesContacts).allowed)
+        return;
+    m_data.RepopulateContactScript1.execute();
+    m_data.RepopulateContactScript2.execute();
+    m_data.qryPriceless.close();
+    m_data.qryPriceless.open();
+    const int count = m_data.qryPriceless.recordCount();
+    // One statement appends a price row of 0 for each of them.
+    db::Command insert(m_data.MyConnection);
+    insert.setSQL(
+        QStringLiteral("INSERT INTO jos_vm_product_price (product_id, product_price) SELECT "
+                       "jos_vm_product.product_id, 0 FROM "
+                       "jos_vm_product LEFT JOIN jos_vm_product_price ON (jos_vm_product.product_id = "
+                       "jos_vm_product_price.product_id) WHERE jos_vm_product_price.product_id IS NULL"));
+    if (count != 0)
+        insert.execute();
+    m_data.qryPriceless.close();
+    const QString title = QString::fromLatin1(ApplicationTitle);
+    if (count != 0)
+        ui::runMessageBox(this, QMessageBox::NoIcon, title,
+                          QString::number(count) + QStringLiteral(" prijzen toegevoegd...."));
+    ui::runMessageBox(this, QMessageBox::NoIcon, title, QStringLiteral("Contacts are repopulated"));
+}
+
+void TMainForm::btnProductsClick()
+{
+    const ScreenRight right = screenRight(m_function, Screen::ProductsChooser);
+    if (!right.allowed) {
+        ShowMessageDialog(this, right.message);
+        return;
+    }
+    int choice = 0;
+    if (ShowProductOptionsDialog) {
+        choice = ShowProductOptionsDialog();
+    } else {
+        QMenu chooser(this);
+        const QStringList entries = {Products1->text(), Stocklist1->text(), Top10products1->text(),
+                                     ProductOrderdetail1->text()};
+        for (int i = 0; i < entries.size(); ++i)
+            chooser.addAction(entries.at(i))->setData(i + 1);
+        if (QAction* chosen = chooser.exec(btnProducts->mapToGlobal(QPoint(0, btnProducts->height()))))
+            choice = chosen->data().toInt();
+    }
+    switch (choice) {
+    case 1:
+        Products1->trigger();
+        break;
+    case 2:
+        Stocklist1->trigger();
+        break;
+    case 3:
+        Top10products1->trigger();
+        break;
+    case 4:
+        ProductOrderdetail1->trigger();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::NewProductSKURequestsandstatuses1Click()
+{
+    if (requestsOpenerChecksPending(m_function)) {
+        db::Query& check = m_data.CheckProductRequest;
+        check.close();
+        check.setParam(QStringLiteral("userid"), m_data.qryUsers.field(QStringLiteral("id")).asInt());
+        check.open();
+        const int pending = check.field(QStringLiteral("PENDING")).asInt();
+        check.close();
+        if (pending == 0 && ShowProductRequestEditDialog) {
+            ShowProductRequestEditDialog(0);
+            return;
+        }
+    }
+    m_data.dbProductRequests.close();
+    m_data.dbProductRequests.open();
+    PageControl->openScreen(QStringLiteral("TfrmProductRequests"));
+}
+
+bool TMainForm::openWithRight(Screen screen, const QString& frameClass)
+{
+    const ScreenRight right = screenRight(m_function, screen);
+    if (!right.allowed) {
+        if (!right.message.isEmpty())
+            ShowMessageDialog(this, right.message);
+        return false;
+    }
+    return PageControl->openScreen(frameClass) != nullptr;
+}
+
+void TMainForm::Createnew1Click()
+{
+    openWithRight(Screen::Shop, QStringLiteral("TfrmShoppingCart"));
+}
+void TMainForm::SearchOrders1Click()
+{
+    PageControl->openScreen(QStringLiteral("TfrmOrders"));
+}
+void TMainForm::Quicklists1Click()
+{
+    openWithRight(Screen::Quicklists, QStringLiteral("TfrmQuickLists"));
+}
+void TMainForm::CheckOut1Click()
+{
+    openWithRight(Screen::CheckOut, QStringLiteral("TfrmCheckOut"));
+}
+void TMainForm::ShipReservation1Click()
+{
+    PageControl->openScreen(QStringLiteral("TfrmShipReservation"));
+}
+void TMainForm::Stocklist1Click()
+{
+    openWithRight(Screen::Stocklist, QStringLiteral("TfrmStockList"));
+}
+void TMainForm::Top10products1Click()
+{
+    openWithRight(Screen::Ranking, QStringLiteral("TfrmTop10"));
+}
+void TMainForm::ProductOrderdetail1Click()
+{
+    openWithRight(Screen::OrderHistory, QStringLiteral("TfrmProductOrderDetail"));
+}
+void TMainForm::Addresses2Click()
+{
+    openWithRight(Screen::Addresses, QStringLiteral("TfrmAddresses"));
+}
+void TMainForm::Categories1Click()
+{
+    openWithRight(Screen::Categories, QStringLiteral("TfrmCategories"));
+}
+void TMainForm::Users1Click()
+{
+    openWithRight(Screen::Users, QStringLiteral("TfrmUsers"));
+}
+void TMainForm::Products1Click()
+{
+    openWithRight(Screen::Products, QStringLiteral("TfrmProducts"));
+}
+void TMainForm::SKUconversionlist1Click()
+{
+    openWithRight(Screen::SpecialTables, QStringLiteral("TfrmSKUConversion"));
+}
+void TMainForm::CustomerDetails1Click()
+{
+    openWithRight(Screen::CustomerDetails, QStringLiteral("TfrmCustomer"));
+}
+void TMainForm::Externalproductsreport1Click()
+{
+    openWithRight(Screen::ExternalProductsReport, QStringLiteral("TfrmExternalProductsreport"));
+}
+
+int TMainForm::CheckExternalStock(int Land)
+{
+    db::Query& q = m_data.QryExternalStock;
+    q.close();
+    q.setParam(QStringLiteral("Land"), Land);
+    q.open();
+    const int value = q.isEmpty() ? 0 : q.field(QStringLiteral("external_stock")).asInt();
+    q.close();
+    return value;
+}
+
+// ---- Scope ----
+
+bool TMainForm::checkScope(int rule)
+{
+    if (Region < 1) {
+        if (static_cast<ScopeRule>(rule) == ScopeRule::SingleRegionAuto && RegionSelected->count() == 1) {
+            RegionSelected->setCurrentIndex(0);
+            RegionSelectedChange();
+        } else {
+            ShowRegionDialog();
+        }
+    }
+    return Region > 0;
+}
+
+void TMainForm::ShowRegionDialog()
+{
+    QStringList entries;
+    for (int i = 0; i < RegionSelected->count(); ++i)
+        entries << RegionSelected->itemText(i);
+    const std::optional<QString> chosen = zuk::ShowRegionDialog(this, entries);
+    if (!chosen)
+        return;
+    RegionSelected->setCurrentText(*chosen);
+    RegionSelectedChange();
+}
+
+void TMainForm::RegionSelectedChange()
+{
+    QList<int> settingsIds;
+    db::Query& parameters = m_data.dbParameters;
+    const int settingsId = parameters.fieldIndex(QStringLiteral("ID"));
+    for (int row = 0; settingsId >= 0 && row < parameters.recordCount(); ++row)
+        settingsIds << parameters.valueAt(row, settingsId).toInt();
+
+    ScopeState before;
+    before.region = Region;
+    before.chooserText = m_scopeText;
+    before.caption = windowTitle();
+    // The names are read again: a region renamed since login is noticed here.
+    const ScopeChange change =
+        regionSelectedChange(RegionSelected->currentText(), before, scopeUserFrom(m_data.qryUsers),
+                             readRegions(m_data.MyConnection), settingsIds, editionKey());
+    if (change.outcome == ScopeChange::Outcome::NotFound) {
+        ShowMessageDialog(this, change.message);
+        RegionSelected->setCurrentText(change.chooserText);
+        return;
+    }
+    Region = change.region;
+    m_scopeText = change.chooserText;
+    setWindowTitle(change.caption);
+    m_data.dbCountry.setFilterSQL(change.countryFilter.sql, change.countryFilter.values);
+    if (!m_data.dbCountry.isOpen())
+        m_data.dbCountry.open();
+    if (change.settingsRow) {
+        locateParametersRow(*change.settingsRow);
+        loadButtonPictures(false);
+    }
 }
 
 } // namespace zuk

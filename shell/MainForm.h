@@ -1,8 +1,8 @@
 #pragma once
 
-// The main window. Its creation runs the whole start-up: edition, look, update, connection, login.
-// Menus, picture buttons, tabs, rights and scope join it later; the start-up steps that need them
-// are named below and wait for them.
+// The main window. Its creation runs the whole start-up: edition, look, update, connection, login,
+// rights, scope and options. Afterwards it is the home screen: the main menu, the picture buttons,
+// the scope chooser, the status bar and the work tabs, which cover the buttons while a tab is open.
 
 #include "shell/Edition.h"
 #include "shell/Editions.h"
@@ -10,14 +10,22 @@
 #include "shell/StartupSwitches.h"
 #include "sys/SecretStore.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QAction;
+class QComboBox;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QPushButton;
+class QStatusBar;
 class QTimer;
 
 namespace ui {
@@ -31,10 +39,12 @@ class Settings;
 
 namespace zuk {
 
+class MainPictureButton;
 class TMainData;
 class TSplashForm;
 class TdlgPatience;
 class WorkTabs;
+enum class Screen;
 
 // What start-up gets from outside: the program's name as started and its arguments, and where the
 // settings live. Tests point these at their own files.
@@ -80,21 +90,136 @@ public:
     QLabel* lblProgram = nullptr; // the title label
     ui::ThemedButton* btnExitExtra = nullptr;
     QTimer* TimerKeepAlive = nullptr;
-    WorkTabs* PageControl = nullptr; // the work tabs, hidden while no screen is open
     bool lDebug = false;
     FormatSettings FMT;
     int Region = 0; // the current scope id
     StartupSwitches Switches;
 
+    // Currency display and edit format of money columns.
+    const QString cxEditRepository1CurrencyItem1 = QStringLiteral("€ ,0.00;€ -,0.00");
+    // Shown for a product without a picture.
+    QPixmap NoProduct;
+    QPixmap KolvanNoProduct;
+
+    // The main menu; every entry is an action of that name (the table in MainMenuTable).
+    QMenuBar* MainMenu = nullptr;
+    QMenu* Algemeen1 = nullptr;
+    QMenu* Orders1 = nullptr;
+    QMenu* Reports1 = nullptr;
+    QMenu* Administration1 = nullptr;
+    QAction* Info1 = nullptr;
+    QAction* PrinterSetup1 = nullptr;
+    QAction* Options1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* Createnew1 = nullptr;
+    QAction* SearchOrders1 = nullptr;
+    QAction* Quicklists1 = nullptr;
+    QAction* CheckOut1 = nullptr;
+    QAction* ShipReservation1 = nullptr;
+    QAction* Stocklist1 = nullptr;
+    QAction* Top10products1 = nullptr;
+    QAction* ProductOrderdetail1 = nullptr;
+    QAction* NewProductSKURequestsandstatuses1 = nullptr;
+    QAction* Addresses2 = nullptr;
+    QAction* Categories1 = nullptr;
+    QAction* Users1 = nullptr;
+    QAction* Products1 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* SKUconversionlist1 = nullptr;
+    QAction* CustomerDetails1 = nullptr;
+    QAction* RepopulateContacts1 = nullptr;
+    QAction* Externalproductsreport1 = nullptr;
+    QAction* HelpF11 = nullptr;
+    // Whether the entry stands in its menu (entries of the design's hidden ones work all the same
+    // when a screen triggers them).
+    bool entryShown(const QString& name) const { return m_entryShown.value(name); }
+    void setEntryShown(const QString& name, bool shown);
+    // A menu action by its component name; null for an unknown name.
+    QAction* action(const QString& name) const { return m_actions.value(name); }
+
+    // The picture buttons.
+    MainPictureButton* btnShop = nullptr;
+    MainPictureButton* btnProducts = nullptr;
+    MainPictureButton* btnOrders = nullptr;
+    MainPictureButton* btnQuicklists = nullptr;
+    MainPictureButton* btnAddresses = nullptr;
+    MainPictureButton* btnCategories = nullptr;
+    MainPictureButton* btnUsers = nullptr;
+    MainPictureButton* btnHelp = nullptr;
+    MainPictureButton* btnExit = nullptr;
+    MainPictureButton* btnOptions = nullptr;
+    MainPictureButton* btnPrinterSetup = nullptr;
+    MainPictureButton* button(const QString& name) const { return m_buttons.value(name); }
+
+    // The scope chooser and its label.
+    QLabel* RegionLabel = nullptr;
+    QComboBox* RegionSelected = nullptr;
+    // The status bar: Insert-key state, field pane, clock.
+    QStatusBar* RzStatusBar1 = nullptr;
+    QLabel* StatusInsert = nullptr;
+    QLabel* StatusField = nullptr;
+    QLabel* StatusClock = nullptr;
+    // The work tabs.
+    WorkTabs* PageControl = nullptr;
+
+    // The logged-in user's role, as the rights were applied at login.
+    QString userFunction() const { return m_function; }
+
+    // The products chooser: 1 products, 2 stock list, 3 ranking, 4 order history, anything else
+    // nothing. Until its own dialog is set here, a short list of the four under the button asks.
+    std::function<int()> ShowProductOptionsDialog;
+    // The request editor for a new request (id 0); until it is set, the request list opens instead.
+    std::function<void(int requestId)> ShowProductRequestEditDialog;
+
     void FormCreate();
     void FormActivate();
     void TimerKeepAliveTimer();
-    // The Exit menu item as far as start-up needs it: disconnect, close, exit code 0.
+    void FormResize();
+
+    // Commands of the menu and the picture buttons.
     void Exit1Click();
+    void btnHelpClick();
+    void PrinterSetup1Click();
+    void Options1Click();
+    void RepopulateContacts1Click();
+    void btnProductsClick();
+    void NewProductSKURequestsandstatuses1Click();
+    // Openers of the work screens; each asks the role's right first, whatever path called it.
+    void Createnew1Click();
+    void SearchOrders1Click();
+    void Quicklists1Click();
+    void CheckOut1Click();
+    void ShipReservation1Click();
+    void Stocklist1Click();
+    void Top10products1Click();
+    void ProductOrderdetail1Click();
+    void Addresses2Click();
+    void Categories1Click();
+    void Users1Click();
+    void Products1Click();
+    void SKUconversionlist1Click();
+    void CustomerDetails1Click();
+    void Externalproductsreport1Click();
+
+    // jos_country.external_stock of the region (1: an external warehouse); 0 without a row or value.
+    int CheckExternalStock(int Land);
+
+    // Applies the scope whose name the chooser shows.
+    void RegionSelectedChange();
+    // The region dialog; on a choice the name goes into the chooser and is applied.
+    void ShowRegionDialog();
+
+    // The main menu on or off (the options and the role decide; the small window removes it too).
+    void setMainMenuShown(bool shown);
+    // The tab headers of the page control on or off.
+    void setTabsShown(bool shown);
 
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void InitializeApplication();
@@ -136,8 +261,21 @@ private:
     void stepOptions();              // 36
 
     void buildWindow();
+    void buildMenu();
+    void rebuildMenus();
+    void buildButtons();
+    void buildStatusBar();
     void applyLook();
     void locateParametersRow(int id);
+    void loadButtonPictures(bool atLogin);
+    void applyRights();
+    void updateClock();
+    void updateInsertState();
+    // Opens the screen of the frame class when the role may; false when refused or nothing opened.
+    bool openWithRight(Screen screen, const QString& frameClass);
+    bool checkScope(int rule);
+    void disconnectDatabase();
+    QString userOptions() const;
 
     TMainData& m_data;
     StartupOptions m_options;
@@ -149,6 +287,24 @@ private:
     std::unique_ptr<sys::SecretStore> m_secrets;
     TSplashForm* SplashForm = nullptr;    // alive from step 7 to step 18
     ui::GradientPanel* m_panel = nullptr; // the main window's panel
+    QHash<QString, QAction*> m_actions;
+    struct MenuPlace
+    {
+        QMenu* menu; // null: the menu bar itself
+        QAction* action;
+        QString name; // empty for the separator after an entry
+    };
+    QList<MenuPlace> m_menuLayout;
+    QHash<QString, bool> m_entryShown;
+    QHash<QString, MainPictureButton*> m_buttons;
+    QString m_function;
+    QString m_scopeText;         // the scope name in force
+    QString m_scopeCaption;      // the caption's scope part at login
+    bool m_menuByOptions = true; // the options and the role leave the main menu
+    bool m_smallWindow = false;  // narrower than 700 pixels
+    bool m_insertMode = true;
+    quint64 m_insertTimestamp = 0;
+    bool m_closing = false; // the window may close now
     bool m_exiting = false;
 };
 

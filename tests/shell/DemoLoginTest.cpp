@@ -61,7 +61,8 @@ TEST(DemoLogin, DemoUserLogsInUnderTheDemonstrationEdition)
     EXPECT_EQ(form.outcome(), TMainForm::Outcome::LoggedIn);
     EXPECT_EQ(status, "A connection to the demonstration database has been succesfully established...");
     EXPECT_TRUE(form.windowTitle().startsWith("KShop 1.59.7 User  : ")) << form.windowTitle().toStdString();
-    EXPECT_TRUE(form.windowTitle().endsWith("      function : Shop Administrator"))
+    EXPECT_TRUE(
+        form.windowTitle().endsWith("      function : Shop Administrator        region : All Regions"))
         << form.windowTitle().toStdString();
     // The selection table holds the demonstration's published SKUs.
     EXPECT_GT(data.dbUserSelection.recordCount(), 0);

@@ -224,7 +224,9 @@ TEST_F(StartupLogin, CorrectPasswordLogsInAndRemembersAsChecked)
     EXPECT_TRUE(driver.ran());
     EXPECT_EQ(form.outcome(), TMainForm::Outcome::LoggedIn);
     EXPECT_EQ(status, "A connection to the demonstration database has been succesfully established...");
-    EXPECT_EQ(form.windowTitle(), "KShop 1.59.7 User  : Piet Jansen      function : Shopper");
+    EXPECT_TRUE(form.windowTitle().startsWith(
+        "KShop 1.59.7 User  : Piet Jansen      function : Shopper        region : "))
+        << form.windowTitle().toStdString();
     EXPECT_EQ(form.editionKey(), "kolvandemo");
     EXPECT_EQ(form.geometry().topLeft(), QPoint(0, 0)); // a screen above 768 pixels: top left, 800 high
     EXPECT_EQ(form.height(), 800);
@@ -419,11 +421,13 @@ TEST_F(StartupLogin, EditionRulesAfterLogin)
         QString caption;
         int parametersRow; // ID of the settings row in force
     } cases[] = {
-        {"kolvandemo", "KShop 1.59.7 User  : piet      function : Shopper", region},
+        {"kolvandemo", "KShop 1.59.7 User  : piet      function : Shopper        region : South", region},
         {"kolvanshopdemo",
-         "KolvanShop 1.59.7 User  : piet      function : Shopper -   Demonstration-database    - ", region},
+         "KolvanShop 1.59.7 User  : piet      function : Shopper -   Demonstration-database    -         "
+         "region : South",
+         region},
         // A customer edition makes the user's own settings row the one in force.
-        {"qorshop", "QorShop 1.59.7 User  : piet      function : Shopper", south},
+        {"qorshop", "QorShop 1.59.7 User  : piet      function : Shopper      customer : South", south},
     };
     for (const Case& c : cases) {
         sandbox.setEditionKey(c.key);

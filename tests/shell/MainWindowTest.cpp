@@ -1,0 +1,376 @@
+// The main window after a real login against the test server: rights by role on the menu and the
+// picture buttons, the option flags at login, exit with a cart and with a refusing tab, the repair
+// command, the products right on every path, and the scope chooser.
+
+#include "Builders.h"
+#include "DialogResponder.h"
+#include "Screenshot.h"
+#include "SqlFile.h"
+#include "StartupSupport.h"
+#include "TestDatabase.h"
+#include "shell/MainData.h"
+#include "shell/MainForm.h"
+#include "shell/MainPictureButton.h"
+#include "shell/SplashForm.h"
+#include "shell/TfrmZUKFrame.h"
+#include "shell/WorkTabs.h"
+#include "sys/Seams.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+using namespace zuk;
+
+namespace {
+
+zuk::test::TestDatabase& tdb()
+{
+    return zuk::test::db();
+}
+
+// A logged-in main window for one user of the kolvandemo edition.
+struct LoggedIn
+{
+    zuk::test::StartupSandbox sandbox;
+    TMainData data;
+    std::unique_ptr<TMainForm> form;
+    std::optional<int> ended;
+
+    LoggedIn(const QString& user, const QString& password, QSize screen = QSize(1920, 1080),
+             const QString& editionsFile = {})
+    {
+        sys::Seams::reset();
+        sys::Seams::setEndProgram([this](int code) { ended = code; });
+        sys::Seams::setScreenSize([screen] { return screen; });
+        zuk::test::LoginScreenDriver driver([&](TSplashForm& s) { zuk::test::typeLogin(s, user, password); });
+        StartupOptions options = sandbox.options();
+        if (!editionsFile.isEmpty())
+            options.editionsFile = editionsFile;
+        form = std::make_unique<TMainForm>(data, options);
+        EXPECT_EQ(form->outcome(), TMainForm::Outcome::LoggedIn);
+    }
+    ~LoggedIn()
+    {
+        form.reset();
+        sys::Seams::reset();
+    }
+};
+
+// A frame that refuses to close.
+class RefusingFrame : public TfrmZUKFrame
+{
+public:
+    using TfrmZUKFrame::TfrmZUKFrame;
+    void TabSheetClosing(QObject*, bool& allowChange) override { allowChange = false; }
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tdb().truncateAll();
+        north = zuk::test::addRegion(QStringLiteral("North"));
+        south = zuk::test::addRegion(QStringLiteral("South"));
+    }
+    int north = 0;
+    int south = 0;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, RightsOfEveryRoleOnTheMenuAndTheButtons)
+{
+    struct Row
+    {
+        const char* role;
+        bool adminEntries; // N4 and the four administrative entries shown
+        bool viewer;       // shop, quick lists, checkout, addresses, categories, users disabled
+        bool losesAdmin;   // categories hidden, users disabled, the two buttons hidden
+        bool menu;
+        bool productsRefused;
+    };
+    const Row rows[] = {
+        {"Shopper", false, false, true, true, false},
+        {"Manager", false, false, false, true, false},
+        {"Region Manager", false, false, true, true, false},
+        {"QOR Employee", false, false, false, true, false},
+        {"QOR Management", false, false, false, true, false},
+        {"Warehouse Admin", false, false, true, true, false},
+        {"Viewer", false, true, false, true, false},
+        {"Shop Administrator", true, false, false, true, false},
+        {"Limited Shopper", false, false, true, false, true},
+        {"Shopper Requests", false, false, true, true, false},
+        {"Shopper Express", false, false, true, true, false},
+        {"Shopper NoStock", false, false, true, true, true},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        const QString role = QString::fromLatin1(row.role);
+        SCOPED_TRACE(row.role);
+        const QString name = QStringLiteral("user%1").arg(++n);
+        zuk::test::addUser(name, QStringLiteral("secret12"), role, north);
+        LoggedIn in(name, QStringLiteral("secret12"));
+        TMainForm& f = *in.form;
+        f.resize(1280, 800);
+        f.show();
+        for (QAction* a : {f.N4, f.SKUconversionlist1, f.CustomerDetails1, f.RepopulateContacts1,
+                           f.Externalproductsreport1}) {
+            EXPECT_EQ(f.entryShown(a->objectName()), row.adminEntries) << a->objectName().toStdString();
+            EXPECT_EQ(f.Administration1->actions().contains(a), row.adminEntries);
+        }
+        for (QAction* a : {f.Createnew1, f.Quicklists1, f.CheckOut1, f.Addresses2})
+            EXPECT_EQ(a->isEnabled(), !row.viewer) << a->objectName().toStdString();
+        EXPECT_EQ(f.entryShown("Categories1"), !row.losesAdmin);
+        EXPECT_EQ(f.Administration1->actions().contains(f.Categories1), !row.losesAdmin);
+        EXPECT_EQ(f.Users1->isEnabled(), !row.viewer && !row.losesAdmin);
+        EXPECT_EQ(f.Categories1->isEnabled(), !row.viewer);
+        EXPECT_FALSE(f.entryShown("CheckOut1"));
+        EXPECT_FALSE(f.Orders1->actions().contains(f.ShipReservation1));
+        EXPECT_FALSE(f.Reports1->actions().contains(f.NewProductSKURequestsandstatuses1));
+        for (auto* b : {f.btnShop, f.btnQuicklists, f.btnAddresses})
+            EXPECT_EQ(b->isEnabled(), !row.viewer) << b->objectName().toStdString();
+        EXPECT_EQ(f.btnCategories->isVisible(), !row.viewer && !row.losesAdmin);
+        EXPECT_EQ(f.btnUsers->isVisible(), !row.viewer && !row.losesAdmin);
+        EXPECT_EQ(f.MainMenu->isVisible(), row.menu);
+        // The function shows once in the caption.
+        EXPECT_EQ(f.windowTitle().count(QStringLiteral("      function : ") + role), 1)
+            << f.windowTitle().toStdString();
+
+        // The products right on every path: the button, the menu entries behind the chooser.
+        {
+            zuk::test::DialogResponder answers;
+            if (row.productsRefused) {
+                answers.expect("dlgMessage", 1).expect("dlgMessage", 1).expect("dlgMessage", 1);
+                f.btnProducts->click();
+                f.Products1->trigger();
+                f.Stocklist1->trigger();
+                EXPECT_EQ(answers.pending(), 0);
+                EXPECT_EQ(f.PageControl->count(), 0);
+                EXPECT_EQ(answers.texts().count("Sorry, restricted area."), 3)
+                    << answers.texts().join('|').toStdString();
+            } else {
+                f.ShowProductOptionsDialog = [] { return 2; };
+                f.btnProducts->click();
+                EXPECT_EQ(f.PageControl->titles(), QStringList{"StockList"});
+            }
+        }
+        f.PageControl->clear();
+        // A viewer's disabled entries are no way round the right either.
+        if (row.viewer) {
+            f.Createnew1Click();
+            f.Addresses2Click();
+            EXPECT_EQ(f.PageControl->count(), 0);
+        }
+        f.PageControl->clear();
+    }
+}
+
+TEST_F(MainWindowTest, OptionFlagsAtLoginIncludingNullAndShortStrings)
+{
+    struct Row
+    {
+        const char* opties; // nullptr: NULL
+        const char* stored;
+        bool menu;
+        bool tabs;
+    };
+    const Row rows[] = {
+        {nullptr, "0100000000", true, false},
+        {"1", "1", false, true},
+        {"", "", true, true},
+        {"01", "01", true, false},
+        {"0000000000", "0000000000", true, true},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.opties ? row.opties : "NULL");
+        zuk::test::UserOptions o;
+        o.optiesNull = row.opties == nullptr;
+        if (row.opties)
+            o.opties = QString::fromLatin1(row.opties);
+        const QString name = QStringLiteral("opt%1").arg(++n);
+        const int id =
+            zuk::test::addUser(name, QStringLiteral("secret12"), QStringLiteral("Manager"), north, o);
+        LoggedIn in(name, QStringLiteral("secret12"));
+        in.form->show();
+        EXPECT_EQ(tdb().scalar("SELECT opties FROM jos_users WHERE id = ?", {id}).toString(),
+                  QString::fromLatin1(row.stored));
+        EXPECT_EQ(in.form->MainMenu->isVisible(), row.menu);
+        EXPECT_EQ(in.form->PageControl->tabBar()->isVisibleTo(in.form->PageControl), row.tabs);
+    }
+}
+
+TEST_F(MainWindowTest, ExitAsksFirstWithAFilledCartAndOptionFour)
+{
+    zuk::test::UserOptions o;
+    o.opties = QStringLiteral("0001");
+    const int id = zuk::test::addUser("warn", "secret12", "Manager", north, o);
+    tdb().exec("INSERT INTO jos_zuk_shoppingcart (user_id, sku, quantity) VALUES (?, 'A1', 2)", {id});
+    LoggedIn in("warn", "secret12");
+    TMainForm& f = *in.form;
+    f.show();
+    // The cart not opened in this run: no question.
+    {
+        f.PageControl->openScreen("TfrmOrders");
+        f.PageControl->openScreen("TfrmStockList");
+        in.data.dbShoppingCart.setParam("user", id);
+        in.data.dbShoppingCart.open();
+        ASSERT_EQ(in.data.dbShoppingCart.recordCount(), 1);
+        zuk::test::DialogResponder answers;
+        answers.expect("dlgYesNo", 0); // No
+        f.Exit1->trigger();
+        EXPECT_EQ(answers.pending(), 0);
+        EXPECT_TRUE(answers.texts().join('\n').contains(
+            "There are still items in your shoppingcart, do you still wish to exit ?"));
+        EXPECT_FALSE(in.ended);
+        EXPECT_EQ(f.PageControl->count(), 2); // "No" leaves every tab open
+    }
+    {
+        zuk::test::DialogResponder answers;
+        answers.expect("dlgYesNo", 1); // Yes
+        f.Exit1->trigger();
+        EXPECT_EQ(f.PageControl->count(), 0);
+        EXPECT_EQ(in.ended, 0);
+        EXPECT_FALSE(in.data.MyConnection.isOpen());
+    }
+}
+
+TEST_F(MainWindowTest, ARefusingTabStopsTheExitAndTheCloseBoxWaitsForTheTabs)
+{
+    zuk::test::addUser("tabs", "secret12", "Manager", north);
+    LoggedIn in("tabs", "secret12");
+    TMainForm& f = *in.form;
+    f.PageControl->registerFrame<RefusingFrame>("TfrmOrders");
+    f.show();
+    f.PageControl->openScreen("TfrmOrders");
+    f.PageControl->openScreen("TfrmStockList");
+    f.PageControl->openScreen("TfrmTop10");
+    // The close box does nothing while tabs are open.
+    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(f.isVisible());
+    f.Exit1->trigger();
+    // Ranking and stock list closed one by one; the orders tab refused and stays, as does the program.
+    EXPECT_EQ(f.PageControl->titles(), QStringList{"Orders"});
+    EXPECT_FALSE(in.ended);
+    EXPECT_TRUE(in.data.MyConnection.isOpen());
+}
+
+TEST_F(MainWindowTest, RepairAddsMissingPricesAndRebuildsContacts)
+{
+    zuk::test::addUser("admin", "secret12", "Shop Administrator", north);
+    tdb().exec(
+        "INSERT INTO jos_vm_product (product_id, product_sku, product_name) VALUES (501, 'P501', 'a'), "
+        "(502, 'P502', 'b')");
+    tdb().exec("INSERT INTO jos_vm_product_price (product_id, product_price) VALUES (502, 9.5)");
+    tdb().exec(
+        "INSERT INTO jos_vm_user_info (user_info_id, first_name, middle_name, last_name, kontakt) VALUES "
+        "('a', ' Jan ', 'van', 'Dijk ', 'stale'), ('b', 'Piet', '', ' Jansen', 'stale'), "
+        "('c', 'Kees', NULL, 'Bos', NULL)");
+    LoggedIn in("admin", "secret12");
+    TMainForm& f = *in.form;
+    EXPECT_TRUE(f.RepopulateContacts1->isVisible());
+    zuk::test::DialogResponder answers;
+    answers.expect(QString(), 0).expect(QString(), 0);
+    f.RepopulateContacts1->trigger();
+    EXPECT_EQ(answers.pending(), 0);
+    const QString texts = answers.texts().join('\n');
+    EXPECT_TRUE(texts.contains("1 prijzen toegevoegd....")) << texts.toStdString();
+    EXPECT_TRUE(texts.contains("Contacts are repopulated"));
+    EXPECT_EQ(
+        tdb().scalar("SELECT product_price FROM jos_vm_product_price WHERE product_id = 501").toDouble(),
+        0.0);
+    EXPECT_EQ(
+        tdb().scalar("SELECT product_price FROM jos_vm_product_price WHERE product_id = 502").toDouble(),
+        9.5);
+    EXPECT_EQ(tdb().scalar("SELECT kontakt FROM jos_vm_user_info WHERE user_info_id = 'a'").toString(),
+              "Jan van Dijk");
+    EXPECT_EQ(tdb().scalar("SELECT kontakt FROM jos_vm_user_info WHERE user_info_id = 'b'").toString(),
+              "Piet Jansen");
+    EXPECT_EQ(tdb().scalar("SELECT kontakt FROM jos_vm_user_info WHERE user_info_id = 'c'").toString(),
+              "Kees Bos");
+
+    // Again: nothing priceless any more, only the contacts message.
+    zuk::test::DialogResponder again;
+    again.expect(QString(), 0);
+    f.RepopulateContacts1->trigger();
+    EXPECT_EQ(again.texts().join('\n'), "Contacts are repopulated");
+}
+
+TEST_F(MainWindowTest, HelpWithoutManualAndExternalStock)
+{
+    zuk::test::RegionOptions ext;
+    ext.externalStock = true;
+    const int external = zuk::test::addRegion("Outside", ext);
+    zuk::test::addUser("help", "secret12", "Manager", north);
+    LoggedIn in("help", "secret12");
+    zuk::test::DialogResponder answers;
+    answers.expect(QString(), 0);
+    in.form->btnHelp->click();
+    EXPECT_TRUE(answers.texts().join('\n').contains("Sorry, manual could not be found."));
+    EXPECT_EQ(in.form->CheckExternalStock(external), 1);
+    EXPECT_EQ(in.form->CheckExternalStock(north), 0);
+    EXPECT_EQ(in.form->CheckExternalStock(9999), 0);
+}
+
+TEST_F(MainWindowTest, ScopeChooserChangesTheCaptionAndAMissingNameKeepsTheScope)
+{
+    zuk::test::addUser("scope", "secret12", "Manager", 0);
+    LoggedIn in("scope", "secret12");
+    TMainForm& f = *in.form;
+    EXPECT_EQ(f.RegionSelected->currentText(), "All Regions");
+    EXPECT_TRUE(f.windowTitle().endsWith("        region : All Regions")) << f.windowTitle().toStdString();
+    f.RegionSelected->setCurrentText("South");
+    f.RegionSelectedChange();
+    EXPECT_EQ(f.Region, south);
+    EXPECT_TRUE(f.windowTitle().endsWith("        region : South")) << f.windowTitle().toStdString();
+    EXPECT_EQ(in.data.dbCountry.recordCount(), 1);
+
+    tdb().exec("UPDATE jos_country SET country_name = 'Noord' WHERE country_id = ?", {north});
+    zuk::test::DialogResponder answers;
+    answers.expect(QString(), 0);
+    f.RegionSelected->setCurrentText("North");
+    f.RegionSelectedChange();
+    EXPECT_TRUE(answers.texts().join('\n').contains("Selected Country not found, please contact support"));
+    EXPECT_EQ(f.Region, south);
+    EXPECT_EQ(f.RegionSelected->currentText(), "South");
+    EXPECT_FALSE(in.ended);
+}
+
+TEST(MainWindowScreens, DemonstrationLookScreenshots)
+{
+    const QByteArray dir = qgetenv("ZUK_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "ZUK_SCREENSHOT_DIR not set";
+    auto& demo = tdb();
+    demo.truncateAll();
+    for (const QString& statement :
+         zuk::test::splitSqlScript(zuk::test::readSqlFile(QStringLiteral("demo.sql"))))
+        demo.exec(statement);
+    // The shipped editions file as ./dev demo writes it, for the demonstration look.
+    const QString editions = QDir::temp().filePath(QStringLiteral("zuk-main-window-editions.ini"));
+    const zuk::test::ServerAddress a = demo.address();
+    QProcess writer;
+    writer.start(QStringLiteral(ZUK_SOURCE_DIR "/config/write-demo-settings"),
+                 {editions, a.host, QString::number(a.port), demo.name(), a.user, a.password});
+    ASSERT_TRUE(writer.waitForFinished(10000));
+    ASSERT_EQ(writer.exitCode(), 0);
+    LoggedIn in("admin", "admin123", QSize(1920, 1080), editions);
+    TMainForm& f = *in.form;
+    f.show();
+    const QString out = QString::fromLocal8Bit(dir) + '/';
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
+        const QString suffix = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        EXPECT_TRUE(zuk::test::saveScreenshot(f, out + "main-window-" + suffix + ".png", size));
+        f.PageControl->openScreen("TfrmOrders");
+        EXPECT_TRUE(zuk::test::saveScreenshot(f, out + "main-window-tab-" + suffix + ".png", size));
+        f.PageControl->Fk5Execute();
+        ASSERT_EQ(f.PageControl->count(), 0);
+    }
+}
