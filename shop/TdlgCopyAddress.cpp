@@ -1,8 +1,10 @@
 #include "shop/TdlgCopyAddress.h"
 
 #include "db/DatasetModel.h"
+#include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/SharedDialogs.h"
+#include "shell/UiContext.h"
 #include "shop/core/AddressCopy.h"
 #include "shop/core/AddressError.h"
 #include "ui/Grid.h"
@@ -19,13 +21,24 @@ namespace zuk {
 
 namespace {
 
-db::GridColumn gridColumn(const QString& field, const QString& caption, int width)
+db::GridColumn gridColumn(const QString& field, const QString& caption)
 {
     db::GridColumn c;
     c.field = field;
     c.caption = caption;
-    c.width = width;
     return c;
+}
+
+// Column widths set on the view: a declared width would also make the model's header hint zero
+// pixels high, which hides the header. Applied again whenever the rows are read afresh.
+void keepColumnWidths(ui::Grid* grid, const QList<int>& widths)
+{
+    auto apply = [grid, widths] {
+        for (int c = 0; c < widths.size() && c < grid->model()->columnCount(); ++c)
+            grid->setColumnWidth(c, widths[c]);
+    };
+    apply();
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, apply);
 }
 
 } // namespace
@@ -39,19 +52,21 @@ TdlgCopyAddresses::TdlgCopyAddresses(QWidget* owner)
     auto* usersLabel = new QLabel(QStringLiteral("Users :"), this);
     UserView = new ui::Grid(this);
     UserView->setObjectName(QStringLiteral("UserView"));
-    UserModel =
-        new db::DatasetModel(&MainData->dbUsers,
-                             {gridColumn(QStringLiteral("name"), QStringLiteral("name"), 200),
-                              gridColumn(QStringLiteral("username"), QStringLiteral("username"), 150),
-                              gridColumn(QStringLiteral("email"), QStringLiteral("email"), 240),
-                              gridColumn(QStringLiteral("function"), QStringLiteral("function"), 160)},
-                             this);
+    UserModel = new db::DatasetModel(&MainData->dbUsers,
+                                     {gridColumn(QStringLiteral("name"), QStringLiteral("name")),
+                                      gridColumn(QStringLiteral("username"), QStringLiteral("username")),
+                                      gridColumn(QStringLiteral("email"), QStringLiteral("email")),
+                                      gridColumn(QStringLiteral("function"), QStringLiteral("function"))},
+                                     this);
     UserView->setModel(UserModel);
+    keepColumnWidths(UserView, {200, 150, 240});
     // Several may be marked; the copy asks for exactly one.
     UserView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     UserView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     UserView->horizontalHeader()->setStretchLastSection(true);
     UserView->clearSelection();
+    // The grids keep the program's rows and selection colours, so the chosen user shows.
+    applyGridLook(*UserView, currentLook());
     usersLabel->setBuddy(UserView);
 
     auto* addressesLabel = new QLabel(QStringLiteral("Addresses to copy :"), this);
@@ -60,6 +75,7 @@ TdlgCopyAddresses::TdlgCopyAddresses(QWidget* owner)
     AddressModel = new db::DatasetModel(&MainData->dbAddress, this);
     AddressView->setModel(AddressModel);
     AddressView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    applyGridLook(*AddressView, currentLook());
     addressesLabel->setBuddy(AddressView);
 
     auto* hint = new QLabel(QStringLiteral("Please select 1 user to copy these addresses to"), this);

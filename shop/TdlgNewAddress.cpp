@@ -160,6 +160,11 @@ TdlgNewAddress::TdlgNewAddress(QWidget* owner, bool isNew, const shop::StoredAdd
     legends->addSpacing(20);
     legends->addWidget(legend2);
     legends->addStretch(1);
+    // Legends and the box on the card too, where they read on any gradient.
+    grid->addLayout(legends, row, 0, 1, 2);
+    grid->addWidget(cxCheckBox1, row + 1, 0, 1, 2);
+    grid->setRowMinimumHeight(row, 28);
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cxButton1);
@@ -170,8 +175,6 @@ TdlgNewAddress::TdlgNewAddress(QWidget* owner, bool isNew, const shop::StoredAdd
     outer->setSpacing(10);
     outer->addWidget(cxLabel1);
     outer->addWidget(card);
-    outer->addLayout(legends);
-    outer->addWidget(cxCheckBox1);
     outer->addLayout(buttons);
 
     if (isNew) {

@@ -33,13 +33,24 @@ namespace zuk {
 
 namespace {
 
-db::GridColumn gridColumn(const QString& field, const QString& caption, int width)
+db::GridColumn gridColumn(const QString& field, const QString& caption)
 {
     db::GridColumn c;
     c.field = field;
     c.caption = caption;
-    c.width = width;
     return c;
+}
+
+// Column widths set on the view: a declared width would also make the model's header hint zero
+// pixels high, which hides the header. Applied again whenever the rows are read afresh.
+void keepColumnWidths(ui::Grid* grid, const QList<int>& widths)
+{
+    auto apply = [grid, widths] {
+        for (int c = 0; c < widths.size() && c < grid->model()->columnCount(); ++c)
+            grid->setColumnWidth(c, widths[c]);
+    };
+    apply();
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, apply);
 }
 
 QString currentRole()
@@ -111,13 +122,14 @@ void TfrmAddresses::buildControls()
 
     Grid = new ui::Grid(Panel);
     Grid->setObjectName(QStringLiteral("Grid"));
-    GridModel = new db::DatasetModel(
-        &MainData->dbAddress,
-        {gridColumn(QStringLiteral("company"), QStringLiteral("Company"), 260),
-         gridColumn(QStringLiteral("kontakt"), QStringLiteral("Contact"), 220),
-         gridColumn(QStringLiteral("address_type_name"), QStringLiteral("Reference"), 160)},
-        this);
+    GridModel =
+        new db::DatasetModel(&MainData->dbAddress,
+                             {gridColumn(QStringLiteral("company"), QStringLiteral("Company")),
+                              gridColumn(QStringLiteral("kontakt"), QStringLiteral("Contact")),
+                              gridColumn(QStringLiteral("address_type_name"), QStringLiteral("Reference"))},
+                             this);
     Grid->setModel(GridModel);
+    keepColumnWidths(Grid, {260, 220});
     Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     applyGridLook(*Grid, look);
@@ -155,7 +167,7 @@ void TfrmAddresses::buildControls()
     cxDBMemo1 = new QPlainTextEdit(detail);
     cxDBMemo1->setObjectName(QStringLiteral("cxDBMemo1"));
     cxDBMemo1->setReadOnly(true);
-    cxDBMemo1->setMaximumHeight(90);
+    cxDBMemo1->setMaximumHeight(130);
     cxDBMemo1->viewport()->installEventFilter(this);
     cxLabel9->setBuddy(cxDBMemo1);
 
