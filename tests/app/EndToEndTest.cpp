@@ -57,23 +57,31 @@ ProgramRun runProgram(const QTemporaryDir& dir, const QString& editionsText,
 
 TEST(EndToEnd, DemonstrationEditionWithoutDatabaseShowsTheMessageAndEndsWithZero)
 {
-    QTemporaryDir dir;
-    // Nothing listens on port 1, and the fall-back (this machine on 443) does not answer either.
-    const ProgramRun r =
-        runProgram(dir, "[global]\nFallbackHost = 127.0.0.1\nCipherKey = KOLVANZUKSHOPEN\n\n"
-                        "[kolvandemo]\nServer = \"127.0.0.1\"\nPort = 1\nDatabase = \"shop\"\n"
-                        "User = \"shop\"\nPassword = \"x\"\nTls = off\n");
-    EXPECT_EQ(r.status, QProcess::NormalExit);
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(
-        r.errors.contains("[message] Connection can NOT be made.\n"
-                          "Please check if you have access to the internet first.\n"
-                          "If you have internet access, outside access to port 3306 is probably closed.\n"
-                          "Please ask your IT department for help.\n\n"
-                          "Application closing.\n"))
-        << r.errors.toStdString();
-    // The password of the settings never shows.
-    EXPECT_FALSE(r.errors.contains("Password = "));
+    // Whatever the first word, a start-up without a database ends after its message with code 0.
+    const QList<QStringList> argumentCases = {{},      {"NOUPDATE"}, {"noupdate"}, {"noupdatex"},
+                                              {"WEB"}, {"debug"}};
+    for (const QStringList& arguments : argumentCases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QTemporaryDir dir;
+        // Nothing listens on port 1, and the fall-back (this machine on 443) does not answer either.
+        const ProgramRun r =
+            runProgram(dir,
+                       "[global]\nFallbackHost = 127.0.0.1\nCipherKey = KOLVANZUKSHOPEN\n\n"
+                       "[kolvandemo]\nServer = \"127.0.0.1\"\nPort = 1\nDatabase = \"shop\"\n"
+                       "User = \"shop\"\nPassword = \"x\"\nTls = off\n",
+                       arguments);
+        EXPECT_EQ(r.status, QProcess::NormalExit);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(
+            r.errors.contains("[message] Connection can NOT be made.\n"
+                              "Please check if you have access to the internet first.\n"
+                              "If you have internet access, outside access to port 3306 is probably closed.\n"
+                              "Please ask your IT department for help.\n\n"
+                              "Application closing.\n"))
+            << r.errors.toStdString();
+        // The password of the settings never shows.
+        EXPECT_FALSE(r.errors.contains("Password = "));
+    }
 }
 
 TEST(EndToEnd, MalformedEditionsFileIsNamedWithItsLine)

@@ -8,6 +8,7 @@
 #include "SqlFile.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
+#include "db/Field.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/MainPictureButton.h"
@@ -19,6 +20,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusBar>
@@ -343,6 +346,74 @@ TEST_F(MainWindowTest, ScopeChooserChangesTheCaptionAndAMissingNameKeepsTheScope
     EXPECT_FALSE(in.ended);
 }
 
+TEST_F(MainWindowTest, ShopOpenerAsksForARegionAndASeveralRegionsUserStartsOnMultiple)
+{
+    const int east = zuk::test::addRegion(QStringLiteral("East"));
+    zuk::test::UserOptions o;
+    o.moreCountry = QStringLiteral("%1,%2").arg(south).arg(east);
+    zuk::test::addUser("multi", "secret12", "Manager", -1, o);
+    LoggedIn in("multi", "secret12");
+    TMainForm& f = *in.form;
+    EXPECT_EQ(f.Region, -1);
+    QStringList entries;
+    for (int i = 0; i < f.RegionSelected->count(); ++i)
+        entries << f.RegionSelected->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"Multiple Regions", "East", "South"}));
+    EXPECT_TRUE(f.windowTitle().endsWith("        region : Multiple Regions"));
+    EXPECT_EQ(in.data.dbCountry.recordCount(), 2); // the user's own regions, never all of them
+
+    // Cancel opens nothing; a choice applies the region and the shop opens on it.
+    {
+        zuk::test::DialogResponder answers;
+        answers.expect("dlgRegion",
+                       [](QDialog& d) { return zuk::test::DialogResponder::clickButton(d, "Cancel"); });
+        f.Createnew1->trigger();
+        EXPECT_EQ(f.PageControl->count(), 0);
+        EXPECT_EQ(f.Region, -1);
+    }
+    {
+        zuk::test::DialogResponder answers;
+        answers.expect("dlgRegion", [](QDialog& d) {
+            auto* list = d.findChild<QListWidget*>(QStringLiteral("Regions"));
+            EXPECT_EQ(list->count(), 2); // the pseudo entry is left out
+            list->setCurrentRow(1);
+            return zuk::test::DialogResponder::clickButton(d, "OK");
+        });
+        f.Addresses2->trigger();
+        EXPECT_EQ(f.Region, south);
+        EXPECT_EQ(f.RegionSelected->currentText(), "South");
+        EXPECT_TRUE(f.windowTitle().endsWith("        region : South"));
+        EXPECT_EQ(f.PageControl->titles(), QStringList{"Addresses"});
+    }
+}
+
+TEST_F(MainWindowTest, CustomerEditionMovesTheSettingsRowWithTheChosenCustomer)
+{
+    zuk::test::addUser("cust", "secret12", "QOR Employee", 0);
+    sys::Seams::reset();
+    std::optional<int> ended;
+    sys::Seams::setEndProgram([&](int code) { ended = code; });
+    sys::Seams::setScreenSize([] { return QSize(1920, 1080); });
+    zuk::test::StartupSandbox sandbox;
+    sandbox.setEditionKey("qorshop");
+    const zuk::test::ServerAddress a = tdb().address();
+    sandbox.writeEditions(a.host, int(a.port), a.password);
+    TMainData data;
+    zuk::test::LoginScreenDriver driver([](TSplashForm& s) { zuk::test::typeLogin(s, "cust", "secret12"); });
+    TMainForm f(data, sandbox.options());
+    ASSERT_EQ(f.outcome(), TMainForm::Outcome::LoggedIn);
+    EXPECT_EQ(f.RegionLabel->text(), "Customer :");
+    EXPECT_EQ(f.RegionSelected->itemText(0), "All Customers");
+    EXPECT_TRUE(f.windowTitle().endsWith("      customer : All Customers")) << f.windowTitle().toStdString();
+    f.RegionSelected->setCurrentText("South");
+    f.RegionSelectedChange();
+    EXPECT_EQ(f.Region, south);
+    EXPECT_EQ(data.dbParameters.field("ID").asInt(), south);
+    EXPECT_TRUE(f.windowTitle().endsWith("      customer : South")) << f.windowTitle().toStdString();
+    EXPECT_FALSE(ended);
+    sys::Seams::reset();
+}
+
 TEST(MainWindowScreens, DemonstrationLookScreenshots)
 {
     const QByteArray dir = qgetenv("ZUK_SCREENSHOT_DIR");
@@ -373,4 +444,13 @@ TEST(MainWindowScreens, DemonstrationLookScreenshots)
         f.PageControl->Fk5Execute();
         ASSERT_EQ(f.PageControl->count(), 0);
     }
+    // The region dialog over the window, as the addresses opener shows it.
+    f.resize(1280, 800);
+    zuk::test::DialogResponder answers;
+    answers.expect("dlgRegion", [&](QDialog& d) {
+        d.findChild<QListWidget*>(QStringLiteral("Regions"))->setCurrentRow(1);
+        EXPECT_TRUE(zuk::test::saveScreenshot(d, out + "region-dialog-from-main-window.png", d.size()));
+        return 0;
+    });
+    f.Addresses2->trigger();
 }
