@@ -36,10 +36,27 @@ private:
     Grid* m_grid;
 };
 
+// A model may size its columns through the header's size hint (the width it declares); the height
+// of such a hint says nothing, so the header keeps the height its own text needs.
+class GridHeader : public QHeaderView
+{
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        size.setHeight(qMax(size.height(), fontMetrics().height() + 8));
+        return size;
+    }
+};
+
 } // namespace
 
 Grid::Grid(QWidget* parent) : QTableView(parent)
 {
+    setHorizontalHeader(new GridHeader(this));
     setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

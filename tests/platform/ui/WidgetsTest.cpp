@@ -114,6 +114,18 @@ TEST(Grid, RowsTakeEvenOddSelectionAndFocusStylesAndDeclaredWidths)
     EXPECT_EQ(grid.columnWidth(0), 90);
 }
 
+TEST(Grid, HeaderKeepsItsTextHeightWhenEveryColumnDeclaresItsWidth)
+{
+    QStandardItemModel model(1, 2);
+    model.setHorizontalHeaderLabels({"Company", "Contact"});
+    for (int c = 0; c < 2; ++c)
+        model.setHeaderData(c, Qt::Horizontal, QSize(120, 0), Qt::SizeHintRole);
+    Grid grid;
+    grid.setModel(&model);
+    EXPECT_EQ(grid.columnWidth(0), 120);
+    EXPECT_GE(grid.horizontalHeader()->sizeHint().height(), grid.horizontalHeader()->fontMetrics().height());
+}
+
 TEST(WaitingNotice, ShowsAtOnceWithoutBeingModal)
 {
     WaitingNotice notice(nullptr, true);
