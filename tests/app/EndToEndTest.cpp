@@ -1,9 +1,18 @@
 // Starts the vuskshop program through a link named after the demonstration edition, with a
 // database that does not answer: the six-line message, then exit code 0.
 
+#include "Builders.h"
+#include "TestDatabase.h"
+#include "shell/RememberedLogin.h"
+#include "sys/SecretStore.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,10 +22,38 @@ struct ProgramRun
     int exitCode = -1;
     QProcess::ExitStatus status = QProcess::CrashExit;
     QString errors;
+    bool reached = false; // the condition of a run ended by the test
 };
 
+// The editions file of the kolvandemo edition on the test server.
+QString testServerEditions()
+{
+    const zuk::test::ServerAddress a = zuk::test::db().address();
+    return QStringLiteral("[global]\nFallbackHost = 127.0.0.1\nCipherKey = KOLVANZUKSHOPEN\n\n"
+                          "[kolvandemo]\nServer = \"%1\"\nPort = %2\nDatabase = \"%3\"\nUser = \"%4\"\n"
+                          "Password = \"%5\"\nTls = off\n")
+        .arg(a.host)
+        .arg(a.port)
+        .arg(zuk::test::db().name(), a.user, a.password);
+}
+
+// The remembered login with its auto-login mark, where the program started in dir finds it.
+void rememberLogin(const QTemporaryDir& dir, const QString& user, const QString& password)
+{
+    const QString config = dir.filePath("home/.config/ZUK");
+    QDir().mkpath(config);
+    QFile ini(config + "/kolvandemo.conf");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[General]\nUserName=%1\nAutoLogin=1\n").arg(user).toUtf8());
+    ini.close();
+    sys::SecretStore secrets(zuk::secretServiceName("kolvandemo"), dir.filePath("home/.local/share/VuskShop"),
+                             sys::SecretStore::Backend::FileOnly);
+    ASSERT_TRUE(secrets.store("Password", password));
+}
+
+// Until: the run is ended by the test once it holds (a logged-in program does not end by itself).
 ProgramRun runProgram(const QTemporaryDir& dir, const QString& editionsText,
-                      const QStringList& arguments = {})
+                      const QStringList& arguments = {}, const std::function<bool()>& until = {})
 {
     const QString editions = dir.filePath("editions.ini");
     QFile f(editions);
@@ -42,6 +79,17 @@ ProgramRun runProgram(const QTemporaryDir& dir, const QString& editionsText,
     p.setWorkingDirectory(dir.path());
     p.start(link, arguments);
     ProgramRun r;
+    if (until) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!until() && waited.elapsed() < 30000 && p.state() != QProcess::NotRunning)
+            QThread::msleep(100);
+        r.reached = until();
+        p.kill();
+        p.waitForFinished();
+        r.errors = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
@@ -93,4 +141,38 @@ TEST(EndToEnd, MalformedEditionsFileIsNamedWithItsLine)
     EXPECT_TRUE(r.errors.contains("[message] ")) << r.errors.toStdString();
     EXPECT_TRUE(r.errors.contains("editions.ini")) << r.errors.toStdString();
     EXPECT_TRUE(r.errors.contains("2")) << r.errors.toStdString();
+}
+
+TEST(EndToEnd, AgainstTheTestServer)
+{
+    auto& tdb = zuk::test::db();
+    tdb.truncateAll();
+    const int region = zuk::test::addRegion("North");
+    {
+        // A blocked user who logs in sees the message and the program ends with 1; nothing is written.
+        zuk::test::UserOptions o;
+        o.blocked = true;
+        o.optiesNull = true;
+        const int id = zuk::test::addUser("blocked", "secret12", "Shopper", region, o);
+        QTemporaryDir dir;
+        rememberLogin(dir, "blocked", "secret12");
+        const ProgramRun r = runProgram(dir, testServerEditions(), {"NOUPDATE"});
+        EXPECT_EQ(r.status, QProcess::NormalExit);
+        EXPECT_EQ(r.exitCode, 1) << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains("[message] Sorry your useraccount seems to be blocked,"))
+            << r.errors.toStdString();
+        EXPECT_TRUE(tdb.scalar("SELECT opties FROM jos_users WHERE id = ?", {id}).isNull());
+    }
+    {
+        // A user without option flags logs in and gets the default stored.
+        zuk::test::UserOptions o;
+        o.optiesNull = true;
+        const int id = zuk::test::addUser("fresh", "secret12", "Limited Shopper", region, o);
+        QTemporaryDir dir;
+        rememberLogin(dir, "fresh", "secret12");
+        const ProgramRun r = runProgram(dir, testServerEditions(), {"noupdate"}, [&] {
+            return tdb.scalar("SELECT opties FROM jos_users WHERE id = ?", {id}).toString() == "0100000000";
+        });
+        EXPECT_TRUE(r.reached) << r.errors.toStdString();
+    }
 }
