@@ -5,6 +5,8 @@
 #include "db/Error.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "db/SqlHelpers.h"
+#include "db/SqlText.h"
 #include "db/Transaction.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
@@ -132,39 +134,60 @@ public:
         return cart;
     }
 
-    // Reads each line's stock row with a lock: nobody else can book it until this transaction ends.
+    // Locks every line's stock row with one statement: nobody else can book them until this
+    // transaction ends. The SKU index is forced so that the rows are locked in SKU order, as the cart is
+    // read, and no row of another SKU is locked by a table scan. The figures are then read with their
+    // lines under the lock already held (a locking read, so the newest figures, not the snapshot).
     OutOfStockList shortStock(const QList<CartLine>& cart) const
     {
         OutOfStockList shorts;
-        if (roleIs(m_r.role, Role::ShopperNoStock))
+        if (roleIs(m_r.role, Role::ShopperNoStock) || cart.isEmpty())
             return shorts;
-        db::Query stock(m_connection);
-        stock.setSQL(QStringLiteral("SELECT product_in_stock FROM jos_vm_product "
-                                    "WHERE product_sku = :sku AND country_id = :region "
-                                    "AND product_publish = 'Y' AND active = true "
-                                    "ORDER BY product_id LIMIT 1 FOR UPDATE"));
-        stock.setParam(QStringLiteral("region"), m_r.region);
-        for (const CartLine& line : cart) {
-            stock.setParam(QStringLiteral("sku"), line.sku);
-            stock.close();
-            stock.open();
-            const int available = stock.isEmpty() ? 0 : stock.field(0).asInt();
+        QStringList skus;
+        for (const CartLine& line : cart)
+            skus.append(line.sku);
+        const db::Condition in = db::inList(QStringLiteral("product_sku"), skus, QStringLiteral("sku"));
+        db::Query lock(m_connection);
+        lock.setSQL(QStringLiteral("SELECT product_in_stock FROM jos_vm_product FORCE INDEX "
+                                   "(product_sku_country) WHERE ") +
+                    in.sql +
+                    QStringLiteral(" AND country_id = :region AND product_publish = 'Y' AND active = true "
+                                   "ORDER BY product_sku, product_id FOR UPDATE"));
+        for (auto it = in.values.constBegin(); it != in.values.constEnd(); ++it)
+            lock.setParam(it.key(), it.value());
+        lock.setParam(QStringLiteral("region"), m_r.region);
+        lock.open();
+        const QHash<int, QVariantMap> rows = productRows(
+            cart, QStringLiteral("SELECT %1 AS line_no, product_in_stock FROM jos_vm_product "
+                                 "FORCE INDEX (product_sku_country) WHERE %2 AND country_id = :region "
+                                 "AND product_publish = 'Y' AND active = true "
+                                 "ORDER BY product_sku, product_id FOR UPDATE"));
+        for (int i = 0; i < cart.size(); ++i) {
+            const CartLine& line = cart.at(i);
+            const auto it = rows.constFind(i);
+            const int available =
+                it == rows.constEnd() ? 0 : it->value(QStringLiteral("product_in_stock")).toInt();
             if (line.quantity > available)
                 shorts.append({line.sku, line.quantity, available, line.description});
         }
         return shorts;
     }
 
-    // Line by line; for an external warehouse's address the opposite booking right after.
+    // Each booking runs over all lines in one bulk; for an external warehouse's address the opposite
+    // bookings follow.
     void bookStock(const QList<CartLine>& cart, int addressRegion) const
     {
+        QList<BoundStatement> checkout, opposite;
         for (const CartLine& line : cart) {
-            book(m_r.reservation ? StockBooking::reservationCheckedOut(line.sku, m_r.region, line.quantity)
-                                 : StockBooking::orderCheckedOut(line.sku, m_r.region, line.quantity));
+            checkout.append(m_r.reservation
+                                ? StockBooking::reservationCheckedOut(line.sku, m_r.region, line.quantity)
+                                : StockBooking::orderCheckedOut(line.sku, m_r.region, line.quantity));
             if (addressRegion < 0)
-                book(StockBooking::externalWarehouseReceived(line.sku, -addressRegion, line.quantity,
-                                                             m_r.reservation));
+                opposite.append(StockBooking::externalWarehouseReceived(line.sku, -addressRegion,
+                                                                        line.quantity, m_r.reservation));
         }
+        bookAll(checkout);
+        bookAll(opposite);
     }
 
     // The bare header; 0 when it cannot be read back.
@@ -217,51 +240,45 @@ public:
     // The lines, with the product row as this checkout's bookings left it; returns the total.
     qint64 writeLines(qint64 orderId, const QString& addressId, const QList<CartLine>& cart) const
     {
-        db::Query product(m_connection);
-        product.setSQL(QStringLiteral(
-            "SELECT p.product_id, p.product_in_stock + p.product_in_reservation AS saldo, "
-            "(SELECT pp.product_price FROM jos_vm_product_price pp WHERE pp.product_id = p.product_id "
-            "ORDER BY pp.product_price_id LIMIT 1) AS product_price "
-            "FROM jos_vm_product p WHERE p.product_sku = :sku AND p.country_id = :region "
-            "AND p.product_publish = 'Y' AND p.active = true ORDER BY p.product_id LIMIT 1"));
-        product.setParam(QStringLiteral("region"), m_r.region);
+        const QHash<int, QVariantMap> products = productRows(
+            cart,
+            QStringLiteral(
+                "SELECT %1 AS line_no, p.product_id, "
+                "p.product_in_stock + p.product_in_reservation AS saldo, "
+                "(SELECT pp.product_price FROM jos_vm_product_price pp WHERE pp.product_id = p.product_id "
+                "ORDER BY pp.product_price_id LIMIT 1) AS product_price "
+                "FROM jos_vm_product p WHERE %2 AND p.country_id = :region "
+                "AND p.product_publish = 'Y' AND p.active = true ORDER BY p.product_sku, p.product_id"),
+            QStringLiteral("p."));
         const QString status =
             QString(m_r.reservation ? QChar(OrderLineStatus::Reservation) : QChar(OrderLineStatus::Pending));
         qint64 total = 0;
-        for (const CartLine& line : cart) {
-            product.setParam(QStringLiteral("sku"), line.sku);
-            product.close();
-            product.open();
+        QList<QVariantList> rows;
+        for (int i = 0; i < cart.size(); ++i) {
+            const CartLine& line = cart.at(i);
             // A SKU without a product row in the region is ordered without product, price and saldo.
             QVariant saldo, productId, itemPrice, finalPrice;
-            if (!product.isEmpty()) {
-                const qint64 price = toFixed4(product.field(QStringLiteral("product_price")).asString());
+            const auto it = products.constFind(i);
+            if (it != products.constEnd()) {
+                const qint64 price = toFixed4(it->value(QStringLiteral("product_price")).toString());
                 const qint64 amount = price * line.quantity;
-                saldo = product.field(QStringLiteral("saldo")).asInt64();
-                productId = product.field(QStringLiteral("product_id")).asInt64();
+                saldo = it->value(QStringLiteral("saldo")).toLongLong();
+                productId = it->value(QStringLiteral("product_id")).toLongLong();
                 itemPrice = fromFixed4(price);
                 finalPrice = fromFixed4(amount);
                 total += amount;
             }
-            exec(QStringLiteral(
-                     "INSERT INTO jos_vm_order_item (order_id, user_info_id, vendor_id, order_item_sku, "
-                     "order_item_name, product_quantity, order_item_currency, order_status, cdate, mdate, "
-                     "saldo, product_id, product_item_price, product_final_price) VALUES (:order_id, "
-                     ":user_info_id, 1, :sku, :name, :quantity, 'EUR', :status, :cdate, :mdate, :saldo, "
-                     ":product_id, :item_price, :final_price)"),
-                 {{QStringLiteral("order_id"), orderId},
-                  {QStringLiteral("user_info_id"), addressId},
-                  {QStringLiteral("sku"), line.sku},
-                  {QStringLiteral("name"), line.description},
-                  {QStringLiteral("quantity"), line.quantity},
-                  {QStringLiteral("status"), status},
-                  {QStringLiteral("cdate"), m_now},
-                  {QStringLiteral("mdate"), m_now},
-                  {QStringLiteral("saldo"), saldo},
-                  {QStringLiteral("product_id"), productId},
-                  {QStringLiteral("item_price"), itemPrice},
-                  {QStringLiteral("final_price"), finalPrice}});
+            rows.append({orderId, addressId, line.sku, line.description, line.quantity, status, m_now, m_now,
+                         saldo, productId, itemPrice, finalPrice});
         }
+        db::Command insert(m_connection);
+        insert.setSQL(QStringLiteral(
+            "INSERT INTO jos_vm_order_item (order_id, user_info_id, vendor_id, order_item_sku, "
+            "order_item_name, product_quantity, order_item_currency, order_status, cdate, mdate, "
+            "saldo, product_id, product_item_price, product_final_price) VALUES (:order_id, "
+            ":user_info_id, 1, :sku, :name, :quantity, 'EUR', :status, :cdate, :mdate, :saldo, "
+            ":product_id, :item_price, :final_price)"));
+        insert.executeBulk(rows);
         return total;
     }
 
@@ -379,13 +396,61 @@ private:
         return command.lastInsertId();
     }
 
-    void book(const BoundStatement& booking) const
+    // Bookings of one kind (the same statement) over all lines in one request to the server.
+    void bookAll(const QList<BoundStatement>& bookings) const
     {
+        if (bookings.isEmpty())
+            return;
+        const QStringList names = db::sql::parameterNames(bookings.first().sql);
+        QList<QVariantList> rows;
+        for (const BoundStatement& booking : bookings) {
+            QVariantList row;
+            for (const QString& name : names)
+                row.append(booking.param(name));
+            rows.append(row);
+        }
         db::Command command(m_connection);
-        command.setSQL(booking.sql);
-        for (const auto& p : booking.params)
-            command.setParam(p.first, p.second);
-        command.execute();
+        command.setSQL(bookings.first().sql);
+        command.executeBulk(rows);
+    }
+
+    // The first product row (by product_id) of each cart line's SKU in the request's region, by line
+    // index, read with one statement. sql has %1 for the line-number expression and %2 for the SKU
+    // condition; the line number is the server's own match of product_sku against the cart's SKUs,
+    // so it follows the column's collation exactly.
+    QHash<int, QVariantMap> productRows(const QList<CartLine>& cart, const QString& sql,
+                                        const QString& alias = {}) const
+    {
+        QHash<int, QVariantMap> rows;
+        if (cart.isEmpty())
+            return rows;
+        const QString column = alias + QStringLiteral("product_sku");
+        QStringList skus;
+        QString lineNo = QStringLiteral("CASE ") + column;
+        for (int i = 0; i < cart.size(); ++i) {
+            skus.append(cart.at(i).sku);
+            lineNo += QStringLiteral(" WHEN :line%1 THEN %1").arg(i);
+        }
+        lineNo += QStringLiteral(" END");
+        const db::Condition in = db::inList(column, skus, QStringLiteral("sku"));
+        db::Query query(m_connection);
+        query.setSQL(sql.arg(lineNo, in.sql));
+        for (auto it = in.values.constBegin(); it != in.values.constEnd(); ++it)
+            query.setParam(it.key(), it.value());
+        for (int i = 0; i < cart.size(); ++i)
+            query.setParam(QStringLiteral("line%1").arg(i), cart.at(i).sku);
+        query.setParam(QStringLiteral("region"), m_r.region);
+        query.open();
+        for (query.first(); !query.eof(); query.next()) {
+            const int line = query.field(QStringLiteral("line_no")).asInt();
+            if (rows.contains(line))
+                continue;
+            QVariantMap row; // as text, the form the per-line reads used
+            for (int f = 0; f < query.fieldCount(); ++f)
+                row.insert(query.fields().at(f).name.toLower(), query.field(f).asString());
+            rows.insert(line, row);
+        }
+        return rows;
     }
 
     db::Connection& m_connection;
