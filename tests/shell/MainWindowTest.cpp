@@ -18,6 +18,7 @@
 #include "sys/Seams.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -208,6 +209,52 @@ TEST_F(MainWindowTest, OptionFlagsAtLoginIncludingNullAndShortStrings)
         EXPECT_EQ(in.form->MainMenu->isVisible(), row.menu);
         EXPECT_EQ(in.form->PageControl->tabBar()->isVisibleTo(in.form->PageControl), row.tabs);
     }
+}
+
+TEST_F(MainWindowTest, OptionsDialogTakesTheMenuAndTheTabsAtOnce)
+{
+    zuk::test::UserOptions o;
+    o.opties = QStringLiteral("01");
+    const int id = zuk::test::addUser("ticks", "secret12", "Manager", north, o);
+    LoggedIn in("ticks", "secret12");
+    TMainForm& f = *in.form;
+    f.show();
+    ASSERT_TRUE(f.MainMenu->isVisible());
+    zuk::test::DialogResponder answers;
+    answers.expect("dlgOptions", [&](QDialog& d) {
+        d.findChild<QCheckBox*>("chkMenu")->click();
+        EXPECT_FALSE(f.MainMenu->isVisible());
+        d.findChild<QCheckBox*>("chkTabs")->click();
+        EXPECT_TRUE(f.PageControl->tabBar()->isVisibleTo(f.PageControl));
+        // Written before the dialog closes.
+        EXPECT_EQ(tdb().scalar("SELECT opties FROM jos_users WHERE id = ?", {id}).toString(), "10");
+        return 1;
+    });
+    f.btnOptions->click();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(in.data.qryUsers.field("opties").asString(), "10");
+}
+
+TEST_F(MainWindowTest, SmallWindowDropsMenuBorderAndStatusBarAndWideningRestoresAllButTheMenu)
+{
+    zuk::test::addUser("small", "secret12", "Manager", north);
+    LoggedIn in("small", "secret12");
+    TMainForm& f = *in.form;
+    f.show();
+    f.resize(650, 600);
+    EXPECT_FALSE(f.MainMenu->isVisible());
+    EXPECT_FALSE(f.RzStatusBar1->isVisible());
+    EXPECT_TRUE(f.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(f.lblProgram->font().pixelSize(), 20);
+    EXPECT_FALSE(f.btnCategories->isVisible());
+    f.resize(750, 600);
+    EXPECT_TRUE(f.RzStatusBar1->isVisible());
+    EXPECT_FALSE(f.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(f.MainMenu->isVisible()); // only the options give it back
+    EXPECT_FALSE(f.btnUsers->isVisible()); // under 800
+    f.resize(1280, 800);
+    EXPECT_TRUE(f.btnUsers->isVisible());
+    EXPECT_EQ(f.StatusClock->text().size(), QString("16-Dec-26 08:19").size());
 }
 
 TEST_F(MainWindowTest, ExitAsksFirstWithAFilledCartAndOptionFour)
