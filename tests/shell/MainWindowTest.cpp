@@ -257,6 +257,44 @@ TEST_F(MainWindowTest, SmallWindowDropsMenuBorderAndStatusBarAndWideningRestores
     EXPECT_EQ(f.StatusClock->text().size(), QString("16-Dec-26 08:19").size());
 }
 
+TEST_F(MainWindowTest, ProductRequestsOpenTheEditorWithoutAPendingRequest)
+{
+    struct Row
+    {
+        const char* role;
+        const char* status; // of the user's one request; nullptr: none
+        bool editor;
+    };
+    const Row rows[] = {
+        {"Shopper Requests", nullptr, true}, {"Shopper Requests", "R", false}, {"Region Manager", "A", true},
+        {"Region Manager", "H", false},      {"Manager", nullptr, false},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.role) + " " + (row.status ? row.status : "none"));
+        const QString name = QStringLiteral("req%1").arg(++n);
+        const int id = zuk::test::addUser(name, "secret12", QString::fromLatin1(row.role), north);
+        if (row.status)
+            tdb().exec(
+                "INSERT INTO jos_zuk_productrequests (product_sku, request_user, request_status) VALUES "
+                "('X', ?, ?)",
+                {id, QString::fromLatin1(row.status)});
+        LoggedIn in(name, "secret12");
+        std::optional<int> editorFor;
+        in.form->ShowProductRequestEditDialog = [&](int request) { editorFor = request; };
+        in.form->NewProductSKURequestsandstatuses1->trigger();
+        EXPECT_EQ(editorFor.has_value(), row.editor);
+        if (row.editor) {
+            EXPECT_EQ(*editorFor, 0);
+        }
+        EXPECT_EQ(in.form->PageControl->titles(),
+                  row.editor ? QStringList{} : QStringList{"ProductRequests"});
+        if (!row.editor) {
+            EXPECT_TRUE(in.data.dbProductRequests.isOpen());
+        }
+    }
+}
+
 TEST_F(MainWindowTest, ExitAsksFirstWithAFilledCartAndOptionFour)
 {
     zuk::test::UserOptions o;
