@@ -154,6 +154,23 @@ int runBench()
         old = measure(c, userId, r, lines, lines == 500 ? 3 : 5, perLine);
         report("one round trip per statement", lines, old);
     }
+    // Where the time of a 500-line order goes, step by step.
+    {
+        fillCart(userId, 500);
+        QElapsedTimer t;
+        QList<QPair<int, double>> marks;
+        shop::ShipCallbacks cb;
+        cb.stepReached = [&](shop::ShipStep step) {
+            marks.append({static_cast<int>(step), t.nsecsElapsed() / 1e6});
+        };
+        t.start();
+        shop::OrderCreation(c).ship(r, cb);
+        const double end = t.nsecsElapsed() / 1e6;
+        std::printf("  500 lines in bulk, ms at each step:");
+        for (const auto& m : marks)
+            std::printf(" %d:%.1f", m.first, m.second);
+        std::printf(" end:%.1f\n", end);
+    }
     if (last.ms > 0)
         std::printf("  500 lines: %.1fx faster in bulk (%.1f ms against %.1f ms)\n", old.ms / last.ms,
                     last.ms, old.ms);

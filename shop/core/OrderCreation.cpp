@@ -424,33 +424,68 @@ private:
         QHash<int, QVariantMap> rows;
         if (cart.isEmpty())
             return rows;
+        // Mostly the product rows spell the SKU as the cart does: then the SKU itself names the line
+        // (the cart's key allows no two SKUs the collation takes as equal). Only when a row spells it
+        // otherwise does the server match them, a comparison per line and row.
+        QHash<QString, int> lineOf;
+        for (int i = 0; i < cart.size(); ++i)
+            lineOf.insert(cart.at(i).sku, i);
         const QString column = alias + QStringLiteral("product_sku");
-        QStringList skus;
+        bool spelledOtherwise = false;
+        readProductRows(cart, sql, column, column, [&](db::Query& query) {
+            const auto it = lineOf.constFind(query.field(QStringLiteral("line_no")).asString());
+            if (it == lineOf.constEnd()) {
+                spelledOtherwise = true;
+                return false;
+            }
+            addFirst(rows, *it, query);
+            return true;
+        });
+        if (!spelledOtherwise)
+            return rows;
+        rows.clear();
         QString lineNo = QStringLiteral("CASE ") + column;
-        for (int i = 0; i < cart.size(); ++i) {
-            skus.append(cart.at(i).sku);
+        for (int i = 0; i < cart.size(); ++i)
             lineNo += QStringLiteral(" WHEN :line%1 THEN %1").arg(i);
-        }
         lineNo += QStringLiteral(" END");
+        readProductRows(cart, sql, column, lineNo, [&](db::Query& query) {
+            addFirst(rows, query.field(QStringLiteral("line_no")).asInt(), query);
+            return true;
+        });
+        return rows;
+    }
+
+    // Runs sql with lineNo for %1 and the condition on column for %2; row returns false to stop.
+    void readProductRows(const QList<CartLine>& cart, const QString& sql, const QString& column,
+                         const QString& lineNo, const std::function<bool(db::Query&)>& row) const
+    {
+        QStringList skus;
+        for (const CartLine& line : cart)
+            skus.append(line.sku);
         const db::Condition in = db::inList(column, skus, QStringLiteral("sku"));
         db::Query query(m_connection);
         query.setSQL(sql.arg(lineNo, in.sql));
         for (auto it = in.values.constBegin(); it != in.values.constEnd(); ++it)
             query.setParam(it.key(), it.value());
-        for (int i = 0; i < cart.size(); ++i)
-            query.setParam(QStringLiteral("line%1").arg(i), cart.at(i).sku);
+        if (lineNo != column)
+            for (int i = 0; i < cart.size(); ++i)
+                query.setParam(QStringLiteral("line%1").arg(i), cart.at(i).sku);
         query.setParam(QStringLiteral("region"), m_r.region);
         query.open();
-        for (query.first(); !query.eof(); query.next()) {
-            const int line = query.field(QStringLiteral("line_no")).asInt();
-            if (rows.contains(line))
-                continue;
-            QVariantMap row; // as text, the form the per-line reads used
-            for (int f = 0; f < query.fieldCount(); ++f)
-                row.insert(query.fields().at(f).name.toLower(), query.field(f).asString());
-            rows.insert(line, row);
-        }
-        return rows;
+        for (query.first(); !query.eof(); query.next())
+            if (!row(query))
+                return;
+    }
+
+    // The rows come in product_id order within a SKU: the first one of a line is its product row.
+    static void addFirst(QHash<int, QVariantMap>& rows, int line, db::Query& query)
+    {
+        if (rows.contains(line))
+            return;
+        QVariantMap row; // as text, the form the per-line reads used
+        for (int f = 0; f < query.fieldCount(); ++f)
+            row.insert(query.fields().at(f).name.toLower(), query.field(f).asString());
+        rows.insert(line, row);
     }
 
     db::Connection& m_connection;

@@ -36,3 +36,36 @@ TEST_F(CheckoutTest, RoundTripsDoNotGrowWithTheCart)
         EXPECT_EQ(trips[0], trips[1]);
     }
 }
+
+// A product row that spells the SKU otherwise than the cart (the collation takes them as equal) is
+// still the line's product row: checked, booked and written with the line, beside an exact spelling.
+TEST_F(CheckoutTest, AProductSpelledOtherwiseStillBelongsToItsLine)
+{
+    const int productId = addProduct(QStringLiteral("sku-a"), kRegion, 5, 2.0);
+    addProduct(QStringLiteral("SKU-B"), kRegion, 5, 3.0);
+    addToCart(shopper, QStringLiteral("SKU-A"), 2);
+    addToCart(shopper, QStringLiteral("SKU-B"), 9);
+    OutOfStockList asked;
+    ShipCallbacks callbacks;
+    callbacks.insufficientStock = [&](const OutOfStockList& list) {
+        asked = list;
+        return StockAnswer::ChangeToAvailable;
+    };
+    const ShipResult result = ship(request(addAddress(shopper, kRegion, QStringLiteral("ST"))), callbacks);
+    ASSERT_EQ(result.outcome, ShipOutcome::Created) << qPrintable(result.errorDetail);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].sku, QStringLiteral("SKU-B"));
+    EXPECT_EQ(asked[0].available, 5);
+    EXPECT_EQ(stock(QStringLiteral("sku-a"), kRegion), 3);
+    EXPECT_EQ(stock(QStringLiteral("SKU-B"), kRegion), 0);
+    const auto lines = fixture().rows(
+        QStringLiteral("SELECT order_item_sku, product_id, saldo, product_final_price FROM jos_vm_order_item "
+                       "WHERE order_id = ? ORDER BY order_item_id"),
+        {result.orderId});
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].value(0).toString(), QStringLiteral("SKU-A"));
+    EXPECT_EQ(lines[0].value(1).toInt(), productId);
+    EXPECT_EQ(lines[0].value(2).toInt(), 3);
+    EXPECT_EQ(lines[0].value(3).toString(), QStringLiteral("4.0000"));
+    EXPECT_EQ(lines[1].value(3).toString(), QStringLiteral("15.0000"));
+}
