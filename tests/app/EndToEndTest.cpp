@@ -26,41 +26,43 @@ struct ProgramRun
 };
 
 // The editions file of the kolvandemo edition on the test server.
-QString testServerEditions()
+QString testServerEditions(const QString& edition = QStringLiteral("kolvandemo"))
 {
     const zuk::test::ServerAddress a = zuk::test::db().address();
     return QStringLiteral("[global]\nFallbackHost = 127.0.0.1\nCipherKey = KOLVANZUKSHOPEN\n\n"
-                          "[kolvandemo]\nServer = \"%1\"\nPort = %2\nDatabase = \"%3\"\nUser = \"%4\"\n"
+                          "[%6]\nServer = \"%1\"\nPort = %2\nDatabase = \"%3\"\nUser = \"%4\"\n"
                           "Password = \"%5\"\nTls = off\n")
         .arg(a.host)
         .arg(a.port)
-        .arg(zuk::test::db().name(), a.user, a.password);
+        .arg(zuk::test::db().name(), a.user, a.password, edition);
 }
 
 // The remembered login with its auto-login mark, where the program started in dir finds it.
-void rememberLogin(const QTemporaryDir& dir, const QString& user, const QString& password)
+void rememberLogin(const QTemporaryDir& dir, const QString& user, const QString& password,
+                   const QString& edition = QStringLiteral("kolvandemo"))
 {
     const QString config = dir.filePath("home/.config/ZUK");
     QDir().mkpath(config);
-    QFile ini(config + "/kolvandemo.conf");
+    QFile ini(config + "/" + edition + ".conf");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[General]\nUserName=%1\nAutoLogin=1\n").arg(user).toUtf8());
     ini.close();
-    sys::SecretStore secrets(zuk::secretServiceName("kolvandemo"), dir.filePath("home/.local/share/VuskShop"),
+    sys::SecretStore secrets(zuk::secretServiceName(edition), dir.filePath("home/.local/share/VuskShop"),
                              sys::SecretStore::Backend::FileOnly);
     ASSERT_TRUE(secrets.store("Password", password));
 }
 
 // Until: the run is ended by the test once it holds (a logged-in program does not end by itself).
 ProgramRun runProgram(const QTemporaryDir& dir, const QString& editionsText,
-                      const QStringList& arguments = {}, const std::function<bool()>& until = {})
+                      const QStringList& arguments = {}, const std::function<bool()>& until = {},
+                      const QString& edition = QStringLiteral("kolvandemo"))
 {
     const QString editions = dir.filePath("editions.ini");
     QFile f(editions);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(editionsText.toUtf8());
     f.close();
-    const QString link = dir.filePath("kolvandemo");
+    const QString link = dir.filePath(edition);
     QFile::remove(link);
     EXPECT_TRUE(QFile::link(QStringLiteral(ZUK_VUSKSHOP), link));
 
@@ -173,6 +175,36 @@ TEST(EndToEnd, AgainstTheTestServer)
         const ProgramRun r = runProgram(dir, testServerEditions(), {"noupdate"}, [&] {
             return tdb.scalar("SELECT opties FROM jos_users WHERE id = ?", {id}).toString() == "0100000000";
         });
+        EXPECT_TRUE(r.reached) << r.errors.toStdString();
+    }
+    {
+        // A remembered password that no longer fits keeps the login screen open and writes nothing.
+        zuk::test::UserOptions o;
+        o.optiesNull = true;
+        const int id = zuk::test::addUser("stale", "secret12", "Shopper", region, o);
+        QTemporaryDir dir;
+        rememberLogin(dir, "stale", "wrong123");
+        QElapsedTimer running;
+        running.start();
+        const ProgramRun r =
+            runProgram(dir, testServerEditions(), {"NOUPDATE"}, [&] { return running.elapsed() > 3000; });
+        EXPECT_TRUE(r.reached) << "the program kept waiting: " << r.errors.toStdString();
+        EXPECT_TRUE(tdb.scalar("SELECT opties FROM jos_users WHERE id = ?", {id}).isNull());
+    }
+    {
+        // The customer edition logs in a user with a customer id the same way.
+        zuk::test::UserOptions o;
+        o.optiesNull = true;
+        const int id = zuk::test::addUser("customer", "secret12", "Shopper", region, o);
+        QTemporaryDir dir;
+        rememberLogin(dir, "customer", "secret12", "qorshop");
+        const ProgramRun r = runProgram(
+            dir, testServerEditions("qorshop"), {"NOUPDATE"},
+            [&] {
+                return tdb.scalar("SELECT opties FROM jos_users WHERE id = ?", {id}).toString() ==
+                       "0100000000";
+            },
+            "qorshop");
         EXPECT_TRUE(r.reached) << r.errors.toStdString();
     }
 }
