@@ -19,30 +19,6 @@
 
 namespace zuk {
 
-namespace {
-
-db::GridColumn gridColumn(const QString& field, const QString& caption)
-{
-    db::GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    return c;
-}
-
-// Column widths set on the view: a declared width would also make the model's header hint zero
-// pixels high, which hides the header. Applied again whenever the rows are read afresh.
-void keepColumnWidths(ui::Grid* grid, const QList<int>& widths)
-{
-    auto apply = [grid, widths] {
-        for (int c = 0; c < widths.size() && c < grid->model()->columnCount(); ++c)
-            grid->setColumnWidth(c, widths[c]);
-    };
-    apply();
-    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, apply);
-}
-
-} // namespace
-
 TdlgCopyAddresses::TdlgCopyAddresses(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -52,14 +28,14 @@ TdlgCopyAddresses::TdlgCopyAddresses(QWidget* owner)
     auto* usersLabel = new QLabel(QStringLiteral("Users :"), this);
     UserView = new ui::Grid(this);
     UserView->setObjectName(QStringLiteral("UserView"));
-    UserModel = new db::DatasetModel(&MainData->dbUsers,
-                                     {gridColumn(QStringLiteral("name"), QStringLiteral("name")),
-                                      gridColumn(QStringLiteral("username"), QStringLiteral("username")),
-                                      gridColumn(QStringLiteral("email"), QStringLiteral("email")),
-                                      gridColumn(QStringLiteral("function"), QStringLiteral("function"))},
-                                     this);
+    UserModel =
+        new db::DatasetModel(&MainData->dbUsers,
+                             {db::gridColumn(QStringLiteral("name"), QStringLiteral("name"), 200),
+                              db::gridColumn(QStringLiteral("username"), QStringLiteral("username"), 150),
+                              db::gridColumn(QStringLiteral("email"), QStringLiteral("email"), 240),
+                              db::gridColumn(QStringLiteral("function"), QStringLiteral("function"))},
+                             this);
     UserView->setModel(UserModel);
-    keepColumnWidths(UserView, {200, 150, 240});
     // Several may be marked; the copy asks for exactly one.
     UserView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     UserView->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -31,26 +31,6 @@ using shop::AddressField;
 
 namespace {
 
-db::GridColumn gridColumn(const QString& field, const QString& caption)
-{
-    db::GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    return c;
-}
-
-// Column widths set on the view: a declared width would also make the model's header hint zero
-// pixels high, which hides the header. Applied again whenever the rows are read afresh.
-void keepColumnWidths(ui::Grid* grid, const QList<int>& widths)
-{
-    auto apply = [grid, widths] {
-        for (int c = 0; c < widths.size() && c < grid->model()->columnCount(); ++c)
-            grid->setColumnWidth(c, widths[c]);
-    };
-    apply();
-    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, apply);
-}
-
 struct AddressRow
 {
     const char* caption;
@@ -129,11 +109,10 @@ TdlgExternalWareHouse::TdlgExternalWareHouse(QWidget* owner, const QString& role
     ExternalView->setObjectName(QStringLiteral("ExternalView"));
     ExternalModel = new db::DatasetModel(
         dbExternalCountry.get(),
-        {gridColumn(QStringLiteral("country_name"), QStringLiteral("Region name")),
-         gridColumn(QStringLiteral("country_email"), QStringLiteral("Region Email Address"))},
+        {db::gridColumn(QStringLiteral("country_name"), QStringLiteral("Region name"), 220),
+         db::gridColumn(QStringLiteral("country_email"), QStringLiteral("Region Email Address"))},
         this);
     ExternalView->setModel(ExternalModel);
-    keepColumnWidths(ExternalView, {220});
     ExternalView->horizontalHeader()->setStretchLastSection(true);
     ExternalView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ExternalView->setMinimumHeight(150);

@@ -33,26 +33,6 @@ namespace zuk {
 
 namespace {
 
-db::GridColumn gridColumn(const QString& field, const QString& caption)
-{
-    db::GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    return c;
-}
-
-// Column widths set on the view: a declared width would also make the model's header hint zero
-// pixels high, which hides the header. Applied again whenever the rows are read afresh.
-void keepColumnWidths(ui::Grid* grid, const QList<int>& widths)
-{
-    auto apply = [grid, widths] {
-        for (int c = 0; c < widths.size() && c < grid->model()->columnCount(); ++c)
-            grid->setColumnWidth(c, widths[c]);
-    };
-    apply();
-    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, apply);
-}
-
 QString currentRole()
 {
     db::Query& user = MainData->qryUsers;
@@ -122,14 +102,13 @@ void TfrmAddresses::buildControls()
 
     Grid = new ui::Grid(Panel);
     Grid->setObjectName(QStringLiteral("Grid"));
-    GridModel =
-        new db::DatasetModel(&MainData->dbAddress,
-                             {gridColumn(QStringLiteral("company"), QStringLiteral("Company")),
-                              gridColumn(QStringLiteral("kontakt"), QStringLiteral("Contact")),
-                              gridColumn(QStringLiteral("address_type_name"), QStringLiteral("Reference"))},
-                             this);
+    GridModel = new db::DatasetModel(
+        &MainData->dbAddress,
+        {db::gridColumn(QStringLiteral("company"), QStringLiteral("Company"), 260),
+         db::gridColumn(QStringLiteral("kontakt"), QStringLiteral("Contact"), 220),
+         db::gridColumn(QStringLiteral("address_type_name"), QStringLiteral("Reference"))},
+        this);
     Grid->setModel(GridModel);
-    keepColumnWidths(Grid, {260, 220});
     Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     applyGridLook(*Grid, look);

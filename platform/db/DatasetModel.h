@@ -19,6 +19,16 @@ struct GridColumn
     bool visible = true;
 };
 
+// A column by field, caption and width, the rest as declared above.
+inline GridColumn gridColumn(const QString& field, const QString& caption = {}, int width = 0)
+{
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.width = width;
+    return c;
+}
+
 // Item model over any dataset, one model row per dataset row, one model column per visible grid
 // column. Follows the dataset (reset on re-open, row changes, current row) and moves it when a view
 // picks another row.
