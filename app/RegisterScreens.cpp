@@ -3,9 +3,13 @@
 #include "shell/WorkTabs.h"
 #include "shop/TfrmAddresses.h"
 #include "shop/TfrmCheckOut.h"
+#include "shop/TfrmQuickLists.h"
+#include "shop/TfrmShoppingCart.h"
 
 void registerScreens(zuk::WorkTabs& tabs)
 {
     tabs.registerFrame<zuk::TfrmCheckOut>(QStringLiteral("TfrmCheckOut"));
     tabs.registerFrame<zuk::TfrmAddresses>(QStringLiteral("TfrmAddresses"));
+    tabs.registerFrame<zuk::TfrmShoppingCart>(QStringLiteral("TfrmShoppingCart"));
+    tabs.registerFrame<zuk::TfrmQuickLists>(QStringLiteral("TfrmQuickLists"));
 }

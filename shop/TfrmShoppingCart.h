@@ -1,0 +1,140 @@
+#pragma once
+
+// The shop: category tree, product cards with their quantities, and the user's shopping cart.
+
+#include "shell/TfrmZUKFrame.h"
+#include "shop/TfrmShoppingCartCards.h"
+#include "shop/core/SelectionStatement.h"
+#include "shop/core/ShopContext.h"
+
+#include <QModelIndex>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStandardItemModel;
+class QTableView;
+class QTimer;
+class QTreeView;
+
+namespace db {
+class DatasetModel;
+}
+namespace ui {
+class ThemedButton;
+}
+
+namespace zuk {
+
+class CartLineDelegate;
+class CartLinesModel;
+
+class TfrmShoppingCart : public TfrmZUKFrame
+{
+    Q_OBJECT
+public:
+    explicit TfrmShoppingCart(QWidget* parent = nullptr);
+    ~TfrmShoppingCart() override;
+
+    // Screens narrower than this get the compact layout.
+    static constexpr int CompactBelow = 1200;
+
+    void Initialize();
+    void CalculateQuantities(bool bZero);
+    void AddToShoppingCart();
+    void CheckShoppingCart();
+
+    // Left and middle columns.
+    void SearchEditChange();
+    bool SearchEditEnter(); // false: the user kept the quantities and the box was left
+    void SearchEditPropertiesButtonClick();
+    void TimerSlowSearchTimer(); // the filter step
+    void btnSwitchOutOfStockViewClick();
+    void CategoryViewFocusedNodeChanged();
+    void SelectionViewQuantityPropertiesButtonClick(int row, int button, const QString& editorText);
+    qint64 SelectionViewQuantityPropertiesValidate(int row, const QString& text);
+    void SelectionViewCellClick(int row, CardPart part);
+    bool QuickListSelectEnter();
+    void QuickListSelectPropertiesChange(int listId);
+    void btnQuickListClearClick();
+    void btnQuickListsClick();
+
+    // Cart column (on the focused cart line).
+    void CartViewquantityPropertiesButtonClick(int delta);
+    void CartViewquantityPropertiesValidate(const QString& text);
+    void CartViewDataControllerDataChanged();
+    void btnDeleteItemClick();
+    void btnClearCartClick();
+    void btnMovetoQuicklistClick();
+
+    // The focused tree node's Category_ID (the root when none is focused).
+    int focusedCategoryId() const;
+    void focusCategory(int categoryId); // as a user would: the delayed focus report follows
+    bool compactLayout() const { return m_compact; }
+    std::optional<shop::ShopRegion> region() const { return m_region; }
+    const shop::SelectionMode& selectionMode() const { return m_mode; }
+    ShopCardModel* cardModel() const { return m_cards; }
+
+    QLabel* lblSearch;
+    QLineEdit* SearchEdit;
+    QTimer* TimerSlowSearch;
+    QTimer* TimerCategoryFocus;
+    ui::ThemedButton* btnSwitchOutOfStockView;
+    QTreeView* CategoryView;
+    QLabel* lblCreating;
+    QListView* SelectionGrid;
+    ui::ThemedButton* btnClearQuantity;
+    ui::ThemedButton* btnAddtoCart;
+    QLabel* lblSelected;
+    QLabel* lblSelectedQuantity;
+    QLabel* lblQuickList;
+    QComboBox* QuickListSelect;
+    ui::ThemedButton* btnQuickListClear;
+    ui::ThemedButton* btnQuickLists;
+    QTableView* CartView;
+    QLabel* lblTotal;
+    ui::ThemedButton* btnClearCart;
+    ui::ThemedButton* btnDeleteItem;
+    ui::ThemedButton* btnMovetoQuicklist;
+    ui::ThemedButton* btnCheckOut;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    shop::ShopContext context() const;
+    bool stockBound() const;
+    bool inStockView() const;
+    bool regionStillInForce();
+    bool guardQuantities(); // the quantity-loss guard: true when the action may go on
+    void buildCategoryTree();
+    void openSelection();
+    void applyFilter(const db::Condition& condition);
+    void refreshSelectedTotal();
+    void refreshCart();
+    void leaveQuickListMode();
+    void fillQuickListChooser();
+    void openAddresses();
+    void layoutControls();
+    QString cartSku(int row) const;
+
+    const Look& m_look;
+    std::optional<shop::ShopRegion> m_region;
+    shop::SelectionMode m_mode;
+    bool m_compact = false;
+    bool m_hidePrices = false;
+    bool m_restoringCategory = false;
+    QModelIndex m_lastCategory;
+    QStandardItemModel* m_tree = nullptr;
+    ShopCardModel* m_cards = nullptr;
+    ShopCardDelegate* m_cardDelegate = nullptr;
+    db::DatasetModel* m_cartModel = nullptr;
+    CartLinesModel* m_cartLines = nullptr;
+    CartLineDelegate* m_cartDelegate = nullptr;
+    QWidget* m_cartHeader = nullptr;
+};
+
+} // namespace zuk

@@ -1,0 +1,390 @@
+#include "shop/TfrmShoppingCartCards.h"
+
+#include "db/Dataset.h"
+#include "db/DisplayFormat.h"
+#include "db/Query.h"
+#include "db/SqlHelpers.h"
+#include "shell/LookWidgets.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+namespace zuk {
+
+namespace {
+
+constexpr int PictureWidth = 90;
+constexpr int PictureHeight = 112;
+constexpr int Margin = 6;
+constexpr int FiguresWidth = 120;
+constexpr int EditorWidth = 54;
+constexpr int ButtonSize = 24;
+constexpr int PictureBatch = 60;
+constexpr int CachedPictures = 1500;
+
+int fieldOf(const db::Dataset& d, const char* name)
+{
+    return d.fieldIndex(QString::fromLatin1(name));
+}
+
+} // namespace
+
+QString selectionWithoutPictures(const QString& sql)
+{
+    QStringList kept;
+    for (const QString& line : sql.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("jos_zuk_pictures")))
+            continue;
+        QString l = line;
+        l.replace(QLatin1String(" picture, "), QLatin1String(" "));
+        l.replace(QLatin1String(" picture,"), QLatin1String(" "));
+        kept << l;
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+// ---- model ----
+
+ShopCardModel::ShopCardModel(db::Dataset& selection, db::Connection& connection, QObject* parent)
+    : QAbstractListModel(parent), m_selection(selection), m_connection(connection), m_pictures(CachedPictures)
+{
+    connect(&m_selection, &db::Dataset::reset, this, &ShopCardModel::datasetReset);
+    connect(&m_selection, &db::Dataset::rowDataChanged, this,
+            [this](int row) { emit dataChanged(index(row), index(row)); });
+    m_rows = m_selection.isOpen() ? m_selection.recordCount() : 0;
+}
+
+void ShopCardModel::datasetReset()
+{
+    beginResetModel();
+    m_quantities.clear();
+    m_rows = m_selection.isOpen() ? m_selection.recordCount() : 0;
+    endResetModel();
+}
+
+int ShopCardModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+QString ShopCardModel::skuAt(int row) const
+{
+    return m_selection.stringAt(row, fieldOf(m_selection, "product_sku"));
+}
+
+QVariant ShopCardModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows || index.row() >= m_selection.recordCount())
+        return {};
+    const int row = index.row();
+    auto cell = [&](const char* name) {
+        const int f = fieldOf(m_selection, name);
+        return f < 0 ? QVariant() : m_selection.valueAt(row, f);
+    };
+    switch (role) {
+    case Qt::DisplayRole:
+    case NameRole:
+        return cell("product_name");
+    case SkuRole:
+        return skuAt(row);
+    case StockRole:
+        return cell("product_in_stock").toLongLong();
+    case ReservationRole:
+        return cell("product_in_reservation").toLongLong();
+    case PriceRole:
+        return cell("product_price");
+    case PackagingRole:
+        return cell("packaging_unit").toLongLong();
+    case ProductIdRole:
+        return cell("product_id");
+    case QuantityRole: {
+        const auto it = m_quantities.constFind(skuAt(row));
+        return it != m_quantities.cend() ? *it : cell("quantity").toLongLong();
+    }
+    case PictureRole: {
+        const QString sku = skuAt(row);
+        if (QPixmap* p = m_pictures.object(sku))
+            return *p;
+        if (!m_none.contains(sku) && !m_pending.contains(sku)) {
+            m_pending.insert(sku);
+            if (!m_scheduled) {
+                m_scheduled = true;
+                QTimer::singleShot(0, const_cast<ShopCardModel*>(this), &ShopCardModel::loadPendingPictures);
+            }
+        }
+        return QPixmap();
+    }
+    default:
+        return {};
+    }
+}
+
+void ShopCardModel::setQuantity(int row, qint64 quantity)
+{
+    if (row < 0 || row >= m_rows)
+        return;
+    m_quantities.insert(skuAt(row), quantity);
+    emit dataChanged(index(row), index(row), {QuantityRole});
+}
+
+void ShopCardModel::loadPendingPictures()
+{
+    m_scheduled = false;
+    while (!m_pending.isEmpty()) {
+        QStringList batch;
+        for (auto it = m_pending.begin(); it != m_pending.end() && batch.size() < PictureBatch;) {
+            batch << *it;
+            it = m_pending.erase(it);
+        }
+        const db::Condition in = db::inList(QStringLiteral("sku"), batch, QStringLiteral("s"));
+        db::Query q(m_connection);
+        q.setSQL(QStringLiteral("SELECT sku, picture FROM jos_zuk_pictures WHERE ") + in.sql);
+        for (auto it = in.values.cbegin(); it != in.values.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        QSet<QString> found;
+        for (int r = 0; r < q.recordCount(); ++r) {
+            const QString sku = q.stringAt(r, 0);
+            QImage image = QImage::fromData(q.valueAt(r, 1).toByteArray());
+            ++m_picturesRead;
+            if (image.isNull())
+                continue;
+            found.insert(sku);
+            m_pictures.insert(
+                sku, new QPixmap(QPixmap::fromImage(image.scaled(
+                         PictureWidth, PictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+        }
+        for (const QString& sku : batch)
+            if (!found.contains(sku))
+                m_none.insert(sku);
+    }
+    if (m_rows > 0)
+        emit dataChanged(index(0), index(m_rows - 1), {PictureRole});
+}
+
+// ---- delegate ----
+
+ShopCardDelegate::ShopCardDelegate(const Look& look, QObject* parent)
+    : QStyledItemDelegate(parent), m_look(look)
+{
+}
+
+QRect ShopCardDelegate::partRect(const QRect& card, CardPart part, const CardItems& items)
+{
+    const QRect inner = card.adjusted(Margin, Margin / 2, -Margin, -Margin / 2);
+    const int textLeft = inner.left() + PictureWidth + 10;
+    const int qtyLeft = inner.right() - (EditorWidth + 3 * (ButtonSize + 2));
+    const int qtyTop = inner.top() + inner.height() / 2 - 2;
+    switch (part) {
+    case CardPart::Picture:
+        return QRect(inner.left(), inner.top(), PictureWidth, PictureHeight);
+    case CardPart::Name:
+        return QRect(textLeft, inner.top() + 26, items.textGroupWidth, inner.height() - 30);
+    case CardPart::Quantity:
+        return QRect(qtyLeft, qtyTop, EditorWidth, ButtonSize);
+    case CardPart::Increase:
+        return QRect(qtyLeft + EditorWidth + 2, qtyTop, ButtonSize, ButtonSize);
+    case CardPart::Decrease:
+        return QRect(qtyLeft + EditorWidth + 2 + (ButtonSize + 2), qtyTop, ButtonSize, ButtonSize);
+    case CardPart::IntoCart:
+        return QRect(qtyLeft + EditorWidth + 2 + 2 * (ButtonSize + 2), qtyTop, ButtonSize, ButtonSize);
+    case CardPart::None:
+        break;
+    }
+    return {};
+}
+
+CardPart ShopCardDelegate::partAt(const QRect& card, const QPoint& pos, const CardItems& items)
+{
+    for (CardPart p : {CardPart::Picture, CardPart::Name, CardPart::Quantity, CardPart::Increase,
+                       CardPart::Decrease, CardPart::IntoCart})
+        if (partRect(card, p, items).contains(pos))
+            return p;
+    return CardPart::None;
+}
+
+QSize ShopCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return QSize(option.rect.width() > 0 ? option.rect.width() : 400, CardHeight);
+}
+
+namespace {
+
+void drawCartGlyph(QPainter& p, const QRect& r, const QColor& c)
+{
+    p.save();
+    p.setPen(QPen(c, 1.6));
+    p.setBrush(Qt::NoBrush);
+    const QRectF b = QRectF(r).adjusted(5, 6, -5, -7);
+    QPainterPath path;
+    path.moveTo(b.left() - 1, b.top());
+    path.lineTo(b.left() + 2, b.top());
+    path.lineTo(b.left() + 4, b.bottom() - 2);
+    path.lineTo(b.right() - 1, b.bottom() - 2);
+    path.lineTo(b.right(), b.top() + 3);
+    path.lineTo(b.left() + 2.6, b.top() + 3);
+    p.drawPath(path);
+    p.setBrush(c);
+    p.drawEllipse(QPointF(b.left() + 5, b.bottom() + 1.5), 1.4, 1.4);
+    p.drawEllipse(QPointF(b.right() - 2, b.bottom() + 1.5), 1.4, 1.4);
+    p.restore();
+}
+
+} // namespace
+
+void ShopCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect card = option.rect;
+    const ui::CellStyle style = cellStyle(index.row() % 2 == 0 ? m_look.Even : m_look.Odd);
+    const QColor text = style.text.isValid() ? style.text : QColor(Qt::black);
+    const QColor back = style.background.isValid() ? style.background : QColor(Qt::white);
+    painter->fillRect(card, back);
+    if (option.state & QStyle::State_Selected) {
+        const ui::CellStyle sel = cellStyle(m_look.Selectie);
+        painter->setPen(QPen(sel.background.isValid() ? sel.background : QColor(70, 90, 140), 2));
+        painter->drawRect(card.adjusted(1, 1, -1, -1));
+    }
+    painter->setPen(QColor(0, 0, 0, 40));
+    painter->drawLine(card.bottomLeft(), card.bottomRight());
+
+    // Picture, or a quiet placeholder while it is read or when there is none.
+    const QRect picRect = partRect(card, CardPart::Picture, m_items);
+    painter->fillRect(picRect, Qt::white);
+    const QPixmap pic = index.data(ShopCardModel::PictureRole).value<QPixmap>();
+    if (!pic.isNull()) {
+        const QSize s = pic.size();
+        painter->drawPixmap(QRect(picRect.left() + (picRect.width() - s.width()) / 2,
+                                  picRect.top() + (picRect.height() - s.height()) / 2, s.width(), s.height()),
+                            pic);
+    }
+    painter->setPen(QColor(0, 0, 0, 50));
+    painter->drawRect(picRect.adjusted(0, 0, -1, -1));
+
+    const QFont base = shopFont(m_look, 12);
+    QFont bold = base;
+    bold.setBold(true);
+    QFont small = shopFont(m_look, 11);
+    const QRect nameRect = partRect(card, CardPart::Name, m_items);
+    const int textLeft = nameRect.left();
+    const int top = card.top() + Margin / 2;
+
+    painter->setPen(text);
+    painter->setFont(small);
+    painter->drawText(QRect(textLeft, top + 2, 40, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                      QStringLiteral("SKU"));
+    painter->setFont(bold);
+    painter->drawText(QRect(textLeft + 34, top + 2, m_items.textGroupWidth - 34, 20),
+                      Qt::AlignLeft | Qt::AlignVCenter, index.data(ShopCardModel::SkuRole).toString());
+    painter->setFont(base);
+    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                      index.data(ShopCardModel::NameRole).toString());
+
+    // Figures.
+    const int figLeft = textLeft + m_items.textGroupWidth + 8;
+    int y = top + 8;
+    auto figure = [&](const QString& caption, const QString& value) {
+        painter->setFont(small);
+        painter->drawText(QRect(figLeft, y, 62, 20), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        painter->setFont(base);
+        painter->drawText(QRect(figLeft + 60, y, FiguresWidth - 60, 20), Qt::AlignRight | Qt::AlignVCenter,
+                          value);
+        y += 24;
+    };
+    const QLocale locale;
+    if (m_items.stock)
+        figure(QStringLiteral("AV Stock "), db::formatNumber(index.data(ShopCardModel::StockRole).toDouble(),
+                                                             QStringLiteral(" ,0; -,0"), locale)
+                                                .trimmed());
+    if (m_items.reservation)
+        figure(QStringLiteral("RES Stock"),
+               db::formatNumber(index.data(ShopCardModel::ReservationRole).toDouble(),
+                                QStringLiteral(" ,0; -,0"), locale)
+                   .trimmed());
+    if (m_items.price)
+        figure(QStringLiteral("Price"), db::formatNumber(index.data(ShopCardModel::PriceRole).toDouble(),
+                                                         QStringLiteral("€ ,0.00;€ -,0.00"), locale));
+
+    // Quantity with its three buttons.
+    const QRect qty = partRect(card, CardPart::Quantity, m_items);
+    painter->setFont(small);
+    painter->drawText(QRect(qty.left(), qty.top() - 22, 120, 20), Qt::AlignLeft | Qt::AlignBottom,
+                      QStringLiteral("Quantity"));
+    painter->setPen(QColor(0, 0, 0, 90));
+    painter->setBrush(Qt::white);
+    painter->drawRoundedRect(QRectF(qty).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter->setPen(Qt::black);
+    painter->setFont(bold);
+    const qint64 q = index.data(ShopCardModel::QuantityRole).toLongLong();
+    painter->drawText(qty, Qt::AlignCenter, QString::number(q));
+    const ui::ButtonColors colors = buttonColors(m_look);
+    const QColor face = colors.face.isValid() ? colors.face : QColor(225, 225, 225);
+    const QColor glyph = colors.text.isValid() ? colors.text : QColor(Qt::black);
+    for (CardPart part : {CardPart::Increase, CardPart::Decrease, CardPart::IntoCart}) {
+        const QRect r = partRect(card, part, m_items);
+        painter->setPen(QColor(0, 0, 0, 70));
+        painter->setBrush(face);
+        painter->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        painter->setPen(glyph);
+        if (part == CardPart::IntoCart) {
+            drawCartGlyph(*painter, r, glyph);
+        } else {
+            painter->setFont(bold);
+            painter->drawText(r, Qt::AlignCenter,
+                              part == CardPart::Increase ? QStringLiteral("+") : QStringLiteral("−"));
+        }
+    }
+    painter->restore();
+}
+
+bool ShopCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton) {
+            const CardPart part = partAt(option.rect, me->position().toPoint(), m_items);
+            if (part != CardPart::None && part != CardPart::Quantity) {
+                emit partClicked(index.row(), part);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+QWidget* ShopCardDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                        const QModelIndex& index) const
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("SelectionViewQuantity"));
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setFont(shopFont(m_look, 12));
+    // A zero is emptied, so that typing starts without a leading zero.
+    const qint64 q = index.data(ShopCardModel::QuantityRole).toLongLong();
+    edit->setText(q == 0 ? QString() : QString::number(q));
+    return edit;
+}
+
+void ShopCardDelegate::setEditorData(QWidget*, const QModelIndex&) const {}
+
+void ShopCardDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+{
+    emit const_cast<ShopCardDelegate*>(this)->quantityTyped(index.row(),
+                                                            static_cast<QLineEdit*>(editor)->text());
+}
+
+void ShopCardDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex&) const
+{
+    editor->setGeometry(partRect(option.rect, CardPart::Quantity, m_items));
+}
+
+} // namespace zuk

@@ -1,0 +1,131 @@
+#pragma once
+
+// The product cards of the shop: a list model over the selection dataset whose pictures are read
+// only for the cards that are painted (one statement per batch, decoded once and cached), and the
+// delegate that paints a card and reports clicks on its parts.
+
+#include <QAbstractListModel>
+#include <QCache>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QSet>
+#include <QStyledItemDelegate>
+
+namespace db {
+class Connection;
+class Dataset;
+} // namespace db
+
+namespace zuk {
+
+struct Look;
+
+class ShopCardModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role
+    {
+        SkuRole = Qt::UserRole + 1,
+        NameRole,
+        StockRole,
+        ReservationRole,
+        PriceRole,
+        QuantityRole,
+        PackagingRole,
+        ProductIdRole,
+        PictureRole, // QPixmap, null while it is being read or when there is none
+    };
+
+    ShopCardModel(db::Dataset& selection, db::Connection& connection, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // A quantity written to userselection, shown until the selection is read again.
+    void setQuantity(int row, qint64 quantity);
+    // Reads the pictures asked for since the last batch (normally on the next event-loop turn).
+    void loadPendingPictures();
+    // Pictures read from the server so far (for tests and measurements).
+    int picturesRead() const { return m_picturesRead; }
+
+private:
+    void datasetReset();
+    QString skuAt(int row) const;
+
+    db::Dataset& m_selection;
+    db::Connection& m_connection;
+    QHash<QString, qint64> m_quantities; // written since the last read of the selection
+    mutable QCache<QString, QPixmap> m_pictures;
+    mutable QSet<QString> m_none;    // SKUs without a (readable) picture
+    mutable QSet<QString> m_pending; // asked for, not read yet
+    mutable bool m_scheduled = false;
+    int m_picturesRead = 0;
+    int m_rows = 0;
+};
+
+// Which part of a card a point is on.
+enum class CardPart
+{
+    None,
+    Picture,
+    Name,
+    Quantity,
+    Increase, // quantity button 0
+    Decrease, // quantity button 1
+    IntoCart, // quantity button 2
+};
+
+struct CardItems
+{
+    bool stock = true;       // "AV Stock "
+    bool reservation = true; // "RES Stock"
+    bool price = true;       // "Price"
+    int textGroupWidth = 250;
+};
+
+class ShopCardDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    ShopCardDelegate(const Look& look, QObject* parent = nullptr);
+
+    static constexpr int CardHeight = 124;
+
+    void setItems(const CardItems& items) { m_items = items; }
+    const CardItems& items() const { return m_items; }
+
+    // Where each part lies in a card's rectangle.
+    static CardPart partAt(const QRect& card, const QPoint& pos, const CardItems& items);
+    static QRect partRect(const QRect& card, CardPart part, const CardItems& items);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+signals:
+    void partClicked(int row, CardPart part);
+    // The quantity editor was left with this text (validation of a typed value).
+    void quantityTyped(int row, const QString& text);
+
+protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+private:
+    const Look& m_look;
+    CardItems m_items;
+};
+
+// The list statement of the selection without its picture column and picture join: the cards read
+// pictures themselves, for the cards in view only.
+QString selectionWithoutPictures(const QString& sql);
+
+} // namespace zuk

@@ -1,0 +1,289 @@
+// The shop's selection column and tree, driven through the screen's handlers and controls.
+
+#include "ShopScreenFixture.h"
+#include "shop/core/QuantityRules.h"
+#include "shop/core/SelectionStore.h"
+#include "ui/ThemedButton.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTreeView>
+#include <iostream>
+
+using namespace zuk;
+using namespace zuk::test;
+
+namespace {
+
+class ShopSelection : public ShopScreenTest
+{
+protected:
+    void addRows() override
+    {
+        top = addCategory(QStringLiteral("Tools"), region);
+        sub = addCategory(QStringLiteral("Drills"), region, {.parentId = top});
+        empty = addCategory(QStringLiteral("Empty"), region);
+        other = addCategory(QStringLiteral("Garden"), region);
+        ProductOptions pu6{.packagingUnit = 6, .categoryId = top};
+        addProduct(QStringLiteral("PU6"), region, 20, 2.5, pu6);
+        addProduct(QStringLiteral("PU6-4"), region, 4, 1.0, pu6);
+        addProduct(QStringLiteral("DR-1"), region, 0, 10,
+                   {.name = QStringLiteral("Cordless drill"), .categoryId = sub});
+        addProduct(QStringLiteral("A%B"), region, 3, 1, {.categoryId = other});
+        addProduct(QStringLiteral("A_B"), region, 3, 1, {.categoryId = other});
+        addProduct(QStringLiteral("AxB"), region, 3, 1, {.categoryId = other});
+        addProduct(QStringLiteral("Q1"), region, 3, 1,
+                   {.name = QStringLiteral("O'Neil hammer"), .categoryId = other});
+    }
+    int top = 0, sub = 0, empty = 0, other = 0;
+};
+
+TEST_F(ShopSelection, QuantityButtonsAndTypedValuesFollowTheWorkedExamples)
+{
+    login();
+    openShop();
+    const int row = cardRow("PU6");
+    ASSERT_GE(row, 0);
+    struct Step
+    {
+        int button; // -1: typed
+        QString from;
+        qint64 expected;
+        QString message;
+    };
+    const Step steps[] = {
+        {0, "0", 6, {}},
+        {0, "18", 20, {}},
+        {0, "20", 20, {}},
+        {1, "20", 18, {}}, // 14, rounded up to 18
+        {1, "6", 0, {}},
+        {1, "0", 0, {}},
+        {-1, "7", 12, shop::quantity::kRoundedToPackaging},
+        {-1, "20", 20, {}},
+        {-1, "25", 6, shop::quantity::kExceedsStock},
+        {-1, "-3", 0, shop::quantity::kNotNegative},
+    };
+    for (const Step& s : steps) {
+        DialogResponder answers;
+        if (!s.message.isEmpty())
+            answers.expect("dlgMessage", 1);
+        if (s.button < 0) {
+            shop->SelectionViewQuantityPropertiesValidate(row, s.from);
+        } else {
+            shop->SelectionViewQuantityPropertiesButtonClick(row, s.button, s.from);
+        }
+        EXPECT_EQ(selected("PU6"), s.expected) << s.button << " from " << s.from.toStdString();
+        EXPECT_EQ(shop->cardModel()->index(row).data(ShopCardModel::QuantityRole).toLongLong(), s.expected);
+        if (!s.message.isEmpty()) {
+            EXPECT_TRUE(answers.texts().contains(s.message)) << answers.texts().join("|").toStdString();
+        }
+    }
+    EXPECT_EQ(shop->lblSelectedQuantity->text(), "0");
+    // Stock 4: increase gives the stock, stays there, decrease gives 0.
+    const int small = cardRow("PU6-4");
+    shop->SelectionViewQuantityPropertiesButtonClick(small, 0, "0");
+    EXPECT_EQ(selected("PU6-4"), 4);
+    shop->SelectionViewQuantityPropertiesButtonClick(small, 0, "4");
+    EXPECT_EQ(selected("PU6-4"), 4);
+    EXPECT_EQ(shop->lblSelectedQuantity->text(), "4");
+    shop->SelectionViewQuantityPropertiesButtonClick(small, 1, "4");
+    EXPECT_EQ(selected("PU6-4"), 0);
+}
+
+TEST_F(ShopSelection, NoStockShopperRoundsBeyondStockAndSeesNoStockItems)
+{
+    login(QStringLiteral("Shopper NoStock"));
+    openShop();
+    DialogResponder answers;
+    answers.expect("dlgMessage", 1);
+    shop->SelectionViewQuantityPropertiesValidate(cardRow("PU6"), "25");
+    EXPECT_EQ(selected("PU6"), 30);
+    EXPECT_TRUE(answers.texts().contains(shop::quantity::kRoundedToPackaging));
+    EXPECT_FALSE(shop->btnSwitchOutOfStockView->isVisibleTo(shop));
+    // No price for this role either.
+    EXPECT_FALSE(shop->lblTotal->isVisibleTo(shop));
+}
+
+TEST_F(ShopSelection, SearchWordsMatchLiterallyInSkuOrName)
+{
+    login();
+    openShop();
+    const struct
+    {
+        QString text;
+        QStringList skus;
+    } cases[] = {
+        {"A%B", {"A%B"}},  {"A_B", {"A_B"}}, {"  o'neil   hammer ", {"Q1"}}, {"drill cordless", {"DR-1"}},
+        {"drill zzz", {}},
+    };
+    for (const auto& c : cases) {
+        shop->SearchEdit->setText(c.text);
+        EXPECT_TRUE(shop->TimerSlowSearch->isActive()); // the filter runs 500 ms after the last key
+        settle(600);
+        EXPECT_EQ(cardSkus(), c.skus) << c.text.toStdString();
+    }
+    shop->SearchEditPropertiesButtonClick();
+    settle(600);
+    EXPECT_EQ(cardSkus().size(), 7);
+}
+
+TEST_F(ShopSelection, TreeCountsOrderAndCategoryFilter)
+{
+    login();
+    openShop();
+    QAbstractItemModel* m = shop->CategoryView->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    const QModelIndex root = m->index(0, 0);
+    EXPECT_EQ(root.data().toString(), "Show all products");
+    EXPECT_EQ(m->index(0, 1).data().toString(), "6"); // top-level categories' own counts: 2 + 4
+    QStringList children;
+    for (int r = 0; r < m->rowCount(root); ++r)
+        children << m->index(r, 0, root).data().toString() + "=" + m->index(r, 1, root).data().toString();
+    EXPECT_EQ(children, QStringList({"Tools=2", "Garden=4"})); // in id order, the empty one absent
+    const QModelIndex tools = m->index(0, 0, root);
+    ASSERT_EQ(m->rowCount(tools), 1);
+    EXPECT_EQ(m->index(0, 0, tools).data().toString(), "Drills");
+
+    shop->focusCategory(top);
+    EXPECT_TRUE(shop->TimerCategoryFocus->isActive());
+    EXPECT_EQ(shop->TimerCategoryFocus->interval(), 1000);
+    settle(1100);
+    EXPECT_EQ(cardSkus(), QStringList({"PU6", "PU6-4"})); // not the subcategory's products
+
+    // The in-stock view drops the category whose products have no stock.
+    shop->btnSwitchOutOfStockViewClick();
+    EXPECT_EQ(shop->btnSwitchOutOfStockView->text(), "Show items without stock");
+    const QModelIndex toolsAgain = m->index(0, 0, m->index(0, 0));
+    EXPECT_EQ(m->rowCount(toolsAgain), 0);
+}
+
+TEST_F(ShopSelection, GuardYesZeroesAndNoReturnsToThePreviousCategoryWithoutAskingAgain)
+{
+    login();
+    openShop();
+    select("PU6", 6);
+    EXPECT_EQ(shop->lblSelectedQuantity->text(), "6");
+    {
+        DialogResponder answers;
+        answers.expect("dlgYesNo", mrNo);
+        shop->focusCategory(other);
+        settle(1100);
+        EXPECT_EQ(answers.texts(), QStringList({shop::kQuantitiesLost}));
+        EXPECT_EQ(shop->focusedCategoryId(), 0); // back on the root
+        settle(1100);                            // and no second question
+    }
+    EXPECT_EQ(selected("PU6"), 6);
+    {
+        DialogResponder answers;
+        answers.expect("dlgYesNo", mrYes);
+        shop->focusCategory(other);
+        settle(1100);
+    }
+    EXPECT_EQ(selected("PU6"), 0);
+    EXPECT_EQ(shop->lblSelectedQuantity->text(), "0");
+    QStringList skus = cardSkus();
+    skus.sort();
+    EXPECT_EQ(skus, QStringList({"A%B", "A_B", "AxB", "Q1"}));
+}
+
+TEST_F(ShopSelection, OptionThreeStartsInTheStockViewAndOptionSixHidesPrices)
+{
+    login(QStringLiteral("Shopper"), QStringLiteral("0110010000"));
+    openShop();
+    EXPECT_EQ(shop->btnSwitchOutOfStockView->text(), "Show items without stock");
+    EXPECT_FALSE(cardSkus().contains("DR-1"));
+    EXPECT_FALSE(shop->lblTotal->isVisibleTo(shop));
+    EXPECT_TRUE(shop->CartView->isColumnHidden(2));
+}
+
+TEST_F(ShopSelection, QuickListLoadsItsQuantitiesAndAnEmptyOneOnlySaysSo)
+{
+    login();
+    tdb().exec("INSERT INTO jos_zuk_quicklists (user_id, description, permanent) VALUES (?, 'Week', 'Y')",
+               {user});
+    const int listId = tdb().scalar("SELECT id FROM jos_zuk_quicklists WHERE description = 'Week'").toInt();
+    tdb().exec("INSERT INTO jos_zuk_quicklists_items (id, line, sku, description, quantity) VALUES (?, 1, "
+               "'PU6', 'x', 7)",
+               {listId});
+    tdb().exec("INSERT INTO jos_zuk_quicklists (user_id, description, permanent) VALUES (?, 'Nothing', 'Y')",
+               {user});
+    const int emptyId =
+        tdb().scalar("SELECT id FROM jos_zuk_quicklists WHERE description = 'Nothing'").toInt();
+    data->dbQuickLists.refresh();
+    openShop();
+    {
+        DialogResponder answers;
+        answers.expect("dlgMessage", 1);
+        shop->QuickListSelectPropertiesChange(emptyId);
+        EXPECT_EQ(answers.texts(), QStringList({shop::kQuickListEmpty}));
+    }
+    EXPECT_FALSE(shop->selectionMode().quickList());
+    shop->QuickListSelectPropertiesChange(listId);
+    EXPECT_EQ(cardSkus(), QStringList({"PU6"}));
+    EXPECT_EQ(selected("PU6"), 7);
+    EXPECT_EQ(shop->lblSelectedQuantity->text(), "7");
+    EXPECT_TRUE(shop->btnQuickListClear->isVisibleTo(shop));
+    EXPECT_FALSE(shop->btnMovetoQuicklist->isVisibleTo(shop));
+    shop->btnQuickListClearClick();
+    EXPECT_FALSE(shop->selectionMode().quickList());
+    EXPECT_EQ(selected("PU6"), 0);
+    EXPECT_EQ(cardSkus().size(), 7);
+    EXPECT_FALSE(shop->btnQuickListClear->isVisibleTo(shop));
+}
+
+TEST_F(ShopSelection, CompactLayoutBelow1200Pixels)
+{
+    login();
+    openShop(1100, QSize(1010, 680));
+    EXPECT_TRUE(shop->compactLayout());
+    EXPECT_EQ(shop->SelectionGrid->geometry().left(), 236);
+    EXPECT_EQ(shop->SelectionGrid->width(), 450);
+    EXPECT_EQ(shop->CategoryView->width(), 200);
+    EXPECT_EQ(shop->CartView->geometry().left(), 700);
+    EXPECT_EQ(shop->CartView->width(), 300);
+    EXPECT_EQ(shop->SearchEdit->geometry().left(), 365);
+    closeShop();
+    tabs = std::make_unique<WorkTabs>();
+    openShop(1280);
+    EXPECT_FALSE(shop->compactLayout());
+    EXPECT_GT(shop->SelectionGrid->width(), 450);
+    EXPECT_EQ(shop->SearchEdit->width(), 425);
+}
+
+// Opening the shop for a region with many products and pictures: the list is read without the
+// pictures, and only the cards in view read theirs.
+TEST_F(ShopSelection, ThousandsOfProductsOpenQuicklyAndReadOnlyVisiblePictures)
+{
+    login();
+    QByteArray picture(30 * 1024, 'x');
+    tdb().exec("INSERT INTO jos_vm_product (product_sku, product_name, product_publish, active, country_id, "
+               "product_in_stock, packaging_unit) "
+               "SELECT CONCAT('BULK-', LPAD(seq, 5, '0')), CONCAT('Bulk product ', seq), 'Y', 1, ?, 10, 1 "
+               "FROM seq_1_to_5000",
+               {region});
+    tdb().exec("INSERT INTO jos_vm_product_category_xref (category_id, product_id) "
+               "SELECT ?, product_id FROM jos_vm_product WHERE product_sku LIKE 'BULK-%'",
+               {other});
+    tdb().exec("INSERT INTO jos_zuk_pictures (sku, picture) SELECT product_sku, ? FROM jos_vm_product "
+               "WHERE product_sku LIKE 'BULK-%'",
+               {picture});
+    // userselection lives on the program's own connection.
+    data->MyConnection.execText(QStringLiteral("INSERT INTO userselection SELECT product_sku, 0 FROM "
+                                               "jos_vm_product WHERE product_sku LIKE 'BULK-%'"));
+    QElapsedTimer t;
+    t.start();
+    openShop();
+    shop->show();
+    settle(0);
+    const qint64 ms = t.elapsed();
+    EXPECT_EQ(shop->cardModel()->rowCount(), 5007);
+    EXPECT_LT(shop->cardModel()->picturesRead(), 60); // only cards in view
+    std::cout << "[ figure ] shop open with 5007 products: " << ms << " ms, pictures read "
+              << shop->cardModel()->picturesRead() << ", selection held "
+              << data->dbCartSelection.bytesAllocated() / 1024 << " KB" << std::endl;
+    EXPECT_LT(ms, 5000);
+}
+
+} // namespace
