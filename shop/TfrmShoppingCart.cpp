@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -146,6 +147,7 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     SelectionGrid->setUniformItemSizes(true);
     SelectionGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     SelectionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SelectionGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_cards = new ShopCardModel(MainData->dbCartSelection, MainData->MyConnection, this);
     m_cardDelegate = new ShopCardDelegate(m_look, this);
     SelectionGrid->setModel(m_cards);
@@ -287,11 +289,12 @@ void TfrmShoppingCart::layoutControls()
     SelectionGrid->setGeometry(selL, top + 36, selW, h - top - 36 - bottomBar);
     const int row1 = h - bottomBar + 10;
     btnClearQuantity->setGeometry(selL, row1, 120, 30);
-    lblSelected->setGeometry(m_compact ? 310 + 56 : selL + 130, row1, 250, 30);
+    lblSelected->setGeometry(m_compact ? 310 + 56 : selL + 130, row1, 265, 30);
     lblSelectedQuantity->setGeometry(m_compact ? 520 + 56 : selL + 380, row1, 50, 30);
     btnAddtoCart->setGeometry(m_compact ? 640 : selL + selW - 46, row1 - 2, 46, 34);
     CardItems items = m_cardDelegate->items();
     items.textGroupWidth = m_compact ? 164 : 230;
+    items.cardWidth = selW - SelectionGrid->verticalScrollBar()->sizeHint().width() - 4;
     m_cardDelegate->setItems(items);
 
     lblQuickList->setGeometry(cartL, top, 115, 28);

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <algorithm>
 
 namespace zuk {
 
@@ -21,7 +22,6 @@ namespace {
 constexpr int PictureWidth = 90;
 constexpr int PictureHeight = 112;
 constexpr int Margin = 6;
-constexpr int FiguresWidth = 120;
 constexpr int EditorWidth = 54;
 constexpr int ButtonSize = 24;
 constexpr int PictureBatch = 60;
@@ -178,13 +178,16 @@ QRect ShopCardDelegate::partRect(const QRect& card, CardPart part, const CardIte
 {
     const QRect inner = card.adjusted(Margin, Margin / 2, -Margin, -Margin / 2);
     const int textLeft = inner.left() + PictureWidth + 10;
+    // The figures and the quantity share the right-hand block: figures on top, quantity below.
     const int qtyLeft = inner.right() - (EditorWidth + 3 * (ButtonSize + 2));
-    const int qtyTop = inner.top() + inner.height() / 2 - 2;
+    const int qtyTop = inner.bottom() - ButtonSize - 2;
+    const int textWidth = std::max(60, qtyLeft - 10 - textLeft);
+    Q_UNUSED(items);
     switch (part) {
     case CardPart::Picture:
         return QRect(inner.left(), inner.top(), PictureWidth, PictureHeight);
     case CardPart::Name:
-        return QRect(textLeft, inner.top() + 26, items.textGroupWidth, inner.height() - 30);
+        return QRect(textLeft, inner.top() + 26, textWidth, inner.height() - 30);
     case CardPart::Quantity:
         return QRect(qtyLeft, qtyTop, EditorWidth, ButtonSize);
     case CardPart::Increase:
@@ -208,9 +211,9 @@ CardPart ShopCardDelegate::partAt(const QRect& card, const QPoint& pos, const Ca
     return CardPart::None;
 }
 
-QSize ShopCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize ShopCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 400, CardHeight);
+    return QSize(m_items.cardWidth > 0 ? m_items.cardWidth : 400, CardHeight);
 }
 
 namespace {
@@ -281,22 +284,24 @@ void ShopCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawText(QRect(textLeft, top + 2, 40, 20), Qt::AlignLeft | Qt::AlignVCenter,
                       QStringLiteral("SKU"));
     painter->setFont(bold);
-    painter->drawText(QRect(textLeft + 34, top + 2, m_items.textGroupWidth - 34, 20),
+    painter->drawText(QRect(textLeft + 34, top + 2, nameRect.width() - 34, 20),
                       Qt::AlignLeft | Qt::AlignVCenter, index.data(ShopCardModel::SkuRole).toString());
     painter->setFont(base);
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                       index.data(ShopCardModel::NameRole).toString());
 
     // Figures.
-    const int figLeft = textLeft + m_items.textGroupWidth + 8;
-    int y = top + 8;
+    const QRect qtyBlock = partRect(card, CardPart::Quantity, m_items);
+    const int figLeft = qtyBlock.left();
+    const int figWidth = partRect(card, CardPart::IntoCart, m_items).right() - figLeft;
+    int y = top + 4;
     auto figure = [&](const QString& caption, const QString& value) {
         painter->setFont(small);
-        painter->drawText(QRect(figLeft, y, 62, 20), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        painter->drawText(QRect(figLeft, y, 70, 20), Qt::AlignLeft | Qt::AlignVCenter, caption);
         painter->setFont(base);
-        painter->drawText(QRect(figLeft + 60, y, FiguresWidth - 60, 20), Qt::AlignRight | Qt::AlignVCenter,
+        painter->drawText(QRect(figLeft + 66, y, figWidth - 66, 20), Qt::AlignRight | Qt::AlignVCenter,
                           value);
-        y += 24;
+        y += 21;
     };
     const QLocale locale;
     if (m_items.stock)
@@ -315,7 +320,7 @@ void ShopCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // Quantity with its three buttons.
     const QRect qty = partRect(card, CardPart::Quantity, m_items);
     painter->setFont(small);
-    painter->drawText(QRect(qty.left(), qty.top() - 22, 120, 20), Qt::AlignLeft | Qt::AlignBottom,
+    painter->drawText(QRect(qty.left() - 62, qty.top(), 58, qty.height()), Qt::AlignRight | Qt::AlignVCenter,
                       QStringLiteral("Quantity"));
     painter->setPen(QColor(0, 0, 0, 90));
     painter->setBrush(Qt::white);

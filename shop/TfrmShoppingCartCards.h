@@ -83,6 +83,7 @@ struct CardItems
     bool reservation = true; // "RES Stock"
     bool price = true;       // "Price"
     int textGroupWidth = 250;
+    int cardWidth = 0; // the view's width, so that a card never needs a horizontal scroll
 };
 
 class ShopCardDelegate : public QStyledItemDelegate

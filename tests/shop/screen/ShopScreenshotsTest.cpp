@@ -54,9 +54,10 @@ protected:
         for (int row : {0, 2})
             if (row < shop->cardModel()->rowCount())
                 shop->SelectionViewQuantityPropertiesButtonClick(row, 0, QStringLiteral("0"));
+        // The first paint asks for the pictures in view; the second shows them.
+        EXPECT_TRUE(saveScreenshot(*shop, dir + "/" + name, size));
         shop->cardModel()->loadPendingPictures();
-        settle(100);
-        shop->cardModel()->loadPendingPictures();
+        EXPECT_GT(shop->cardModel()->picturesRead(), 0);
         EXPECT_TRUE(saveScreenshot(*shop, dir + "/" + name, size));
     }
     QString dir;
