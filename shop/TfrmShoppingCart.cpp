@@ -231,6 +231,7 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     CartView->verticalHeader()->hide();
     CartView->verticalHeader()->setDefaultSectionSize(CartLineDelegate::RowHeight);
     CartView->setShowGrid(false);
+    CartView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CartView->horizontalHeader()->setStretchLastSection(true);
     connect(m_cartDelegate, &CartLineDelegate::stepClicked, this, [this](int row, int delta) {
         MainData->dbShoppingCart.setRecNo(row + 1);
@@ -289,9 +290,10 @@ void TfrmShoppingCart::layoutControls()
     SelectionGrid->setGeometry(selL, top + 36, selW, h - top - 36 - bottomBar);
     const int row1 = h - bottomBar + 10;
     btnClearQuantity->setGeometry(selL, row1, 120, 30);
-    lblSelected->setGeometry(m_compact ? 310 + 56 : selL + 130, row1, 265, 30);
-    lblSelectedQuantity->setGeometry(m_compact ? 520 + 56 : selL + 380, row1, 50, 30);
-    btnAddtoCart->setGeometry(m_compact ? 640 : selL + selW - 46, row1 - 2, 46, 34);
+    // Compact: the label and figure move right of the narrower button row so that nothing overlaps.
+    lblSelected->setGeometry(m_compact ? 362 : selL + 130, row1, m_compact ? 250 : 265, 30);
+    lblSelectedQuantity->setGeometry(m_compact ? 604 : selL + 380, row1, m_compact ? 36 : 50, 30);
+    btnAddtoCart->setGeometry(m_compact ? 646 : selL + selW - 46, row1 - 2, m_compact ? 40 : 46, 34);
     CardItems items = m_cardDelegate->items();
     items.textGroupWidth = m_compact ? 164 : 230;
     items.cardWidth = selW - SelectionGrid->verticalScrollBar()->sizeHint().width() - 4;
@@ -303,8 +305,8 @@ void TfrmShoppingCart::layoutControls()
     const int cartTop = top + 36;
     const int buttonsH = 3 * 34 + 44;
     CartView->setGeometry(cartL, cartTop, cartW, h - cartTop - bottomBar - buttonsH);
-    CartView->setColumnWidth(0, 85);
-    CartView->setColumnWidth(1, m_compact ? 145 : 165);
+    CartView->setColumnWidth(0, m_compact ? 76 : 85);
+    CartView->setColumnWidth(1, m_compact ? 120 : 165);
     int y = cartTop + CartView->height() + 8;
     lblTotal->setGeometry(cartL, y, cartW, 26);
     y += 32;
