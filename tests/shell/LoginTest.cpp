@@ -36,6 +36,7 @@
 #include <optional>
 
 using namespace zuk;
+using zuk::test::connectToTestServer;
 namespace {
 zuk::test::TestDatabase& tdb()
 {
@@ -44,16 +45,6 @@ zuk::test::TestDatabase& tdb()
 } // namespace
 
 namespace {
-
-void connect(TMainData& data)
-{
-    EditionConnectionRequest r;
-    r.editionKey = QStringLiteral("kolvandemo");
-    r.settings = zuk::test::testServerConnection();
-    r.fallbackHost = QStringLiteral("127.0.0.1");
-    r.fallbackPort = 2;
-    ASSERT_TRUE(connectForEdition(data.MyConnection, r).open);
-}
 
 void setStored(int user, const QString& stored)
 {
@@ -104,7 +95,7 @@ TEST(LoginCheck, ExactNameAndStoredPasswordOnTheServer)
                        region);
 
     TMainData data;
-    connect(data);
+    connectToTestServer(data);
     struct Case
     {
         QString name, password;
@@ -334,7 +325,7 @@ TEST(PasswordDialog, TrimmedNewPasswordOfAtLeastSixCharacters)
     const int user = zuk::test::addUser(QStringLiteral("piet"), QStringLiteral("geheim123"),
                                         QStringLiteral("Shopper"), region, o);
     TMainData data;
-    connect(data);
+    connectToTestServer(data);
     data.dbUsers.open();
     ASSERT_TRUE(data.dbUsers.locate(QStringLiteral("id"), user));
     const QString before = storedOf(user);

@@ -12,25 +12,12 @@
 #include <gtest/gtest.h>
 
 using namespace zuk;
+using zuk::test::connectToTestServer;
 namespace {
 zuk::test::TestDatabase& tdb()
 {
     return zuk::test::db();
 }
-} // namespace
-
-namespace {
-
-void connect(TMainData& data)
-{
-    EditionConnectionRequest r;
-    r.editionKey = QStringLiteral("kolvandemo");
-    r.settings = zuk::test::testServerConnection();
-    r.fallbackHost = QStringLiteral("127.0.0.1");
-    r.fallbackPort = 2;
-    ASSERT_TRUE(connectForEdition(data.MyConnection, r).open);
-}
-
 } // namespace
 
 TEST(MainData, EveryDatasetOpensAgainstTheSchema)
@@ -46,7 +33,7 @@ TEST(MainData, EveryDatasetOpensAgainstTheSchema)
                                         QStringLiteral("Shopper"), region);
 
     TMainData data;
-    connect(data);
+    connectToTestServer(data);
     data.PrepareSelectionTable();
 
     data.dbPictures.setParam(QStringLiteral("sku"), QStringLiteral("SKU-1"));
@@ -140,7 +127,7 @@ TEST(MainData, DetailsFollowTheirMasters)
                {lists[0][0], lists[1][0], lists[1][0]});
 
     TMainData data;
-    connect(data);
+    connectToTestServer(data);
     data.dbProducts.open();
     data.dbProductPrice.open();
     EXPECT_EQ(data.dbProductPrice.recordCount(), 1);

@@ -1,6 +1,8 @@
 #include "StartupSupport.h"
 
 #include "TestDatabase.h"
+#include "shell/EditionConnection.h"
+#include "shell/MainData.h"
 #include "shell/SplashForm.h"
 #include "ui/ThemedButton.h"
 
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 namespace zuk::test {
 
@@ -102,6 +105,16 @@ void typeLogin(TSplashForm& splash, const QString& name, const QString& password
     splash.UserNameEdit->setText(name);
     splash.PasswordEdit->setText(password);
     splash.btnLogin->click();
+}
+
+void connectToTestServer(TMainData& data)
+{
+    EditionConnectionRequest r;
+    r.editionKey = QStringLiteral("kolvandemo");
+    r.settings = testServerConnection();
+    r.fallbackHost = QStringLiteral("127.0.0.1");
+    r.fallbackPort = 2;
+    ASSERT_TRUE(connectForEdition(data.MyConnection, r).open);
 }
 
 } // namespace zuk::test

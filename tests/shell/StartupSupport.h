@@ -58,6 +58,9 @@ private:
     bool m_ran = false;
 };
 
+// Connects the data module to the test server as the demonstration edition (no fall-back).
+void connectToTestServer(TMainData& data);
+
 // Fills in name and password and clicks Login.
 void typeLogin(TSplashForm& splash, const QString& name, const QString& password);
 
