@@ -140,6 +140,48 @@ TEST_F(ShopCart, NextShortStockAndEmptyCart)
     EXPECT_EQ(shop->lblTotal->text(), "Total Value");
 }
 
+// The settings row's pop-up question decides whether opening the shop asks to keep a filled cart.
+TEST_F(ShopCart, KeepItemsQuestionAtOpenYesKeepsNoEmptiesTheCart)
+{
+    struct Case
+    {
+        QString popupvraag;
+        bool cartFilled;
+        int answer; // 0: no question expected
+        qint64 linesAfter;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Which department?"), true, mrYes, 2},
+        {QStringLiteral("Which department?"), true, mrNo, 0},
+        {QStringLiteral("Which department?"), false, 0, 0},
+        {QString(), true, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popupvraag.toStdString() + (c.cartFilled ? " filled" : " empty") + " answer " +
+                     std::to_string(c.answer));
+        TearDown();
+        SetUp();
+        tdb().exec("UPDATE jos_zuk_parameters SET popupvraag = ? WHERE ID = ?", {c.popupvraag, region});
+        login();
+        if (c.cartFilled)
+            tdb().exec("INSERT INTO jos_zuk_shoppingcart (user_id, sku, description, quantity, item_price, "
+                       "line_price) VALUES (?, 'MANY', 'Many', 3, 10, 30), (?, 'FOUR', 'Four', 1, 2.5, 2.5)",
+                       {user, user});
+        DialogResponder answers; // fails on any dialog not expected here
+        if (c.answer)
+            answers.expect("dlgYesNo", c.answer);
+        openShop();
+        if (c.answer) {
+            EXPECT_EQ(answers.texts(), QStringList({shop::kKeepItemsQuestion}));
+        }
+        EXPECT_EQ(cartLines(), c.linesAfter);
+        EXPECT_EQ(data->dbShoppingCart.recordCount(), c.linesAfter) << "the cart column is read again";
+        if (c.answer == mrNo) {
+            EXPECT_EQ(shop->lblTotal->text(), shop::kTotalValueEmpty);
+        }
+    }
+}
+
 TEST_F(ShopCart, NextRefusesWhenTheScopeChanged)
 {
     login();
