@@ -1,0 +1,318 @@
+#include "report/XlsxExport.h"
+
+#include "db/Dataset.h"
+#include "db/DatasetModel.h"
+#include "report/ExcelFormat.h"
+#include "report/ReportError.h"
+#include "report/ReportFiles.h"
+
+#include <QAbstractProxyModel>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QHeaderView>
+#include <QSize>
+#include <QTableView>
+#include <cmath>
+#include <xlsxwriter.h>
+
+namespace report {
+
+namespace {
+
+struct Column
+{
+    int modelColumn = 0;
+    int widthPixels = 0; // 0: the spreadsheet's default
+};
+
+constexpr qsizetype MaxCellText = 32767; // characters a spreadsheet cell holds
+
+// The picture format of a model column, looked for through proxies down to a dataset model.
+QString pictureFormat(const QAbstractItemModel& model, int column)
+{
+    const QAbstractItemModel* current = &model;
+    int at = column;
+    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(current)) {
+        if (!proxy->sourceModel())
+            return {};
+        // Columns of a proxy map through any of its rows; without rows assume they stay in place.
+        if (proxy->rowCount() > 0) {
+            const QModelIndex source = proxy->mapToSource(proxy->index(0, at));
+            if (!source.isValid())
+                return {};
+            at = source.column();
+        }
+        current = proxy->sourceModel();
+    }
+    if (const auto* dataset = qobject_cast<const db::DatasetModel*>(current))
+        if (at >= 0 && at < dataset->columnCount())
+            return dataset->gridColumn(at).format;
+    return {};
+}
+
+QString defaultDateFormat(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::QDate:
+        return QStringLiteral("yyyy-mm-dd");
+    case QMetaType::QTime:
+        return QStringLiteral("hh:mm:ss");
+    default:
+        return QStringLiteral("yyyy-mm-dd hh:mm:ss");
+    }
+}
+
+lxw_datetime toExcel(const QDate& date, const QTime& time)
+{
+    lxw_datetime out{};
+    if (date.isValid()) {
+        out.year = date.year();
+        out.month = date.month();
+        out.day = date.day();
+    }
+    if (time.isValid()) {
+        out.hour = time.hour();
+        out.min = time.minute();
+        out.sec = time.second() + time.msec() / 1000.0;
+    }
+    return out;
+}
+
+// Pictures and other bytes have no text worth showing in a cell.
+bool isBinary(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+    case QMetaType::QImage:
+    case QMetaType::QPixmap:
+    case QMetaType::QIcon:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class Writer
+{
+public:
+    Writer(const QString& fileName, bool nativeFormat) : m_fileName(fileName), m_native(nativeFormat)
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE; // rows go to disk as they are written
+        m_path = QFile::encodeName(fileName);
+        m_book = workbook_new_opt(m_path.constData(), &options);
+        if (!m_book)
+            throw ReportError(QStringLiteral("The spreadsheet %1 cannot be started.").arg(fileName));
+        m_sheet = workbook_add_worksheet(m_book, nullptr);
+        m_header = workbook_add_format(m_book);
+        format_set_bold(m_header);
+    }
+    ~Writer()
+    {
+        if (m_book) { // left by an error: free it and leave no half-written file
+            workbook_close(m_book);
+            QFile::remove(m_fileName);
+        }
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void columns(const QList<Column>& columns)
+    {
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].widthPixels > 0)
+                check(worksheet_set_column_pixels(m_sheet, c, c, columns[c].widthPixels, nullptr));
+    }
+
+    void header(int column, const QString& caption) { text(0, column, caption, m_header); }
+
+    void cell(lxw_row_t row, lxw_col_t column, const QVariant& typed, const QString& shown,
+              const QString& picture)
+    {
+        if (isBinary(typed))
+            return;
+        if (!m_native) {
+            if (!shown.isEmpty())
+                text(row, column, shown, nullptr);
+            return;
+        }
+        if (!typed.isValid() || typed.isNull())
+            return;
+        switch (typed.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double value = typed.toDouble();
+            if (!std::isfinite(value)) {
+                text(row, column, shown, nullptr);
+                return;
+            }
+            check(worksheet_write_number(m_sheet, row, column, value, numberFormat(picture)));
+            return;
+        }
+        case QMetaType::Bool:
+            check(worksheet_write_boolean(m_sheet, row, column, typed.toBool(), nullptr));
+            return;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+        case QMetaType::QTime: {
+            QDate date;
+            QTime time;
+            if (typed.typeId() == QMetaType::QDate)
+                date = typed.toDate();
+            else if (typed.typeId() == QMetaType::QTime)
+                time = typed.toTime();
+            else {
+                date = typed.toDateTime().date();
+                time = typed.toDateTime().time();
+            }
+            if ((typed.typeId() != QMetaType::QTime && !date.isValid()) ||
+                (typed.typeId() == QMetaType::QTime && !time.isValid()))
+                return; // a zero date
+            lxw_datetime when = toExcel(date, time);
+            const QString format =
+                picture.isEmpty() ? defaultDateFormat(typed.typeId()) : excelDateFormat(picture);
+            check(worksheet_write_datetime(m_sheet, row, column, &when, cachedFormat(format)));
+            return;
+        }
+        default:
+            text(row, column, typed.toString(), nullptr);
+        }
+    }
+
+    void close()
+    {
+        lxw_workbook* book = m_book;
+        m_book = nullptr;
+        const lxw_error error = workbook_close(book);
+        if (error != LXW_NO_ERROR) {
+            QFile::remove(m_fileName);
+            throw ReportError(QStringLiteral("The spreadsheet %1 cannot be written: %2")
+                                  .arg(m_fileName, QString::fromUtf8(lxw_strerror(error))));
+        }
+    }
+
+private:
+    void text(lxw_row_t row, lxw_col_t column, const QString& value, lxw_format* format)
+    {
+        if (value.isEmpty())
+            return;
+        if (value.size() > MaxCellText)
+            throw ReportError(
+                QStringLiteral("A cell of row %1 holds more text than a spreadsheet cell takes.")
+                    .arg(row + 1));
+        const QByteArray utf8 = value.toUtf8();
+        check(worksheet_write_string(m_sheet, row, column, utf8.constData(), format));
+    }
+
+    lxw_format* numberFormat(const QString& picture)
+    {
+        return picture.isEmpty() ? nullptr : cachedFormat(excelNumberFormat(picture));
+    }
+
+    lxw_format* cachedFormat(const QString& code)
+    {
+        auto it = m_formats.constFind(code);
+        if (it != m_formats.constEnd())
+            return it.value();
+        lxw_format* format = workbook_add_format(m_book);
+        const QByteArray utf8 = code.toUtf8();
+        format_set_num_format(format, utf8.constData());
+        m_formats.insert(code, format);
+        return format;
+    }
+
+    void check(lxw_error error)
+    {
+        if (error != LXW_NO_ERROR)
+            throw ReportError(QStringLiteral("The spreadsheet %1 cannot be written: %2")
+                                  .arg(m_fileName, QString::fromUtf8(lxw_strerror(error))));
+    }
+
+    QString m_fileName;
+    bool m_native;
+    QByteArray m_path;
+    lxw_workbook* m_book = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    lxw_format* m_header = nullptr;
+    QHash<QString, lxw_format*> m_formats;
+};
+
+QString write(const QString& fileName, const QAbstractItemModel& model, const QList<Column>& columns,
+              const QList<int>& rows, bool nativeFormat, const QString& extension)
+{
+    const QString target = withExtension(fileName, extension);
+    if (columns.size() > LXW_COL_MAX || rows.size() >= qsizetype(LXW_ROW_MAX))
+        throw ReportError(QStringLiteral("The grid is larger than a spreadsheet sheet."));
+    Writer writer(target, nativeFormat);
+    writer.columns(columns);
+    QStringList pictures;
+    for (int c = 0; c < columns.size(); ++c) {
+        const int mc = columns[c].modelColumn;
+        writer.header(c, model.headerData(mc, Qt::Horizontal, Qt::DisplayRole).toString());
+        pictures << pictureFormat(model, mc);
+    }
+    lxw_row_t excelRow = 1;
+    for (const int r : rows) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const QModelIndex index = model.index(r, columns[c].modelColumn);
+            writer.cell(excelRow, static_cast<lxw_col_t>(c), model.data(index, Qt::EditRole),
+                        model.data(index, Qt::DisplayRole).toString(), pictures[c]);
+        }
+        ++excelRow;
+    }
+    writer.close();
+    return target;
+}
+
+QList<int> allRows(const QAbstractItemModel& model)
+{
+    QList<int> rows;
+    const int count = model.rowCount();
+    rows.reserve(count);
+    for (int r = 0; r < count; ++r)
+        rows << r;
+    return rows;
+}
+
+} // namespace
+
+QString exportGridToXlsx(const QString& fileName, const QTableView& grid, bool nativeFormat,
+                         const QString& extension)
+{
+    const QAbstractItemModel* model = grid.model();
+    if (!model)
+        throw ReportError(QStringLiteral("The grid has nothing to export."));
+    const QHeaderView* header = grid.horizontalHeader();
+    QList<Column> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < 0 || header->isSectionHidden(logical))
+            continue;
+        columns << Column{logical, grid.columnWidth(logical)};
+    }
+    QList<int> rows;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (!grid.isRowHidden(r))
+            rows << r;
+    return write(fileName, *model, columns, rows, nativeFormat, extension);
+}
+
+QString exportGridToXlsx(const QString& fileName, const QAbstractItemModel& model, bool nativeFormat,
+                         const QString& extension)
+{
+    QList<Column> columns;
+    for (int c = 0; c < model.columnCount(); ++c)
+        columns << Column{c, model.headerData(c, Qt::Horizontal, Qt::SizeHintRole).toSize().width()};
+    return write(fileName, model, columns, allRows(model), nativeFormat, extension);
+}
+
+} // namespace report
