@@ -1,5 +1,6 @@
 #include "RegisterScreens.h"
 
+#include "orders/TfrmOrders.h"
 #include "shell/WorkTabs.h"
 #include "shop/TfrmAddresses.h"
 #include "shop/TfrmCheckOut.h"
@@ -12,4 +13,5 @@ void registerScreens(zuk::WorkTabs& tabs)
     tabs.registerFrame<zuk::TfrmAddresses>(QStringLiteral("TfrmAddresses"));
     tabs.registerFrame<zuk::TfrmShoppingCart>(QStringLiteral("TfrmShoppingCart"));
     tabs.registerFrame<zuk::TfrmQuickLists>(QStringLiteral("TfrmQuickLists"));
+    tabs.registerFrame<zuk::TfrmOrders>(QStringLiteral("TfrmOrders"));
 }
