@@ -505,9 +505,10 @@ void TfrmOrders::btnExternalPendingClick()
         list.setSQL(orders::externalPendingOrderListSql());
         PendingFilter->clear();
     }
-    // The new statement runs with the condition in force, then the condition is set again.
+    // The new condition goes in before the new statement runs: the status part of a quick filter
+    // that was on names a column the joined lines also have, and would fail there.
+    list.setFilterSQL(condition.sql, condition.values);
     list.open();
-    applyCondition(condition);
     OrderDetailFilter->setFocus();
 }
 
