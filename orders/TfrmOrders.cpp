@@ -5,15 +5,18 @@
 #include "orders/OrderDateEdit.h"
 #include "orders/core/OrderCaptionModel.h"
 #include "orders/core/OrderDateRanges.h"
-#include "orders/core/OrderExportName.h"
 #include "orders/core/OrderFocusRule.h"
 #include "orders/core/OrderListFilter.h"
 #include "orders/core/OrderListSql.h"
 #include "orders/core/OrdersStartRights.h"
+#include "report/ReportError.h"
+#include "report/ReportFiles.h"
+#include "report/XlsxExport.h"
 #include "shell/Codes.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
 #include "ui/GradientPanel.h"
@@ -168,23 +171,25 @@ void TfrmOrders::buildGrids()
 {
     const QString money = currencyFormat();
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const QString dateTime = QStringLiteral("dd-MM-yyyy HH:mm");
     Orderview = new ui::Grid(Panel);
     Orderview->setObjectName(QStringLiteral("Orderview"));
     OrderviewModel = new db::DatasetModel(
         &MainData->qryOrders,
-        {column("order_id", QStringLiteral("QOR Order"), 80),
-         column("customerref", QStringLiteral("Ref"), 110),
-         column("order_status", QStringLiteral("Status"), 110),
-         column("order_total", QStringLiteral("order_total"), 90, right, money),
+        {column("order_id", QStringLiteral("QOR Order"), 72),
+         column("customerref", QStringLiteral("Ref"), 80),
+         column("order_status", QStringLiteral("Status"), 140),
+         column("order_total", QStringLiteral("order_total"), 88, right, money),
          column("ordertype", QStringLiteral("Titel"), 90, Qt::AlignLeft | Qt::AlignVCenter, {}, false),
-         column("user_id", QStringLiteral("Shopper"), 120),
-         column("orderdate", QStringLiteral("OrderDate"), 120),
-         column("company", QStringLiteral("company"), 150), column("contact", QStringLiteral("Contact"), 150),
-         column("zip", QStringLiteral("ZIP"), 70), column("city", QStringLiteral("City"), 110),
-         column("country", QStringLiteral("Country"), 100),
+         column("user_id", QStringLiteral("Shopper"), 100),
+         column("orderdate", QStringLiteral("OrderDate"), 115, Qt::AlignLeft | Qt::AlignVCenter, dateTime),
+         column("company", QStringLiteral("company"), 120), column("contact", QStringLiteral("Contact"), 115),
+         column("zip", QStringLiteral("ZIP"), 65), column("city", QStringLiteral("City"), 85),
+         column("country", QStringLiteral("Country"), 70),
          column("xmlverstuurd", QStringLiteral("XML Verstuurd"), 90, Qt::AlignLeft | Qt::AlignVCenter, {},
                 false),
-         column("xmldate", QStringLiteral("XML Datum"), 120, Qt::AlignLeft | Qt::AlignVCenter, {}, false)},
+         column("xmldate", QStringLiteral("XML Datum"), 115, Qt::AlignLeft | Qt::AlignVCenter, dateTime,
+                false)},
         this);
     OrderviewModel->setLocale(userLocale());
     OrderviewCaptions = new orders::OrderCaptionModel(this);
@@ -313,10 +318,7 @@ void TfrmOrders::Initialize()
         btnExternalPending->show();
     m_documentsAllowed = rights.documents;
 
-    // The list and its lines; the lookups of the grid.
-    const db::Condition condition = orders::baseCondition(currentRegion(), user);
-    setListFilter(condition);
-    openOrRefresh(MainData->QryOrderLines);
+    // The lookups first: setting them resets the grid, which would drop the focused row.
     for (db::Query* lookup : {&MainData->dbUsers, &MainData->dbShipCountry})
         if (!lookup->isOpen())
             lookup->open();
@@ -324,6 +326,11 @@ void TfrmOrders::Initialize()
                                  QStringLiteral("name"));
     OrderviewCaptions->setLookup(QStringLiteral("country"), MainData->dbShipCountry,
                                  QStringLiteral("country_3_code"), QStringLiteral("country_name"));
+    // The list and its lines.
+    setListFilter(orders::baseCondition(currentRegion(), user));
+    openOrRefresh(MainData->QryOrderLines);
+    if (MainData->qryOrders.currentRow() >= 0)
+        Orderview->selectRow(MainData->qryOrders.currentRow());
 
     OrderDetailFilter->setFocus();
     PendingFilter->clear();
@@ -580,7 +587,7 @@ void TfrmOrders::btnExcelClick()
     save.setObjectName(QStringLiteral("SaveDialog2"));
     save.setOption(QFileDialog::DontUseNativeDialog); // answered through the runner in tests
     save.setAcceptMode(QFileDialog::AcceptSave);
-    save.selectFile(orders::orderExportFileName(sys::now()));
+    save.selectFile(QStringLiteral("Orderselection ") + report::reportTimestamp() + QStringLiteral(".xlsx"));
     if (ui::runModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
         return;
     const QString chosen = save.selectedFiles().constFirst();
@@ -589,9 +596,14 @@ void TfrmOrders::btnExcelClick()
     exportList(chosen);
 }
 
-void TfrmOrders::exportList(const QString& fileName)
+QString TfrmOrders::exportList(const QString& fileName)
 {
-    Q_UNUSED(fileName); // the spreadsheet export joins here
+    try {
+        return report::exportGridToXlsx(fileName, *Orderview, true);
+    } catch (const report::ReportError& e) {
+        ShowMessageDialog(this, QString::fromUtf8(e.what()));
+        return {};
+    }
 }
 
 bool TfrmOrders::eventFilter(QObject* watched, QEvent* event)
@@ -611,7 +623,7 @@ void TfrmOrders::layoutControls()
 {
     const int w = width();
     const int h = height();
-    const int side = 210; // the column of action buttons on the right
+    const int side = 196; // the column of action buttons on the right
     const int gap = 8;
 
     // Filters: two rows above the list.
@@ -632,7 +644,7 @@ void TfrmOrders::layoutControls()
     const int top = by + 36;
     const int bottom = h - 12;
     const int listW = w - side - 24;
-    const int listH = (bottom - top) * 6 / 10;
+    const int listH = (bottom - top) * 65 / 100;
 
     x = 12;
     for (ui::ThemedButton* b : {btnThisWeek, btnLastWeek, btnThisMonth, btnLastMonth}) {

@@ -127,8 +127,9 @@ public:
     ui::ThemedButton* btnDeliveryNote;
     ui::ThemedButton* btnPalletNote;
 
-    // Writes the order grid (visible columns, every row of the list) to an XLSX file.
-    void exportList(const QString& fileName);
+    // Writes the order grid (visible columns, every row of the list, values in their own types) to
+    // an XLSX file; returns the name written, empty when it could not be written (the user is told).
+    QString exportList(const QString& fileName);
 
     // The document buttons are not offered yet: they stay hidden whatever the rules say.
     static constexpr bool DocumentsOffered = false;

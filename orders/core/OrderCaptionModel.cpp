@@ -40,7 +40,8 @@ void OrderCaptionModel::setLookup(const QString& field, db::Dataset& lookup, con
 QVariant OrderCaptionModel::data(const QModelIndex& index, int role) const
 {
     const QVariant value = QIdentityProxyModel::data(index, role);
-    if (role != Qt::DisplayRole || !index.isValid() || m_captions.isEmpty())
+    // The edit role too, so that an export in the values' own types writes the captions.
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() || m_captions.isEmpty())
         return value;
     const auto* source = qobject_cast<const db::DatasetModel*>(sourceModel());
     if (!source)
@@ -48,7 +49,7 @@ QVariant OrderCaptionModel::data(const QModelIndex& index, int role) const
     const auto it = m_captions.constFind(source->gridColumn(index.column()).field.toLower());
     if (it == m_captions.cend())
         return value;
-    const auto caption = it->constFind(value.toString());
+    const auto caption = it->constFind(QIdentityProxyModel::data(index, Qt::DisplayRole).toString());
     return caption == it->cend() ? value : QVariant(*caption);
 }
 
@@ -64,7 +65,10 @@ QHash<QString, QString> orderLineStatusCaptions()
 
 QHash<QString, QString> yesNoCaptions()
 {
-    return {{QStringLiteral("1"), QStringLiteral("Yes")}, {QStringLiteral("0"), QStringLiteral("No")}};
+    return {{QStringLiteral("1"), QStringLiteral("Yes")},
+            {QStringLiteral("0"), QStringLiteral("No")},
+            {QStringLiteral("true"), QStringLiteral("Yes")},
+            {QStringLiteral("false"), QStringLiteral("No")}};
 }
 
 } // namespace zuk::orders

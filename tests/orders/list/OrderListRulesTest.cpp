@@ -2,7 +2,6 @@
 // start and the export file name.
 
 #include "orders/core/OrderDateRanges.h"
-#include "orders/core/OrderExportName.h"
 #include "orders/core/OrderFocusRule.h"
 #include "orders/core/OrderListFilter.h"
 #include "orders/core/OrdersStartRights.h"
@@ -262,12 +261,4 @@ TEST(OrderListFilter, UserTextIsBoundNeverSpliced)
     // Only the first 255 characters are matched.
     const db::Condition longText = orderDetailsPart(QString(300, QLatin1Char('a')));
     EXPECT_EQ(longText.values.value(QStringLiteral("orderdetails")).toString().size(), 257);
-}
-
-TEST(OrderExportName, DayMonthYearAndTime)
-{
-    EXPECT_EQ(orderExportFileName(at(2026, 12, 14, 17, 15, 3)),
-              QStringLiteral("Orderselection 14-12-2026 171503.xlsx"));
-    EXPECT_EQ(orderExportFileName(at(2027, 1, 2, 8, 5, 9)),
-              QStringLiteral("Orderselection 02-01-2027 080509.xlsx"));
 }

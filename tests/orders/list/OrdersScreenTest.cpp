@@ -2,6 +2,7 @@
 // controls and timer, the quick filters, the External Pending list, the focus rule and paging.
 
 #include "OrdersScreenFixture.h"
+#include "XlsxReader.h"
 #include "db/DatasetModel.h"
 #include "orders/OrderDateEdit.h"
 #include "orders/core/OrderDateRanges.h"
@@ -9,8 +10,11 @@
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace zuk;
@@ -296,4 +300,59 @@ TEST_F(OrdersScreenTest, GridsShowCaptionsForCodes)
     ASSERT_EQ(lines->rowCount(), 1);
     EXPECT_EQ(lines->index(0, s.OrderLinesModel->columnOf(QStringLiteral("order_status"))).data().toString(),
               QStringLiteral("External Data, Pendiing"));
+}
+
+TEST_F(OrdersScreenTest, ExportWritesTheShownColumnsOfEveryOrder)
+{
+    sys::Seams::setClock([] { return QDateTime(QDate(2026, 12, 14), QTime(17, 15, 3)); });
+    const int piet =
+        addUser(QStringLiteral("piet"), QStringLiteral("secret123"), QStringLiteral("Shopper"), region);
+    OrderOptions o = orderOf(region, piet, QStringLiteral("P"));
+    o.customerRef = QStringLiteral("PO-1");
+    o.total = 12.5;
+    const int first = addOrder(o);
+    o.status = QStringLiteral("S");
+    const int second = addOrder(o);
+    login(QStringLiteral("Shop Administrator"));
+    TfrmOrders& s = openOrders();
+    QTemporaryDir dir;
+    {
+        DialogResponder responder;
+        responder.expect(QStringLiteral("SaveDialog2"), [&](QDialog& d) {
+            auto& save = static_cast<QFileDialog&>(d);
+            EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
+            auto* name = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            EXPECT_NE(name, nullptr);
+            if (!name)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(name->text(), QStringLiteral("Orderselection 14-12-2026 171503.xlsx"));
+            save.setDirectory(dir.path());
+            name->setText(QStringLiteral("orders"));
+            return int(QDialog::Accepted);
+        });
+        s.btnExcelClick();
+    }
+    XlsxReader sheet(dir.filePath(QStringLiteral("orders.xlsx")));
+    ASSERT_TRUE(sheet.isValid()) << sheet.error().toStdString();
+    EXPECT_EQ(sheet.row(1), (QStringList{"QOR Order", "Ref", "Status", "order_total", "Shopper", "OrderDate",
+                                         "company", "Contact", "ZIP", "City", "Country"}));
+    ASSERT_EQ(sheet.rowCount(), 3);
+    const QStringList newest = sheet.row(2);
+    EXPECT_EQ(newest.value(0), QString::number(second));
+    EXPECT_EQ(newest.value(1), QStringLiteral("PO-1"));
+    EXPECT_EQ(newest.value(2), QStringLiteral("Shipped"));
+    EXPECT_EQ(newest.value(4), QStringLiteral("piet"));
+    EXPECT_EQ(sheet.row(3).value(0), QString::number(first));
+    EXPECT_EQ(sheet.row(3).value(2), QStringLiteral("Pending"));
+    EXPECT_TRUE(sheet.cell(QStringLiteral("A2")).isNumber());
+    EXPECT_TRUE(sheet.cell(QStringLiteral("D2")).isNumber());
+    EXPECT_EQ(sheet.cell(QStringLiteral("D2")).value.toDouble(), 12.5);
+
+    // Cancelling the dialog writes nothing.
+    {
+        DialogResponder responder;
+        responder.expect(QStringLiteral("SaveDialog2"), int(QDialog::Rejected));
+        s.btnExcelClick();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("orders.xlsx")});
 }
