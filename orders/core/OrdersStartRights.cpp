@@ -14,7 +14,7 @@ OrdersStartRights ordersStartRights(const OrdersStartInput& in)
         r.orderTypeColumn = r.refColumn = r.externalPending = true;
     r.priceColumns = !roleIs(in.function, Role::ShopperNoStock);
     r.documents = offersDocuments(in.function);
-    const bool viewer = in.usertype == QLatin1String("Viewer");
+    const bool viewer = roleIs(in.function, Role::Viewer);
     r.excelEnabled = r.orderConfirmationEnabled = !viewer;
     r.xml = roleIsAdministrator(in.function);
     r.reservations = in.reservations && *in.reservations == QLatin1String("J");

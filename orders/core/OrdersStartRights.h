@@ -11,7 +11,7 @@ namespace zuk::orders {
 struct OrdersStartInput
 {
     QString function;                    // the role (jos_users.Function)
-    QString usertype;                    // jos_users.usertype; only "Viewer" counts here
+    QString usertype;                    // jos_users.usertype; rights read the role, not this
     QString programTitle;                // the edition's window title (MainForm.lblProgram)
     QString toonCustomerRef;             // settings row: show the reference column on 'J'
     std::optional<QString> reservations; // settings row's Reservations; none when the column is missing

@@ -200,17 +200,17 @@ TEST(OrdersStartRights, PerRoleUserTypeAndEdition)
              r.documents = r.priceColumns = false;
              return r;
          }()},
-        // The user type, not the role, takes the export away.
-        {"viewer user type",
-         {"Shopper", "Viewer", "KShop", "N", QStringLiteral("N")},
+        // The role takes the export away; the user type alone does not.
+        {"viewer role",
+         {"Viewer", "Viewer", "KShop", "N", QStringLiteral("N")},
          [&] {
-             OrdersStartRights r = shopper;
+             OrdersStartRights r = staff;
              r.excelEnabled = r.orderConfirmationEnabled = false;
              return r;
          }()},
-        {"viewer role with another user type",
-         {"Viewer", "Registered", "KShop", "N", QStringLiteral("N")},
-         staff},
+        {"viewer user type with a shopper role",
+         {"Shopper", "Viewer", "KShop", "N", QStringLiteral("N")},
+         shopper},
         {"JYVShop always shows the reference",
          {"Shopper", "Registered", "JYVShop", "N", QStringLiteral("N")},
          [&] {

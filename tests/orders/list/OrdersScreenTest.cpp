@@ -33,7 +33,7 @@ OrderOptions orderOf(int region, int user, const QString& status = QStringLitera
 
 } // namespace
 
-TEST_F(OrdersScreenTest, RightsAtStartFollowRoleAndUserType)
+TEST_F(OrdersScreenTest, RightsAtStartFollowTheRole)
 {
     struct Case
     {
@@ -42,10 +42,9 @@ TEST_F(OrdersScreenTest, RightsAtStartFollowRoleAndUserType)
         bool onHold, xml, prices, excel;
     };
     const Case cases[] = {
-        {"Shop Administrator", "", true, true, true, true},
-        {"QOR Employee", "", true, false, true, true},
-        {"Shopper NoStock", "", false, false, false, true},
-        {"Shopper", "Viewer", false, false, true, false},
+        {"Shop Administrator", "", true, true, true, true}, {"QOR Employee", "", true, false, true, true},
+        {"Shopper NoStock", "", false, false, false, true}, {"Viewer", "Viewer", true, false, true, false},
+        {"Shopper", "Viewer", false, false, true, true},
     };
     int n = 0;
     for (const Case& c : cases) {
