@@ -288,6 +288,8 @@ TEST_F(OrdersScreenTest, GridsShowCaptionsForCodes)
         addUser(QStringLiteral("piet"), QStringLiteral("secret123"), QStringLiteral("Shopper"), region);
     const int o = addOrder(orderOf(region, piet, QStringLiteral("s")));
     addOrderLine(o, QStringLiteral("SKU-1"), 3, QStringLiteral("F"));
+    TestDatabase::instance().exec(
+        "INSERT INTO jos_vm_country (country_3_code, country_name) VALUES ('BEL', 'Belgium')");
     login(QStringLiteral("Shop Administrator"));
     TfrmOrders& s = openOrders();
     QAbstractItemModel* m = s.Orderview->model();
@@ -295,6 +297,8 @@ TEST_F(OrdersScreenTest, GridsShowCaptionsForCodes)
               QStringLiteral("shipped, emailing"));
     EXPECT_EQ(m->index(0, s.OrderviewModel->columnOf(QStringLiteral("user_id"))).data().toString(),
               QStringLiteral("piet"));
+    EXPECT_EQ(m->index(0, s.OrderviewModel->columnOf(QStringLiteral("country"))).data().toString(),
+              QStringLiteral("Belgium"));
     QAbstractItemModel* lines = s.OrderLinesView->model();
     ASSERT_EQ(lines->rowCount(), 1);
     EXPECT_EQ(lines->index(0, s.OrderLinesModel->columnOf(QStringLiteral("order_status"))).data().toString(),
@@ -354,4 +358,29 @@ TEST_F(OrdersScreenTest, ExportWritesTheShownColumnsOfEveryOrder)
         s.btnExcelClick();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("orders.xlsx")});
+}
+
+TEST_F(OrdersScreenTest, SettingsAndEditionTitleDecideColumnsAndToggles)
+{
+    RegionOptions plain;
+    plain.toonCustomerRef = QStringLiteral("N");
+    plain.reservations = QStringLiteral("N");
+    TestDatabase::instance().exec("DELETE FROM jos_zuk_parameters");
+    TestDatabase::instance().exec("DELETE FROM jos_country");
+    region = addRegion(QStringLiteral("Plain"), plain);
+    login(QStringLiteral("Shopper"));
+    TfrmOrders* s = &openOrders();
+    EXPECT_LT(s->OrderviewModel->columnOf(QStringLiteral("customerref")), 0);
+    EXPECT_LT(s->OrderviewModel->columnOf(QStringLiteral("ordertype")), 0);
+    EXPECT_FALSE(shown(s->btnReservations));
+    EXPECT_FALSE(shown(s->btnExternalPending));
+
+    // The edition whose title is "JYVShop" always shows the reference, the title and the toggle.
+    closeOrders();
+    form->lblProgram->setText(QStringLiteral("JYVShop"));
+    s = &openOrders();
+    EXPECT_GE(s->OrderviewModel->columnOf(QStringLiteral("customerref")), 0);
+    EXPECT_GE(s->OrderviewModel->columnOf(QStringLiteral("ordertype")), 0);
+    EXPECT_TRUE(shown(s->btnExternalPending));
+    EXPECT_FALSE(shown(s->btnReservations));
 }
