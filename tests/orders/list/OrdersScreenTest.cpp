@@ -10,8 +10,10 @@
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -121,6 +123,16 @@ TEST_F(OrdersScreenTest, QuickDateRangesFillBothEdits)
     EXPECT_EQ(s.UntilFilter->value(), QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59, 999)));
     settle(650);
     EXPECT_EQ(listed(), (QList<int>{today, inWeek}));
+
+    // Delete empties an edit; with neither date the list has no date part.
+    for (OrderDateEdit* edit : {s.FromFilter, s.UntilFilter}) {
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &del);
+        EXPECT_TRUE(edit->isEmpty());
+        EXPECT_TRUE(edit->text().trimmed().isEmpty());
+    }
+    settle(650);
+    EXPECT_EQ(listed().size(), 2);
 }
 
 TEST_F(OrdersScreenTest, StatusQuickFiltersToggleAndGiveWay)
