@@ -658,11 +658,21 @@ void TfrmOrders::layoutControls()
             x += 120 + 4;
     }
     x += gap;
-    for (ui::ThemedButton* b : {cxButton1, cxButton2}) {
-        b->setGeometry(x, by, 70, 28);
-        x += 70 + 4;
+    // Paging and export follow on the same row; where the row is too short for them (a narrow
+    // window, all four toggles shown) they move up, right of the date filters.
+    const int pagingW = 70 + 4 + 70 + gap + 130;
+    if (x + pagingW <= w - 12) {
+        for (ui::ThemedButton* b : {cxButton1, cxButton2}) {
+            b->setGeometry(x, by, 70, 28);
+            x += 70 + 4;
+        }
+        btnExcel->setGeometry(std::max(x + gap, 12 + listW - 130), by, 130, 28);
+    } else {
+        const int right = std::max(w - 12, 830 + 144);
+        cxButton1->setGeometry(right - 144, 38, 70, 26);
+        cxButton2->setGeometry(right - 70, 38, 70, 26);
+        btnExcel->setGeometry(right - 144, 6, 144, 26);
     }
-    btnExcel->setGeometry(std::max(x + gap, 12 + listW - 130), by, 130, 28);
 
     Orderview->setGeometry(12, top, listW, listH);
     OrderLinesView->setGeometry(12, top + listH + gap, listW, bottom - top - listH - gap);

@@ -6,6 +6,7 @@
 #include "SqlFile.h"
 #include "sys/Seams.h"
 #include "ui/Grid.h"
+#include "ui/ThemedButton.h"
 
 using namespace zuk;
 using namespace zuk::test;
@@ -51,6 +52,14 @@ TEST_F(OrdersScreenshots, OrdersScreen)
     loginDemo(QStringLiteral("admin"), QStringLiteral("admin123"));
     openOrders(QSize(1280, 800));
     shoot(QStringLiteral("orders-1280x800.png"));
+    // A narrow window with every toggle: paging and export move up beside the date filters.
+    orders->btnExternalPending->show();
+    orders->resize(1024, 700);
+    orders->show();
+    settle(50);
+    EXPECT_TRUE(saveScreenshot(*orders, dir + "/orders-compact-1024x700.png", QSize(1024, 700)));
+    orders->btnExternalPending->hide();
+    orders->resize(1280, 800);
 
     // A reservation focused: its buttons and the validity label.
     db::Query& list = data->qryOrders;
