@@ -1,6 +1,8 @@
 #include "RegisterScreens.h"
 
 #include "orders/TfrmOrders.h"
+#include "orders/TfrmCustomer.h"
+#include "orders/TfrmUsers.h"
 #include "shell/WorkTabs.h"
 #include "shop/TfrmAddresses.h"
 #include "shop/TfrmCheckOut.h"
@@ -14,4 +16,6 @@ void registerScreens(zuk::WorkTabs& tabs)
     tabs.registerFrame<zuk::TfrmShoppingCart>(QStringLiteral("TfrmShoppingCart"));
     tabs.registerFrame<zuk::TfrmQuickLists>(QStringLiteral("TfrmQuickLists"));
     tabs.registerFrame<zuk::TfrmOrders>(QStringLiteral("TfrmOrders"));
+    tabs.registerFrame<zuk::TfrmUsers>(QStringLiteral("TfrmUsers"));
+    tabs.registerFrame<zuk::TfrmCustomer>(QStringLiteral("TfrmCustomer"));
 }

@@ -1,0 +1,339 @@
+#include "orders/TfrmCustomer.h"
+
+#include "db/Error.h"
+#include "orders/EditableDatasetModel.h"
+#include "orders/GridEditDelegate.h"
+#include "orders/RecordGridModel.h"
+#include "orders/core/AdminError.h"
+#include "orders/core/CustomerAdmin.h"
+#include "shell/Codes.h"
+#include "shell/MainData.h"
+#include "shell/MainForm.h"
+#include "shell/SharedDialogs.h"
+#include "ui/GradientPanel.h"
+#include "ui/Grid.h"
+#include "ui/ModalRunner.h"
+#include "ui/ThemedButton.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QSortFilterProxyModel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcCustomer, "zuk.customer")
+
+namespace zuk {
+
+namespace {
+
+QString actingRole()
+{
+    db::Query& user = MainData->qryUsers;
+    return user.isOpen() && !user.isEmpty() ? user.value(QStringLiteral("Function")).toString() : QString();
+}
+
+QString edition()
+{
+    return MainForm ? MainForm->editionKey() : QString();
+}
+
+// Rows in the order of a hidden column of the dataset (tamberlix_region), highest first.
+class HiddenColumnSort : public QSortFilterProxyModel
+{
+public:
+    HiddenColumnSort(db::Dataset* dataset, QString field, QObject* parent)
+        : QSortFilterProxyModel(parent), m_dataset(dataset), m_field(std::move(field))
+    {
+    }
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        const int f = m_dataset->fieldIndex(m_field);
+        if (f < 0)
+            return left.row() < right.row();
+        const QString a = m_dataset->stringAt(left.row(), f);
+        const QString b = m_dataset->stringAt(right.row(), f);
+        if (a == b) // equal keys keep the dataset's order, whichever way the sort runs
+            return sortOrder() == Qt::AscendingOrder ? left.row() < right.row() : left.row() > right.row();
+        return QString::localeAwareCompare(a, b) < 0;
+    }
+
+private:
+    db::Dataset* m_dataset;
+    QString m_field;
+};
+
+bool editing(const db::Dataset& d)
+{
+    return d.state() == db::Dataset::State::Edit || d.state() == db::Dataset::State::Insert;
+}
+
+} // namespace
+
+TfrmCustomer::TfrmCustomer(QWidget* parent) : TfrmZUKFrame(parent)
+{
+    setObjectName(QStringLiteral("frmCustomer"));
+    buildControls();
+}
+
+void TfrmCustomer::buildControls()
+{
+    lblHeading = new QLabel(QStringLiteral("Customer Details, QOR Internal ONLY"), Panel);
+    lblHeading->setObjectName(QStringLiteral("lblHeading"));
+    QFont heading = lblHeading->font();
+    heading.setPixelSize(20);
+    heading.setBold(true);
+    lblHeading->setFont(heading);
+
+    CustomerDetails = new QTableView(Panel);
+    CustomerDetails->setObjectName(QStringLiteral("CustomerDetails"));
+    CustomerDetailsModel = new RecordGridModel(&MainData->dbParameters, orders::settingRows(), this);
+    CustomerDetails->setModel(CustomerDetailsModel);
+    CustomerDetails->setItemDelegate(new GridEditDelegate(nullptr, CustomerDetails));
+    CustomerDetails->horizontalHeader()->hide();
+    CustomerDetails->verticalHeader()->hide();
+    CustomerDetails->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    CustomerDetails->setColumnWidth(0, 190);
+    CustomerDetails->horizontalHeader()->setStretchLastSection(true);
+    CustomerDetails->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    CustomerDetails->setWordWrap(false);
+    CustomerDetails->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    cxGrid1 = new ui::Grid(Panel);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    auto hidden = [](const char* field) {
+        db::GridColumn c = db::gridColumn(QString::fromLatin1(field));
+        c.visible = false;
+        return c;
+    };
+    cxGrid1DBTableView1 = new EditableDatasetModel(&MainData->dbCountry,
+                                                   {db::gridColumn(QStringLiteral("country_id"), {}, 80),
+                                                    db::gridColumn(QStringLiteral("country_name"), {}, 200),
+                                                    db::gridColumn(QStringLiteral("country_nummer"), {}, 110),
+                                                    hidden("country_email"), hidden("tamberlix_region"),
+                                                    hidden("external_stock")},
+                                                   this);
+    // The key stays as the server gave it: other tables refer to it.
+    for (const char* field : {"country_name", "country_nummer"}) {
+        ColumnEdit e;
+        e.editable = true;
+        cxGrid1DBTableView1->setColumnEdit(QString::fromLatin1(field), e);
+    }
+    cxGrid1Sorted = new HiddenColumnSort(&MainData->dbCountry, QStringLiteral("tamberlix_region"), this);
+    cxGrid1Sorted->setSourceModel(cxGrid1DBTableView1);
+    cxGrid1Sorted->setDynamicSortFilter(false);
+    cxGrid1->setModel(cxGrid1Sorted);
+    cxGrid1->setItemDelegate(new GridEditDelegate(cxGrid1->itemDelegate(), cxGrid1));
+    cxGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+
+    btnAddCustomer = new ui::ThemedButton(QStringLiteral("Add Customer"), Panel);
+    btnAddCustomer->setObjectName(QStringLiteral("btnAddCustomer"));
+    btnAddCustomer->setEnabled(false);
+    btnAddRegion = new ui::ThemedButton(QStringLiteral("Add Region"), Panel);
+    btnAddRegion->setObjectName(QStringLiteral("btnAddRegion"));
+    for (ui::ThemedButton* b : {btnAddCustomer, btnAddRegion}) {
+        b->setMinimumSize(150, 30);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(cxGrid1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnAddCustomer);
+    buttons->addWidget(btnAddRegion);
+    buttons->addStretch(1);
+    right->addLayout(buttons);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(14);
+    body->addWidget(CustomerDetails, 3);
+    body->addLayout(right, 2);
+
+    auto* outer = new QVBoxLayout(Panel);
+    outer->setContentsMargins(14, 12, 14, 40);
+    outer->setSpacing(10);
+    outer->addWidget(lblHeading);
+    outer->addLayout(body, 1);
+
+    connect(btnAddCustomer, &QPushButton::clicked, this, &TfrmCustomer::btnAddCustomerClick);
+    connect(btnAddRegion, &QPushButton::clicked, this, &TfrmCustomer::btnAddRegionClick);
+    connect(CustomerDetailsModel, &RecordGridModel::writeFailed, this, &TfrmCustomer::report);
+    connect(cxGrid1DBTableView1, &EditableDatasetModel::writeFailed, this, &TfrmCustomer::report);
+    connect(&MainData->dbCountry, &db::Dataset::currentRowChanged, this,
+            &TfrmCustomer::cxGrid1DBTableView1FocusedRecordChanged);
+    connect(cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    cxGrid1DBTableView1->setCurrentRow(cxGrid1Sorted->mapToSource(current).row());
+            });
+    connect(&MainData->dbCountry, &db::Dataset::reset, this,
+            [this] { cxGrid1Sorted->sort(0, Qt::DescendingOrder); });
+    connect(CustomerDetails, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (CustomerDetailsModel->isPictureRow(index.row()))
+            choosePicture(index.row());
+    });
+    CustomerDetails->installEventFilter(this);
+    cxGrid1->installEventFilter(this);
+}
+
+void TfrmCustomer::Initialize()
+{
+    db::Query& settings = MainData->dbParameters;
+    if (!settings.isOpen())
+        settings.open();
+    if (!MainData->dbCountry.isOpen())
+        MainData->dbCountry.open();
+    cxGrid1Sorted->sort(0, Qt::DescendingOrder);
+
+    // Changes here are the shop administrator's; anyone else who gets here only looks.
+    m_mayEdit = orders::mayEditCustomers(actingRole());
+    CustomerDetailsModel->setReadOnly(!m_mayEdit);
+    cxGrid1DBTableView1->setReadOnly(!m_mayEdit);
+    if (!isEdition(edition(), EditionKey::Qorshop))
+        return;
+    btnAddRegion->setEnabled(false);
+    btnAddCustomer->setEnabled(orders::mayAddCustomer(actingRole(), edition()));
+    cxGrid1DBTableView1FocusedRecordChanged();
+}
+
+void TfrmCustomer::cxGrid1DBTableView1FocusedRecordChanged()
+{
+    db::Query& countries = MainData->dbCountry;
+    db::Query& settings = MainData->dbParameters;
+    if (!countries.isOpen() || countries.isEmpty() || !settings.isOpen())
+        return;
+    CustomerDetailsExit();
+    // A region without a settings row leaves the current one.
+    settings.locate(QStringLiteral("ID"), countries.value(QStringLiteral("country_id")));
+    const int row = cxGrid1Sorted->mapFromSource(cxGrid1DBTableView1->index(countries.currentRow(), 0)).row();
+    if (row >= 0 && cxGrid1->currentIndex().row() != row)
+        cxGrid1->setCurrentIndex(cxGrid1Sorted->index(row, qMax(0, cxGrid1->currentIndex().column())));
+}
+
+void TfrmCustomer::CustomerDetailsExit()
+{
+    db::Query& settings = MainData->dbParameters;
+    if (!editing(settings))
+        return;
+    if (!m_mayEdit) {
+        settings.cancel();
+        return;
+    }
+    try {
+        settings.post();
+    } catch (const db::Error& e) {
+        report(e.message());
+    }
+}
+
+void TfrmCustomer::RegionGridExit()
+{
+    db::Query& countries = MainData->dbCountry;
+    if (!editing(countries))
+        return;
+    if (!m_mayEdit) {
+        countries.cancel();
+        return;
+    }
+    try {
+        countries.post();
+    } catch (const db::Error& e) {
+        report(e.message());
+    }
+}
+
+void TfrmCustomer::btnAddCustomerClick()
+{
+    if (!orders::mayAddCustomer(actingRole(), edition()))
+        return;
+    if (!ShowYesNoDialog(this, QString::fromLatin1(orders::NewCustomerQuestion), true))
+        return;
+    CustomerDetailsExit();
+    RegionGridExit();
+    try {
+        orders::addCustomer(MainData->MyConnection, actingRole(), edition());
+    } catch (const orders::AdminError& e) {
+        qCWarning(lcCustomer).noquote() << "customer not created:" << e.detail();
+        report(e.message());
+        return;
+    }
+    try {
+        MainData->dbCountry.refresh();
+        MainData->dbParameters.refresh();
+        if (MainData->dbCategories.isOpen())
+            MainData->dbCategories.refresh();
+    } catch (const db::Error& e) {
+        qCWarning(lcCustomer).noquote() << "lists not read again:" << e.message();
+    }
+    ui::runMessageBox(this, QMessageBox::Information, windowTitle(),
+                      QString::fromLatin1(orders::NewCustomerMadeMessage));
+}
+
+bool TfrmCustomer::loadPicture(int row, const QString& fileName)
+{
+    if (!m_mayEdit)
+        return false;
+    QImageReader reader(fileName);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(80);
+    if (!writer.write(image))
+        return false;
+    return CustomerDetailsModel->setPicture(row, bytes);
+}
+
+void TfrmCustomer::choosePicture(int row)
+{
+    if (!m_mayEdit)
+        return;
+    QFileDialog dialog(this, QStringLiteral("Picture"));
+    dialog.setObjectName(QStringLiteral("dlgChoosePicture"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp)"));
+    if (ui::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    if (!loadPicture(row, dialog.selectedFiles().first()))
+        report(QStringLiteral("The picture could not be read."));
+}
+
+void TfrmCustomer::report(const QString& message)
+{
+    ShowMessageDialog(this, message);
+}
+
+bool TfrmCustomer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        QTimer::singleShot(0, this, [this, watched] {
+            QWidget* now = QApplication::focusWidget();
+            auto* grid = qobject_cast<QWidget*>(watched);
+            if (grid && now && (now == grid || grid->isAncestorOf(now)))
+                return;
+            if (watched == CustomerDetails)
+                CustomerDetailsExit();
+            else if (watched == cxGrid1)
+                RegionGridExit();
+        });
+    }
+    return TfrmZUKFrame::eventFilter(watched, event);
+}
+
+} // namespace zuk

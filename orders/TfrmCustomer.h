@@ -1,0 +1,62 @@
+#pragma once
+
+// The customer details: the region (or customer) table and the settings row of each, with the
+// texts of reports and mails, the product free-field captions, the switches, the minimum order,
+// the pop-up question and the main window's button pictures; in the multi-customer edition it also
+// creates customers.
+
+#include "shell/TfrmZUKFrame.h"
+
+class QLabel;
+class QSortFilterProxyModel;
+class QTableView;
+
+namespace ui {
+class Grid;
+}
+
+namespace zuk {
+
+class EditableDatasetModel;
+class RecordGridModel;
+
+class TfrmCustomer : public TfrmZUKFrame
+{
+    Q_OBJECT
+public:
+    explicit TfrmCustomer(QWidget* parent = nullptr);
+
+    void Initialize();
+
+    QLabel* lblHeading; // "Customer Details, QOR Internal ONLY"
+    QTableView* CustomerDetails;
+    RecordGridModel* CustomerDetailsModel;
+    ui::Grid* cxGrid1;
+    EditableDatasetModel* cxGrid1DBTableView1;
+    QSortFilterProxyModel* cxGrid1Sorted; // by tamberlix_region, descending
+    ui::ThemedButton* btnAddCustomer;
+    ui::ThemedButton* btnAddRegion;
+
+    void cxGrid1DBTableView1FocusedRecordChanged();
+    void CustomerDetailsExit();
+    void RegionGridExit();
+    void btnAddCustomerClick();
+    void btnAddRegionClick() {}
+
+    // A picture row gets the picture of the file, stored as JPEG; false when it is no picture.
+    bool loadPicture(int row, const QString& fileName);
+
+    bool mayEdit() const { return m_mayEdit; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void choosePicture(int row);
+    void report(const QString& message);
+
+    bool m_mayEdit = false;
+};
+
+} // namespace zuk

@@ -1,0 +1,87 @@
+#pragma once
+
+// The user administration: login names, names, e-mail, roles, blocking, default and additional
+// regions, the sender address ("Shipped from information"), new users and their passwords.
+
+#include "db/VirtualTable.h"
+#include "orders/core/UserAdmin.h"
+#include "shell/TfrmZUKFrame.h"
+
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QTimer;
+
+namespace ui {
+class Grid;
+}
+
+namespace zuk {
+
+class EditableDatasetModel;
+class RecordGridModel;
+
+class TfrmUsers : public TfrmZUKFrame
+{
+    Q_OBJECT
+public:
+    explicit TfrmUsers(QWidget* parent = nullptr);
+
+    void Initialize();
+
+    ui::Grid* UserGrid;
+    EditableDatasetModel* UserView;
+    QLabel* lblAddress; // "Shipped from information"
+    QTableView* AddressGrid;
+    RecordGridModel* AddressModel;
+    QLabel* lblRegions; // "Additional Regions"
+    ui::Grid* RegionGrid;
+    EditableDatasetModel* RegionView;
+    ui::ThemedButton* btnPassword;
+    ui::ThemedButton* btnAdd;
+    ui::ThemedButton* btnBlock;
+    ui::ThemedButton* btnRegion;
+    ui::ThemedButton* btnUserType;
+    QLabel* lblSearch;
+    QLineEdit* SearchEdit;
+    QTimer* SlowSearchTimer;
+
+    // Lookup of the default region column, and the additional regions with their ticks.
+    db::VirtualTable CountryData;
+    db::VirtualTable RegionData;
+
+    void btnPasswordClick();
+    void btnAddClick();
+    void btnBlockClick();
+    void btnRegionClick();
+    void btnUserTypeClick();
+    void UserViewusertypePropertiesCloseUp(const QVariant& role);
+    void UserViewFocusedRecordChanged();
+    void UserGridExit();
+    void AddressGridExit();
+    void AddRegionsEdit1PropertiesChange(bool on);
+    void AddRegionsView1PropertiesChange(bool on);
+    void SearchEditChange();
+    void SlowSearchTimerTimer();
+
+    // The focused user's region ticks, block caption and sender address.
+    void UpdateExtraCountries();
+
+    const orders::UserAdminRights& rights() const { return m_rights; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void fillRegions();
+    void regionTickChanged(bool shop, bool on);
+    orders::UserAdmin admin() const;
+    void report(const QString& message);
+    void editColumn(const QString& field);
+
+    orders::UserAdminRights m_rights;
+    bool m_customers = false; // the qorshop wording
+};
+
+} // namespace zuk

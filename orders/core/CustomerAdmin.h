@@ -1,0 +1,58 @@
+#pragma once
+
+// The rules of the customer details screen: who may change the region table and the settings rows,
+// the creation of a new customer (its region row, its first category and its settings row, together
+// or not at all), and the rows of the settings grid with their captions, hints and editors.
+
+#include <QList>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace zuk::orders {
+
+// Only the shop administrator maintains regions, customers and their settings.
+bool mayEditCustomers(const QString& actingRole);
+// A new customer can be made only in the multi-customer edition, by those who may edit customers.
+bool mayAddCustomer(const QString& actingRole, const QString& editionKey);
+
+inline constexpr const char* NewCustomerQuestion = "Are you sure you want to create a new Customer ?";
+inline constexpr const char* NewCustomerMadeMessage = "Nieuwe Klant is aangemaakt";
+
+// Writes the region row ("New Customer name"), its category ("All Unspecified products", list order 1)
+// and its settings row ("New customer name") in one transaction; returns the new country_id. A
+// refusal or a database error throws AdminError with nothing written.
+int addCustomer(db::Connection& connection, const QString& actingRole, const QString& editionKey);
+
+// How a settings row is edited.
+enum class SettingEditor
+{
+    Text,
+    Number, // calculator edit: a decimal; an empty entry stores 0
+    Choice, // one of the choices' codes
+    Picture,
+    ReadOnly,
+};
+
+struct SettingChoice
+{
+    QString code;
+    QString caption;
+};
+
+struct SettingRow
+{
+    QString field;
+    QString caption; // empty: the field name is shown
+    QString hint;
+    SettingEditor editor = SettingEditor::Text;
+    QList<SettingChoice> choices;
+    int pictureHeight = 0;
+};
+
+// The 57 rows of the settings grid in their order.
+const QList<SettingRow>& settingRows();
+
+} // namespace zuk::orders

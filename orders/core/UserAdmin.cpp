@@ -1,0 +1,293 @@
+#include "orders/core/UserAdmin.h"
+
+#include "db/Command.h"
+#include "db/Connection.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "orders/core/AdminError.h"
+#include "shell/Codes.h"
+#include "shell/Conventions.h"
+
+#include <QStringList>
+
+namespace zuk::orders {
+
+namespace {
+
+QString newClientId(db::Connection& connection)
+{
+    db::Query uuid(connection);
+    uuid.setSQL(QStringLiteral("SELECT UUID() AS UUID"));
+    uuid.open();
+    return clientIdFromUuid(uuid.value(QStringLiteral("UUID")).toString());
+}
+
+} // namespace
+
+UserAdminRights userAdminRights(const QString& actingRole)
+{
+    UserAdminRights r;
+    // The same roles the main window lets open the screen.
+    r.open = roleIsAdministrator(actingRole) || roleIs(actingRole, Role::QorEmployee) ||
+             roleIs(actingRole, Role::Manager);
+    r.manageAccounts = roleIsAdministrator(actingRole);
+    return r;
+}
+
+QString usertypeForRole(const QString& role, const QString& current)
+{
+    if (roleIs(role, Role::Manager) || roleIs(role, Role::QorEmployee))
+        return QStringLiteral("Administrator");
+    if (roleIs(role, Role::QorManagement) || roleIs(role, Role::ShopAdministrator))
+        return QStringLiteral("Super Administrator");
+    if (roleIs(role, Role::WarehouseAdmin) || roleIs(role, Role::Viewer) || roleContainsShopper(role))
+        return QStringLiteral("Registered");
+    return current;
+}
+
+QList<qint64> regionListIds(const QString& stored)
+{
+    QList<qint64> ids;
+    for (qint64 id : db::parseIdList(stored)) {
+        if (id != 0 && !ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+QString regionListText(const QList<qint64>& ids)
+{
+    if (ids.isEmpty())
+        return QStringLiteral("0");
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+
+void applyRegionLists(QList<RegionTick>& regions, const QString& moreCountry, const QString& viewCountry)
+{
+    const QList<qint64> shop = regionListIds(moreCountry);
+    const QList<qint64> view = regionListIds(viewCountry);
+    for (RegionTick& r : regions) {
+        r.shop = shop.contains(r.region);
+        r.view = view.contains(r.region);
+    }
+}
+
+void setShopTick(QList<RegionTick>& regions, int row, bool on)
+{
+    if (row < 0 || row >= regions.size())
+        return;
+    RegionTick& r = regions[row];
+    if (r.view) {
+        r.view = false;
+        r.shop = true;
+        return;
+    }
+    r.shop = on;
+}
+
+void setViewTick(QList<RegionTick>& regions, int row, bool on)
+{
+    if (row < 0 || row >= regions.size())
+        return;
+    RegionTick& r = regions[row];
+    if (r.shop) {
+        r.shop = false;
+        r.view = true;
+        return;
+    }
+    r.view = on;
+}
+
+RegionLists regionListsFrom(const QList<RegionTick>& regions)
+{
+    QList<qint64> shop;
+    QList<qint64> view;
+    for (const RegionTick& r : regions) {
+        if (r.shop)
+            shop << r.region;
+        if (r.view)
+            view << r.region;
+    }
+    return {regionListText(shop), regionListText(view)};
+}
+
+db::Condition userSearchCondition(const QString& text)
+{
+    const QString t = trimmed(text);
+    if (t.isEmpty())
+        return {};
+    const QString pattern = QLatin1Char('%') + db::escapeLike(t) + QLatin1Char('%');
+    const QString escape = QLatin1String(db::kLikeEscape);
+    return {QStringLiteral("(name LIKE :search_name%1 OR username LIKE :search_login%1 OR email LIKE "
+                           ":search_email%1)")
+                .arg(escape),
+            {{QStringLiteral("search_name"), pattern},
+             {QStringLiteral("search_login"), pattern},
+             {QStringLiteral("search_email"), pattern}}};
+}
+
+QString roleCaption(const QString& role)
+{
+    for (const RoleEntry& r : roles()) {
+        if (r.value == role)
+            return r.caption;
+    }
+    return role;
+}
+
+UserAdmin::UserAdmin(db::Query& users, const QString& actingRole)
+    : m_users(users), m_rights(userAdminRights(actingRole))
+{
+}
+
+QString UserAdmin::notAllowedMessage()
+{
+    return QStringLiteral("You are not allowed to change this.");
+}
+
+QString UserAdmin::addFailedMessage()
+{
+    return QStringLiteral("The new user could not be added; nothing was saved.");
+}
+
+void UserAdmin::requireOpen() const
+{
+    if (!m_rights.open)
+        throw AdminError(notAllowedMessage());
+}
+
+void UserAdmin::requireManage() const
+{
+    if (!m_rights.manageAccounts)
+        throw AdminError(notAllowedMessage());
+}
+
+void UserAdmin::requireRow() const
+{
+    if (!m_users.isOpen() || m_users.isEmpty())
+        throw AdminError(QStringLiteral("No user is selected."));
+}
+
+void UserAdmin::postOrCancel()
+{
+    try {
+        m_users.post();
+    } catch (const db::Error& e) {
+        m_users.cancel();
+        throw AdminError(QStringLiteral("The user could not be saved."), e.message());
+    }
+}
+
+void UserAdmin::toggleBlock()
+{
+    requireManage();
+    requireRow();
+    const QVariant block = m_users.value(QStringLiteral("block"));
+    m_users.edit();
+    m_users.setValue(QStringLiteral("block"), !block.isNull() && block.toInt() == 0 ? 1 : 0);
+    postOrCancel();
+}
+
+void UserAdmin::setRole(const QString& role)
+{
+    requireManage();
+    requireRow();
+    bool known = false;
+    for (const RoleEntry& r : roles())
+        known = known || r.value == role;
+    if (!known)
+        throw AdminError(QStringLiteral("Unknown role: %1").arg(role));
+    const QString current = m_users.value(QStringLiteral("usertype")).toString();
+    m_users.edit();
+    m_users.setValue(QStringLiteral("Function"), role);
+    m_users.setValue(QStringLiteral("usertype"), usertypeForRole(role, current));
+    postOrCancel();
+}
+
+void UserAdmin::setDefaultRegion(int region)
+{
+    requireManage();
+    requireRow();
+    m_users.edit();
+    m_users.setValue(QStringLiteral("country_id"), region);
+    postOrCancel();
+}
+
+void UserAdmin::setRegionLists(const RegionLists& lists)
+{
+    requireOpen();
+    requireRow();
+    // Written back in the clean form whatever was handed in.
+    m_users.edit();
+    m_users.setValue(QStringLiteral("more_country"), regionListText(regionListIds(lists.moreCountry)));
+    m_users.setValue(QStringLiteral("view_country"), regionListText(regionListIds(lists.viewCountry)));
+    postOrCancel();
+}
+
+int UserAdmin::addUser(db::Connection& connection, const QDateTime& now)
+{
+    requireManage();
+    qint64 id = 0;
+    try {
+        db::Transaction transaction(connection);
+        db::Command user(connection);
+        user.setSQL(QStringLiteral("INSERT INTO jos_users (name, username, usertype, params, registerdate) "
+                                   "VALUES (:name, :username, :usertype, :params, :registerdate)"));
+        user.execute({{QStringLiteral("name"), QStringLiteral("Full Username")},
+                      {QStringLiteral("username"), QStringLiteral("Loginname")},
+                      {QStringLiteral("usertype"), QStringLiteral("Registered")},
+                      {QStringLiteral("params"), QStringLiteral(" ")},
+                      {QStringLiteral("registerdate"), now}});
+        id = user.lastInsertId();
+        db::Command address(connection);
+        address.setSQL(QStringLiteral(
+            "INSERT INTO jos_vm_user_info (user_info_id, user_id, address_type, address_type_name, "
+            "user_email) "
+            "SELECT :info_id, id, :type, :type_name, email FROM jos_users WHERE id = :user_id"));
+        address.execute({{QStringLiteral("info_id"), newClientId(connection)},
+                         {QStringLiteral("type"), QString(AddressType::Sender)},
+                         {QStringLiteral("type_name"), QString(AddressType::SenderName)},
+                         {QStringLiteral("user_id"), id}});
+        transaction.commit();
+    } catch (const db::Error& e) {
+        throw AdminError(addFailedMessage(), e.message());
+    }
+    if (m_users.isOpen())
+        m_users.refresh();
+    else
+        m_users.open();
+    m_users.locate(QStringLiteral("id"), id);
+    return static_cast<int>(id);
+}
+
+bool ensureSenderAddress(db::Query& senderAddress, int userId, const QString& email,
+                         const QString& newClientId)
+{
+    senderAddress.setParam(QStringLiteral("id"), userId);
+    if (senderAddress.isOpen())
+        senderAddress.refresh();
+    else
+        senderAddress.open();
+    if (!senderAddress.isEmpty())
+        return false;
+    senderAddress.append();
+    senderAddress.setValue(QStringLiteral("address_type"), QString(AddressType::Sender));
+    senderAddress.setValue(QStringLiteral("user_id"), userId);
+    senderAddress.setValue(QStringLiteral("address_type_name"), QString(AddressType::SenderName));
+    senderAddress.setValue(QStringLiteral("user_email"), email);
+    senderAddress.setValue(QStringLiteral("user_info_id"), newClientId);
+    try {
+        senderAddress.post();
+    } catch (...) {
+        senderAddress.cancel();
+        throw;
+    }
+    senderAddress.refresh();
+    return true;
+}
+
+} // namespace zuk::orders

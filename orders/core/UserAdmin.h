@@ -1,0 +1,111 @@
+#pragma once
+
+// The rules of the user administration: who may do what, the web-shop user type that follows a
+// role, the region lists of a user (more_country, view_country) and the writes on a user row. The
+// writes check the acting user's role themselves, so a hidden button is not the only guard.
+
+#include "db/SqlHelpers.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace db {
+class Connection;
+class Query;
+} // namespace db
+
+namespace zuk::orders {
+
+// What the logged-in user's role allows on the users screen.
+struct UserAdminRights
+{
+    bool open = false;           // see the users, change names, e-mail, passwords and region ticks
+    bool manageAccounts = false; // add and block users, change their role and default region
+};
+UserAdminRights userAdminRights(const QString& actingRole);
+
+// jos_users.usertype for a role; "Region Manager" (and a role the table does not know) keeps current.
+QString usertypeForRole(const QString& role, const QString& current);
+
+// The region ids of a stored list ("3,12"; "0" or empty for none). Whole numbers only: anything
+// else in the text is dropped, and so is 0, which stands for the empty list.
+QList<qint64> regionListIds(const QString& stored);
+// The stored form: ids in decimal, separated by commas without blanks; "0" when there is none.
+QString regionListText(const QList<qint64>& ids);
+
+// One row of the "Additional Regions" grid.
+struct RegionTick
+{
+    qint64 region = 0;
+    QString name;
+    bool shop = false; // the user may shop there (more_country)
+    bool view = false; // the user may only view there (view_country)
+};
+
+// The ticks of the user's lists over the regions, in their order.
+void applyRegionLists(QList<RegionTick>& regions, const QString& moreCountry, const QString& viewCountry);
+
+// A tick changed on one row. The two ticks of a row are never both set: ticking one clears the other.
+void setShopTick(QList<RegionTick>& regions, int row, bool on);
+void setViewTick(QList<RegionTick>& regions, int row, bool on);
+
+struct RegionLists
+{
+    QString moreCountry;
+    QString viewCountry;
+};
+// Both lists rebuilt from the rows as they stand, in their order.
+RegionLists regionListsFrom(const QList<RegionTick>& regions);
+
+// The search over name, login name and e-mail: the text trimmed, matched as typed (pattern
+// characters escaped, bound as a value). An empty text gives an empty condition (no filter).
+db::Condition userSearchCondition(const QString& text);
+
+// The role list's entries in their order, with the caption each is shown by.
+QString roleCaption(const QString& role);
+
+// Writes on the current row of a users dataset (MainData.dbUsers), as the acting user's role
+// allows; a refused write throws AdminError and changes nothing.
+class UserAdmin
+{
+public:
+    UserAdmin(db::Query& users, const QString& actingRole);
+
+    const UserAdminRights& rights() const { return m_rights; }
+
+    // block := 1 when it is 0, else 0 (NULL counts as not 0); posted.
+    void toggleBlock();
+    // The role with the user type that follows it; posted.
+    void setRole(const QString& role);
+    // country_id: a region id, 0 for all, -1 for several; posted.
+    void setDefaultRegion(int region);
+    // more_country and view_country; posted.
+    void setRegionLists(const RegionLists& lists);
+
+    // A new user ("Full Username", "Loginname", user type "Registered", params " ", registered now)
+    // and its sender address (type BT, "-default-"), together or not at all. Returns the new id; the
+    // users dataset is re-read with the new row current.
+    int addUser(db::Connection& connection, const QDateTime& now);
+
+    // The refusal texts.
+    static QString notAllowedMessage();
+    static QString addFailedMessage();
+
+private:
+    void requireOpen() const;
+    void requireManage() const;
+    void requireRow() const;
+    void postOrCancel();
+
+    db::Query& m_users;
+    UserAdminRights m_rights;
+};
+
+// The user's sender address is the current row of senderAddress (MainData.dbAddressFrom, parameter id)
+// after this: re-read for the user, and written first when the user has none (type BT,
+// "-default-", the user's e-mail, a client-made id). Returns true when one was written.
+bool ensureSenderAddress(db::Query& senderAddress, int userId, const QString& email,
+                         const QString& newClientId);
+
+} // namespace zuk::orders

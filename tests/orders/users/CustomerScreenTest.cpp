@@ -1,0 +1,189 @@
+// The customer details screen, logged in for real: the settings row that follows the region grid,
+// edits written when the grid is left, and new customers in the edition that makes them.
+
+#include "AdminScreenFixture.h"
+#include "orders/EditableDatasetModel.h"
+#include "orders/RecordGridModel.h"
+#include "orders/TfrmCustomer.h"
+#include "shell/SharedDialogs.h"
+#include "ui/Grid.h"
+#include "ui/ThemedButton.h"
+
+#include <QImage>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+
+using namespace zuk;
+using zuk::test::AdminScreenFixture;
+using zuk::test::DialogResponder;
+using zuk::test::fixture;
+
+namespace {
+
+class CustomerScreenTest : public AdminScreenFixture
+{
+protected:
+    TfrmCustomer& openCustomer() { return open<TfrmCustomer>(QStringLiteral("TfrmCustomer")); }
+
+    static int settingsId() { return MainData->dbParameters.value(QStringLiteral("ID")).toInt(); }
+    static void focusRegion(TfrmCustomer& f, int id)
+    {
+        for (int r = 0; r < f.cxGrid1Sorted->rowCount(); ++r) {
+            if (f.cxGrid1Sorted->index(r, 0).data().toInt() == id) {
+                f.cxGrid1->setCurrentIndex(f.cxGrid1Sorted->index(r, 1));
+                return;
+            }
+        }
+        FAIL() << "region " << id << " not listed";
+    }
+    static QModelIndex setting(TfrmCustomer& f, const char* field)
+    {
+        return f.CustomerDetailsModel->index(f.CustomerDetailsModel->rowOf(QLatin1String(field)), 1);
+    }
+    static QStringList listed(TfrmCustomer& f)
+    {
+        QStringList out;
+        for (int r = 0; r < f.cxGrid1Sorted->rowCount(); ++r)
+            out << f.cxGrid1Sorted->index(r, 1).data().toString();
+        return out;
+    }
+};
+
+TEST_F(CustomerScreenTest, OtherEditionsMakeNoCustomerAndAddRegionDoesNothing)
+{
+    actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
+    TfrmCustomer& f = openCustomer();
+    EXPECT_FALSE(f.btnAddCustomer->isEnabled());
+    EXPECT_TRUE(f.btnAddRegion->isEnabled());
+    f.btnAddRegion->click();
+    f.btnAddCustomerClick(); // refused without asking
+    EXPECT_EQ(fixture().scalar(QStringLiteral("SELECT COUNT(*) FROM jos_country")).toInt(), 3);
+    EXPECT_TRUE(f.mayEdit());
+}
+
+TEST_F(CustomerScreenTest, SettingsRowFollowsTheRegionGridAndEditsAreWrittenOnLeaving)
+{
+    form->Programma->setText(QStringLiteral("qorshop"));
+    zuk::test::RegionOptions bare;
+    bare.withSettings = false;
+    const int noSettings = addRegion(QStringLiteral("Bare"), bare);
+    MainData->dbCountry.refresh();
+    actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
+    ASSERT_TRUE(MainData->dbCountry.locate(QStringLiteral("country_id"), south));
+    TfrmCustomer& f = openCustomer();
+    EXPECT_TRUE(f.btnAddCustomer->isEnabled());
+    EXPECT_FALSE(f.btnAddRegion->isEnabled());
+    EXPECT_EQ(settingsId(), south); // the current region's row at once
+
+    focusRegion(f, north);
+    EXPECT_EQ(settingsId(), north);
+    focusRegion(f, noSettings);
+    EXPECT_EQ(settingsId(), north); // no row of its own: the previous one stays
+
+    EXPECT_EQ(setting(f, "ToonCustomerRef").data().toString(), QStringLiteral("Ja"));
+    EXPECT_TRUE(f.CustomerDetailsModel->setData(setting(f, "ToonCustomerRef"), QStringLiteral("N")));
+    EXPECT_TRUE(f.CustomerDetailsModel->setData(setting(f, "minimumorder"), QString()));
+    EXPECT_TRUE(f.CustomerDetailsModel->setData(setting(f, "Vrijveld2"), QString()));
+    EXPECT_TRUE(f.CustomerDetailsModel->setData(setting(f, "IdNr"), QString()));
+    EXPECT_FALSE(f.CustomerDetailsModel->setData(setting(f, "ID"), 99));
+    f.CustomerDetailsExit();
+    EXPECT_EQ(fixture()
+                  .rows(QStringLiteral("SELECT ToonCustomerRef, minimumorder, Vrijveld2, IdNr FROM "
+                                       "jos_zuk_parameters WHERE ID = ?"),
+                        {north})
+                  .value(0),
+              (QVariantList{QStringLiteral("N"), QStringLiteral("0.00"), QString(), QVariant()}));
+    EXPECT_EQ(setting(f, "ToonCustomerRef").data().toString(), QStringLiteral("Nee"));
+
+    // The region grid: names and numbers, not the key.
+    const QModelIndex name = f.cxGrid1->currentIndex().siblingAtColumn(1);
+    EXPECT_TRUE(f.cxGrid1Sorted->setData(name, QStringLiteral("Bare Bones")));
+    EXPECT_FALSE(f.cxGrid1Sorted->flags(name.siblingAtColumn(0)) & Qt::ItemIsEditable);
+    f.RegionGridExit();
+    EXPECT_EQ(
+        fixture()
+            .scalar(QStringLiteral("SELECT country_name FROM jos_country WHERE country_id = ?"), {noSettings})
+            .toString(),
+        QStringLiteral("Bare Bones"));
+}
+
+TEST_F(CustomerScreenTest, RegionsAreListedByTheirWarehouseRegionHighestFirst)
+{
+    fixture().exec(
+        QStringLiteral("UPDATE jos_country SET tamberlix_region = CASE country_name WHEN 'North' THEN 'A' "
+                       "WHEN 'South' THEN 'C' ELSE 'B' END"));
+    MainData->dbCountry.refresh();
+    actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
+    TfrmCustomer& f = openCustomer();
+    EXPECT_EQ(listed(f), (QStringList{"South", "West", "North"}));
+}
+
+TEST_F(CustomerScreenTest, NewCustomerUnderASingleCustomerScope)
+{
+    form->Programma->setText(QStringLiteral("qorshop"));
+    actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
+    MainData->dbCountry.setFilterSQL(QStringLiteral("country_id = :only"), {{QStringLiteral("only"), west}});
+    TfrmCustomer& f = openCustomer();
+    EXPECT_EQ(listed(f), QStringList{QStringLiteral("West")});
+    {
+        DialogResponder no;
+        no.expect(QStringLiteral("dlgYesNo"), mrNo);
+        f.btnAddCustomerClick();
+    }
+    EXPECT_EQ(fixture().scalar(QStringLiteral("SELECT COUNT(*) FROM jos_country")).toInt(), 3);
+    DialogResponder responder;
+    responder.expect(QStringLiteral("dlgYesNo"), mrYes);
+    responder.expect(QString(), QMessageBox::Ok);
+    f.btnAddCustomerClick();
+    EXPECT_TRUE(responder.texts().contains(QStringLiteral("Nieuwe Klant is aangemaakt")));
+    const int id = fixture().scalar(QStringLiteral("SELECT MAX(country_id) FROM jos_country")).toInt();
+    EXPECT_EQ(fixture()
+                  .scalar(QStringLiteral("SELECT country_name FROM jos_country WHERE country_id = ?"), {id})
+                  .toString(),
+              QStringLiteral("New Customer name"));
+    EXPECT_EQ(fixture()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM jos_vm_category WHERE country_id = ?"), {id})
+                  .toInt(),
+              1);
+    EXPECT_TRUE(MainData->dbParameters.locate(QStringLiteral("ID"), id)); // the settings list knows it
+    EXPECT_EQ(listed(f), QStringList{QStringLiteral("West")});            // the scope still narrows the grid
+}
+
+TEST_F(CustomerScreenTest, OthersOnlyLook)
+{
+    form->Programma->setText(QStringLiteral("qorshop"));
+    actAs(QStringLiteral("mgr"), QStringLiteral("QOR Management"));
+    TfrmCustomer& f = openCustomer();
+    EXPECT_FALSE(f.mayEdit());
+    EXPECT_FALSE(f.btnAddCustomer->isEnabled());
+    EXPECT_FALSE(f.CustomerDetailsModel->setData(setting(f, "ReportNaam"), QStringLiteral("Mine")));
+    EXPECT_FALSE(f.cxGrid1Sorted->setData(f.cxGrid1Sorted->index(0, 1), QStringLiteral("Mine")));
+    QTemporaryDir dir;
+    QImage(8, 8, QImage::Format_RGB32).save(dir.filePath(QStringLiteral("p.png")));
+    EXPECT_FALSE(f.loadPicture(f.CustomerDetailsModel->rowOf(QStringLiteral("Logo")),
+                               dir.filePath(QStringLiteral("p.png"))));
+}
+
+TEST_F(CustomerScreenTest, PictureFromAFileIsStoredAsJpeg)
+{
+    actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
+    TfrmCustomer& f = openCustomer();
+    QTemporaryDir dir;
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("logo.png"))));
+    const int logo = f.CustomerDetailsModel->rowOf(QStringLiteral("Logo"));
+    EXPECT_FALSE(f.loadPicture(logo, dir.filePath(QStringLiteral("missing.png"))));
+    EXPECT_FALSE(f.loadPicture(f.CustomerDetailsModel->rowOf(QStringLiteral("ReportNaam")),
+                               dir.filePath(QStringLiteral("logo.png"))));
+    ASSERT_TRUE(f.loadPicture(logo, dir.filePath(QStringLiteral("logo.png"))));
+    f.CustomerDetailsExit();
+    const QByteArray stored =
+        fixture()
+            .scalar(QStringLiteral("SELECT Logo FROM jos_zuk_parameters WHERE ID = ?"), {settingsId()})
+            .toByteArray();
+    EXPECT_TRUE(stored.startsWith("\xFF\xD8")) << "not a JPEG";
+    EXPECT_FALSE(f.CustomerDetailsModel->index(logo, 1).data(Qt::DecorationRole).isNull());
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+// The user administration's rules and writes against the test server.
+
+#include "orders/core/UserAdmin.h"
+
+#include "Builders.h"
+#include "TestConnection.h"
+#include "TestDatabase.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "orders/core/AdminError.h"
+#include "shell/Codes.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zuk;
+using namespace zuk::orders;
+using zuk::test::fixture;
+
+namespace {
+
+class UserAdminTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fixture().truncateAll();
+        connection = std::make_unique<db::Connection>(zuk::test::dbSettings());
+        connection->open();
+        users = std::make_unique<db::Query>(*connection);
+        users->setSQL(QStringLiteral("SELECT * FROM jos_users order by username"));
+        users->setUpdateTable(QStringLiteral("jos_users"), {QStringLiteral("id")});
+    }
+    void TearDown() override { fixture().exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_sender")); }
+
+    // Opens the users list with the given user current.
+    void focus(int id)
+    {
+        if (!users->isOpen())
+            users->open();
+        else
+            users->refresh();
+        ASSERT_TRUE(users->locate(QStringLiteral("id"), id));
+    }
+
+    static QVariantList row(int id, const QString& columns)
+    {
+        const auto rows =
+            fixture().rows(QStringLiteral("SELECT %1 FROM jos_users WHERE id = ?").arg(columns), {id});
+        return rows.isEmpty() ? QVariantList() : rows.first();
+    }
+
+    std::unique_ptr<db::Connection> connection;
+    std::unique_ptr<db::Query> users;
+};
+
+struct RoleRights
+{
+    const char* role;
+    bool open;
+    bool manage;
+    const char* usertype; // what the role gives a user whose usertype was "Old"
+};
+
+const RoleRights kRoles[] = {
+    {"Shop Administrator", true, true, "Super Administrator"},
+    {"QOR Management", true, true, "Super Administrator"},
+    {"QOR Employee", true, false, "Administrator"},
+    {"Manager", true, false, "Administrator"},
+    {"Region Manager", false, false, "Old"},
+    {"Warehouse Admin", false, false, "Registered"},
+    {"Viewer", false, false, "Registered"},
+    {"Shopper", false, false, "Registered"},
+    {"Limited Shopper", false, false, "Registered"},
+    {"Shopper Requests", false, false, "Registered"},
+    {"Shopper Express", false, false, "Registered"},
+    {"Shopper NoStock", false, false, "Registered"},
+};
+
+TEST(UserAdminRules, EachRoleItsRightsAndUserType)
+{
+    for (const RoleRights& r : kRoles) {
+        const QString role = QString::fromLatin1(r.role);
+        SCOPED_TRACE(r.role);
+        const UserAdminRights rights = userAdminRights(role);
+        EXPECT_EQ(rights.open, r.open);
+        EXPECT_EQ(rights.manageAccounts, r.manage);
+        EXPECT_EQ(usertypeForRole(role, QStringLiteral("Old")), QString::fromLatin1(r.usertype));
+    }
+    // Roles compare exactly: another spelling is no administrator.
+    EXPECT_FALSE(userAdminRights(QStringLiteral("shop administrator")).open);
+    EXPECT_FALSE(userAdminRights(QStringLiteral("Shop Administrator ")).manageAccounts);
+}
+
+TEST(UserAdminRules, RegionListsAreReadAsWholeNumbersAndWrittenClean)
+{
+    const struct
+    {
+        const char* stored;
+        QList<qint64> ids;
+        const char* written;
+    } cases[] = {
+        {"3,12", {3, 12}, "3,12"},
+        {"0", {}, "0"},
+        {"", {}, "0"},
+        {" 3 , 12 ", {3, 12}, "3,12"},
+        {"3,x,12", {3, 12}, "3,12"},
+        {"3) OR (1=1", {}, "0"},
+        {"5,5,0,7", {5, 7}, "5,7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(regionListIds(QString::fromLatin1(c.stored)), c.ids);
+        EXPECT_EQ(regionListText(regionListIds(QString::fromLatin1(c.stored))),
+                  QString::fromLatin1(c.written));
+    }
+}
+
+TEST(UserAdminRules, TicksFollowTheListsAndNeverBothOnARow)
+{
+    QList<RegionTick> regions = {{1, "One"}, {3, "Three"}, {5, "Five"}, {12, "Twelve"}};
+    applyRegionLists(regions, QStringLiteral("3,12"), QStringLiteral("5"));
+    auto state = [&] {
+        QString s;
+        for (const RegionTick& r : regions)
+            s += r.shop ? QLatin1Char('S') : r.view ? QLatin1Char('V') : QLatin1Char('-');
+        return s;
+    };
+    // Region 1 is not ticked by the digit inside 12.
+    EXPECT_EQ(state(), QStringLiteral("-SVS"));
+
+    setViewTick(regions, 1, true); // View Only on a Shop row moves the tick
+    EXPECT_EQ(state(), QStringLiteral("-VVS"));
+    RegionLists lists = regionListsFrom(regions);
+    EXPECT_EQ(lists.moreCountry, QStringLiteral("12"));
+    EXPECT_EQ(lists.viewCountry, QStringLiteral("3,5"));
+
+    setShopTick(regions, 2, true); // and back the other way
+    EXPECT_EQ(state(), QStringLiteral("-VSS"));
+
+    setShopTick(regions, 2, false);
+    setShopTick(regions, 3, false);
+    setViewTick(regions, 1, false);
+    lists = regionListsFrom(regions);
+    EXPECT_EQ(lists.moreCountry, QStringLiteral("0")); // the last Shop unticked
+    EXPECT_EQ(lists.viewCountry, QStringLiteral("0"));
+}
+
+TEST_F(UserAdminTest, SearchMatchesNameLoginOrEmailAsTyped)
+{
+    zuk::test::UserOptions o;
+    o.name = QStringLiteral("Ann Baker");
+    zuk::test::addUser(QStringLiteral("ann_b"), QStringLiteral("secret12"), QStringLiteral("Shopper"), 0, o);
+    o.name = QStringLiteral("Anna Xu");
+    zuk::test::addUser(QStringLiteral("annxb"), QStringLiteral("secret12"), QStringLiteral("Shopper"), 0, o);
+    o.name = QStringLiteral("Bob");
+    o.email = QStringLiteral("bob@100%.example");
+    zuk::test::addUser(QStringLiteral("bob"), QStringLiteral("secret12"), QStringLiteral("Shopper"), 0, o);
+    users->open();
+    auto found = [&](const QString& text) {
+        const db::Condition c = userSearchCondition(text);
+        users->setFilterSQL(c.sql, c.values);
+        QStringList names;
+        for (int r = 0; r < users->recordCount(); ++r)
+            names << users->stringAt(r, users->fieldIndex(QStringLiteral("username")));
+        return names.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(found(QStringLiteral("_")), QStringLiteral("ann_b"));
+    EXPECT_EQ(found(QStringLiteral("%")), QStringLiteral("bob"));
+    EXPECT_EQ(found(QStringLiteral("  baker ")), QStringLiteral("ann_b"));
+    EXPECT_EQ(found(QStringLiteral("ann")), QStringLiteral("ann_b annxb"));
+    EXPECT_EQ(found(QStringLiteral("o' OR 1=1 -- ")), QString());
+    EXPECT_EQ(found(QStringLiteral("   ")), QStringLiteral("ann_b annxb bob"));
+}
+
+TEST_F(UserAdminTest, WritesAreRefusedToRolesWithoutTheRight)
+{
+    const int target = zuk::test::addUser(QStringLiteral("target"), QStringLiteral("secret12"),
+                                          QStringLiteral("Shopper"), 4);
+    focus(target);
+    const QVariantList before =
+        row(target, QStringLiteral("block, `Function`, usertype, country_id, more_country"));
+    for (const char* actor : {"Manager", "QOR Employee", "Shopper", "Viewer", ""}) {
+        SCOPED_TRACE(actor);
+        UserAdmin admin(*users, QString::fromLatin1(actor));
+        EXPECT_THROW(admin.toggleBlock(), AdminError);
+        EXPECT_THROW(admin.setRole(QStringLiteral("Shop Administrator")), AdminError);
+        EXPECT_THROW(admin.setDefaultRegion(0), AdminError);
+        EXPECT_THROW(admin.addUser(*connection, QDateTime::currentDateTime()), AdminError);
+        EXPECT_EQ(users->state(), db::Dataset::State::Browse);
+    }
+    for (const char* actor : {"Shopper", "Region Manager", "Warehouse Admin"})
+        EXPECT_THROW(UserAdmin(*users, QString::fromLatin1(actor)).setRegionLists({"1", "0"}), AdminError);
+    EXPECT_EQ(row(target, QStringLiteral("block, `Function`, usertype, country_id, more_country")), before);
+    EXPECT_EQ(fixture().scalar(QStringLiteral("SELECT COUNT(*) FROM jos_users")).toInt(), 1);
+
+    // A manager may change the region ticks.
+    UserAdmin(*users, QStringLiteral("Manager")).setRegionLists({QStringLiteral("7, 3"), QString()});
+    EXPECT_EQ(row(target, QStringLiteral("more_country, view_country")),
+              (QVariantList{QStringLiteral("7,3"), QStringLiteral("0")}));
+}
+
+TEST_F(UserAdminTest, AdministratorBlocksAndChangesRoleAndRegion)
+{
+    zuk::test::UserOptions o;
+    o.usertype = QStringLiteral("Administrator");
+    const int target = zuk::test::addUser(QStringLiteral("target"), QStringLiteral("secret12"),
+                                          QStringLiteral("Manager"), 4, o);
+    focus(target);
+    UserAdmin admin(*users, QStringLiteral("QOR Management"));
+
+    admin.toggleBlock();
+    EXPECT_EQ(row(target, QStringLiteral("block")).value(0).toInt(), 1);
+    admin.toggleBlock();
+    EXPECT_EQ(row(target, QStringLiteral("block")).value(0).toInt(), 0);
+
+    admin.setRole(QStringLiteral("Region Manager")); // keeps the user type
+    EXPECT_EQ(row(target, QStringLiteral("`Function`, usertype")),
+              (QVariantList{QStringLiteral("Region Manager"), QStringLiteral("Administrator")}));
+    admin.setRole(QStringLiteral("Shopper Express"));
+    EXPECT_EQ(row(target, QStringLiteral("`Function`, usertype")),
+              (QVariantList{QStringLiteral("Shopper Express"), QStringLiteral("Registered")}));
+    EXPECT_THROW(admin.setRole(QStringLiteral("Emperor")), AdminError);
+    EXPECT_EQ(row(target, QStringLiteral("`Function`")).value(0).toString(),
+              QStringLiteral("Shopper Express"));
+
+    admin.setDefaultRegion(RegionMultiple);
+    EXPECT_EQ(row(target, QStringLiteral("country_id")).value(0).toInt(), -1);
+}
+
+TEST_F(UserAdminTest, NewUserComesWithItsSenderAddressOrNotAtAll)
+{
+    users->open();
+    UserAdmin admin(*users, QStringLiteral("Shop Administrator"));
+    const QDateTime now(QDate(2026, 3, 4), QTime(14, 5, 6));
+    const int id = admin.addUser(*connection, now);
+    EXPECT_EQ(users->value(QStringLiteral("id")).toInt(), id); // the new row is current
+    EXPECT_EQ(row(id, QStringLiteral("name, username, usertype, params, "
+                                     "DATE_FORMAT(registerdate, '%Y-%m-%d %H:%i:%s'), password")),
+              (QVariantList{QStringLiteral("Full Username"), QStringLiteral("Loginname"),
+                            QStringLiteral("Registered"), QStringLiteral(" "),
+                            QStringLiteral("2026-03-04 14:05:06"), QString()}));
+    const auto sender = fixture().rows(
+        QStringLiteral("SELECT address_type, address_type_name, LENGTH(user_info_id) FROM jos_vm_user_info "
+                       "WHERE user_id = ?"),
+        {id});
+    ASSERT_EQ(sender.size(), 1);
+    EXPECT_EQ(sender[0], (QVariantList{QStringLiteral("BT"), QStringLiteral("-default-"), 32}));
+
+    // The address refused by the server: the user is not kept either.
+    fixture().exec(
+        QStringLiteral("CREATE TRIGGER refuse_sender BEFORE INSERT ON jos_vm_user_info FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+    try {
+        admin.addUser(*connection, now);
+        FAIL() << "no error";
+    } catch (const AdminError& e) {
+        EXPECT_EQ(e.message(), UserAdmin::addFailedMessage());
+        EXPECT_TRUE(e.detail().contains(QStringLiteral("refused")));
+    }
+    EXPECT_EQ(fixture().scalar(QStringLiteral("SELECT COUNT(*) FROM jos_users")).toInt(), 1);
+    EXPECT_EQ(fixture().scalar(QStringLiteral("SELECT COUNT(*) FROM jos_vm_user_info")).toInt(), 1);
+}
+
+TEST_F(UserAdminTest, BrowsingAUserWithoutSenderAddressMakesOneOnce)
+{
+    zuk::test::UserOptions o;
+    o.email = QStringLiteral("eve@example.com");
+    const int eve = zuk::test::addUser(QStringLiteral("eve"), QStringLiteral("secret12"),
+                                       QStringLiteral("Shopper"), 1, o);
+    db::Query sender(*connection);
+    sender.setSQL(
+        QStringLiteral("SELECT *,concat(first_name,' ',last_name) as contact  from jos_vm_user_info "
+                       "where address_type = 'BT' and user_id = :id"));
+    sender.setUpdateTable(QStringLiteral("jos_vm_user_info"), {QStringLiteral("user_info_id")});
+    EXPECT_TRUE(ensureSenderAddress(sender, eve, QStringLiteral("eve@example.com"), QStringLiteral("a1b2")));
+    EXPECT_FALSE(ensureSenderAddress(sender, eve, QStringLiteral("eve@example.com"), QStringLiteral("c3d4")));
+    EXPECT_EQ(sender.recordCount(), 1);
+    EXPECT_EQ(fixture().rows(QStringLiteral("SELECT user_info_id, address_type_name, user_email FROM "
+                                            "jos_vm_user_info WHERE user_id = ?"),
+                             {eve}),
+              (QList<QVariantList>{
+                  {QStringLiteral("a1b2"), QStringLiteral("-default-"), QStringLiteral("eve@example.com")}}));
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+// The users screen, logged in for real: rights per role, region ticks, new users with their
+// password, role, default region and blocking.
+
+#include "AdminScreenFixture.h"
+#include "orders/EditableDatasetModel.h"
+#include "orders/GridEditDelegate.h"
+#include "orders/TfrmUsers.h"
+#include "shell/Codes.h"
+#include "shell/LoginCheck.h"
+#include "shell/PasswordDialog.h"
+#include "shell/SharedDialogs.h"
+#include "ui/Grid.h"
+#include "ui/ThemedButton.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
+
+using namespace zuk;
+using zuk::test::AdminScreenFixture;
+using zuk::test::DialogResponder;
+using zuk::test::fixture;
+
+namespace {
+
+class UsersScreenTest : public AdminScreenFixture
+{
+protected:
+    TfrmUsers& openUsers() { return open<TfrmUsers>(QStringLiteral("TfrmUsers")); }
+
+    static void focusUser(int id) { ASSERT_TRUE(MainData->dbUsers.locate(QStringLiteral("id"), id)); }
+
+    // "S" Shop, "V" View Only, "-" neither, per row of the regions grid (in its order).
+    static QString ticks(TfrmUsers& f)
+    {
+        QString s;
+        for (int r = 0; r < f.RegionData.recordCount(); ++r)
+            s += f.RegionData.valueAt(r, 2).toBool()   ? QLatin1Char('S')
+                 : f.RegionData.valueAt(r, 3).toBool() ? QLatin1Char('V')
+                                                       : QLatin1Char('-');
+        return s;
+    }
+    static QStringList column(db::Dataset& d, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < d.recordCount(); ++r)
+            out << d.stringAt(r, c);
+        return out;
+    }
+    static bool tick(TfrmUsers& f, int row, bool shop, bool on)
+    {
+        return f.RegionView->setData(f.RegionView->index(row, shop ? 0 : 1), on ? Qt::Checked : Qt::Unchecked,
+                                     Qt::CheckStateRole);
+    }
+    static QModelIndex cell(TfrmUsers& f, const char* field)
+    {
+        return f.UserView->index(MainData->dbUsers.currentRow(), f.UserView->columnOf(QLatin1String(field)));
+    }
+    static bool editable(TfrmUsers& f, const char* field)
+    {
+        return f.UserView->flags(cell(f, field)) & Qt::ItemIsEditable;
+    }
+};
+
+TEST_F(UsersScreenTest, WhatEachRoleMayDoOnTheScreen)
+{
+    const struct
+    {
+        const char* role;
+        bool open;
+        bool manage;
+    } cases[] = {
+        {"Shop Administrator", true, true}, {"QOR Management", true, true}, {"QOR Employee", true, false},
+        {"Manager", true, false},           {"Shopper", false, false},      {"Viewer", false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role);
+        const int me = actAs(QStringLiteral("actor%1").arg(++n), QString::fromLatin1(c.role));
+        TfrmUsers& f = openUsers();
+        focusUser(me);
+        EXPECT_EQ(f.btnAdd->isHidden(), !c.manage);
+        EXPECT_EQ(f.btnBlock->isHidden(), !c.manage);
+        EXPECT_EQ(f.btnUserType->isHidden(), !c.manage);
+        EXPECT_EQ(f.btnRegion->isEnabled(), c.manage);
+        EXPECT_EQ(f.btnPassword->isEnabled(), c.open);
+        EXPECT_EQ(editable(f, "name"), c.open);
+        EXPECT_EQ(f.RegionView->flags(f.RegionView->index(0, 0)).testFlag(Qt::ItemIsUserCheckable), c.open);
+
+        f.btnUserTypeClick();
+        EXPECT_EQ(editable(f, "Function"), c.manage);
+        f.btnRegionClick();
+        EXPECT_EQ(editable(f, "country_id"), c.manage);
+        // Blocking: the administrators block, the handler of the others refuses.
+        f.btnBlockClick();
+        EXPECT_EQ(userRow(me, QStringLiteral("block")).value(0).toInt(), c.manage ? 1 : 0);
+        if (!c.manage) {
+            EXPECT_FALSE(f.UserView->setData(cell(f, "Function"), QStringLiteral("Shop Administrator")));
+        }
+        EXPECT_EQ(userRow(me, QStringLiteral("`Function`")).value(0).toString(), QString::fromLatin1(c.role));
+        // Browsing makes the sender address only for those who may work here.
+        EXPECT_EQ(fixture()
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM jos_vm_user_info WHERE user_id = ?"), {me})
+                      .toInt(),
+                  c.open ? 1 : 0);
+    }
+}
+
+TEST_F(UsersScreenTest, RegionTicksOfTheFocusedUserAndTheirLists)
+{
+    actAs(QStringLiteral("manager"), QStringLiteral("Manager"));
+    zuk::test::UserOptions o;
+    o.moreCountry = QStringLiteral("%1,%2").arg(north).arg(west);
+    o.viewCountry = QString::number(south);
+    const int ann = zuk::test::addUser(QStringLiteral("ann"), QStringLiteral("secret12"),
+                                       QStringLiteral("Shopper"), north, o);
+    TfrmUsers& f = openUsers();
+    // The lookup in region number order (none first), then the two pseudo entries; the grid by name.
+    EXPECT_EQ(column(f.CountryData, 1),
+              (QStringList{"West", "South", "North", "All Regions", "Multiple Regions"}));
+    EXPECT_EQ(column(f.RegionData, 1), (QStringList{"North", "South", "West"}));
+    focusUser(ann);
+    EXPECT_EQ(ticks(f), QStringLiteral("SVS"));
+
+    EXPECT_TRUE(tick(f, 0, false, true)); // View Only on North, which had Shop: the tick moves
+    EXPECT_EQ(ticks(f), QStringLiteral("VVS"));
+    EXPECT_EQ(userRow(ann, QStringLiteral("more_country, view_country")),
+              (QVariantList{QString::number(west), QStringLiteral("%1,%2").arg(north).arg(south)}));
+
+    EXPECT_TRUE(tick(f, 2, true, false)); // the last Shop unticked
+    EXPECT_EQ(userRow(ann, QStringLiteral("more_country")).value(0).toString(), QStringLiteral("0"));
+    EXPECT_EQ(ticks(f), QStringLiteral("VV-"));
+
+    // Another user shows its own ticks; coming back shows Ann's as stored.
+    const int bob =
+        zuk::test::addUser(QStringLiteral("bob"), QStringLiteral("secret12"), QStringLiteral("Shopper"), 0);
+    MainData->dbUsers.refresh();
+    focusUser(bob);
+    EXPECT_EQ(ticks(f), QStringLiteral("---"));
+    focusUser(ann);
+    EXPECT_EQ(ticks(f), QStringLiteral("VV-"));
+}
+
+TEST_F(UsersScreenTest, ScopeOfOneRegionListsOnlyThatRegion)
+{
+    actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
+    MainData->dbCountry.setFilterSQL(QStringLiteral("country_id = :only"), {{QStringLiteral("only"), south}});
+    TfrmUsers& f = openUsers();
+    EXPECT_EQ(column(f.RegionData, 1), QStringList{QStringLiteral("South")});
+    EXPECT_EQ(column(f.CountryData, 1), (QStringList{"South", "All Regions", "Multiple Regions"}));
+}
+
+TEST_F(UsersScreenTest, CustomerEditionSpeaksOfCustomers)
+{
+    form->Programma->setText(QStringLiteral("qorshop"));
+    actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
+    TfrmUsers& f = openUsers();
+    EXPECT_EQ(f.UserView->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Customer"));
+    EXPECT_EQ(f.lblRegions->text(), QStringLiteral("Additional Customers"));
+    EXPECT_EQ(f.btnRegion->text(), QStringLiteral("Change Customer"));
+    EXPECT_EQ(column(f.CountryData, 1).mid(3), (QStringList{"All Customers", "Multiple Customers"}));
+}
+
+TEST_F(UsersScreenTest, AdministratorAddsAUserWithPasswordRoleRegionAndBlocksIt)
+{
+    actAs(QStringLiteral("boss2"), QStringLiteral("QOR Management"));
+    TfrmUsers& f = openUsers();
+    {
+        DialogResponder no;
+        no.expect(QStringLiteral("dlgYesNo"), mrNo);
+        f.btnAddClick();
+    }
+    EXPECT_EQ(fixture().scalar(QStringLiteral("SELECT COUNT(*) FROM jos_users")).toInt(), 1);
+
+    f.SearchEdit->setText(QStringLiteral("boss"));
+    f.SlowSearchTimerTimer();
+    {
+        DialogResponder responder;
+        responder.expect(QStringLiteral("dlgYesNo"), mrYes);
+        responder.expect(QStringLiteral("dlgPassword"), [](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("cxTextEdit1"))->setText(QStringLiteral("  fresh pass  "));
+            return DialogResponder::clickButton(d, QStringLiteral("cxButton1"));
+        });
+        f.btnAddClick();
+        EXPECT_TRUE(responder.texts().contains(QStringLiteral("Are you sure you want to add a new User ?")));
+    }
+    EXPECT_TRUE(f.SearchEdit->text().isEmpty());
+    EXPECT_TRUE(MainData->dbUsers.filterSQL().isEmpty());
+    const int id = MainData->dbUsers.value(QStringLiteral("id")).toInt();
+    EXPECT_EQ(userRow(id, QStringLiteral("username, name, usertype")),
+              (QVariantList{QStringLiteral("Loginname"), QStringLiteral("Full Username"),
+                            QStringLiteral("Registered")}));
+    // The stored form is what the login checks: the trimmed password, never the clear text.
+    const QString stored = userRow(id, QStringLiteral("password")).value(0).toString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("fresh")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}:[0-9a-f]{16}$")).match(stored).hasMatch())
+        << stored.toStdString();
+    {
+        TMainData other;
+        zuk::test::connectToTestServer(other);
+        EXPECT_EQ(checkLogin(other, QStringLiteral("Loginname"), QStringLiteral("fresh pass")),
+                  LoginResult::LoggedIn);
+        EXPECT_EQ(checkLogin(other, QStringLiteral("Loginname"), QStringLiteral("  fresh pass  ")),
+                  LoginResult::WrongPassword);
+    }
+
+    // Names are edited in the grid and written when the grid is left; editors hold the column's width.
+    EXPECT_EQ(f.UserView->data(cell(f, "username"), MaxLengthRole).toInt(), 150);
+    EXPECT_TRUE(f.UserView->setData(cell(f, "username"), QStringLiteral("carla")));
+    EXPECT_TRUE(f.UserView->setData(cell(f, "catagory_id"), QString()));
+    f.UserGridExit();
+    EXPECT_EQ(userRow(id, QStringLiteral("username, catagory_id")),
+              (QVariantList{QStringLiteral("carla"), 0}));
+
+    f.btnUserTypeClick();
+    ASSERT_TRUE(editable(f, "Function"));
+    EXPECT_TRUE(f.UserView->setData(cell(f, "Function"), QStringLiteral("Shopper NoStock")));
+    EXPECT_FALSE(editable(f, "Function")); // read-only again
+    EXPECT_EQ(f.UserView->data(cell(f, "Function")).toString(), QStringLiteral("Shopper Not Stockbound"));
+    EXPECT_EQ(userRow(id, QStringLiteral("`Function`, usertype")),
+              (QVariantList{QStringLiteral("Shopper NoStock"), QStringLiteral("Registered")}));
+
+    f.btnRegionClick();
+    EXPECT_TRUE(f.UserView->setData(cell(f, "country_id"), RegionMultiple));
+    EXPECT_EQ(f.UserView->data(cell(f, "country_id")).toString(), QStringLiteral("Multiple Regions"));
+    EXPECT_EQ(userRow(id, QStringLiteral("country_id")).value(0).toInt(), RegionMultiple);
+    EXPECT_TRUE(tick(f, 1, true, true));
+    EXPECT_EQ(userRow(id, QStringLiteral("more_country")).value(0).toString(), QString::number(south));
+
+    f.btnBlockClick();
+    EXPECT_EQ(userRow(id, QStringLiteral("block")).value(0).toInt(), 1);
+    EXPECT_EQ(f.btnBlock->text(), QStringLiteral("De-Block User (activate)"));
+    EXPECT_EQ(f.UserView->data(cell(f, "block")).toString(), QStringLiteral("Blocked"));
+    f.btnBlockClick();
+    EXPECT_EQ(userRow(id, QStringLiteral("block")).value(0).toInt(), 0);
+    EXPECT_EQ(f.btnBlock->text(), QStringLiteral("Block User (de-activate)"));
+}
+
+TEST_F(UsersScreenTest, SearchNarrowsTheListAndAnEmptyTextShowsAll)
+{
+    actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
+    zuk::test::UserOptions o;
+    o.email = QStringLiteral("dora@harbour.example");
+    zuk::test::addUser(QStringLiteral("dora"), QStringLiteral("secret12"), QStringLiteral("Shopper"), 0, o);
+    TfrmUsers& f = openUsers();
+    f.SearchEdit->setText(QStringLiteral("HARBOUR"));
+    EXPECT_TRUE(f.SlowSearchTimer->isActive());
+    f.SlowSearchTimerTimer();
+    EXPECT_FALSE(f.SlowSearchTimer->isActive());
+    EXPECT_EQ(MainData->dbUsers.recordCount(), 1);
+    f.SearchEdit->setText(QStringLiteral("  "));
+    f.SlowSearchTimerTimer();
+    EXPECT_EQ(MainData->dbUsers.recordCount(), 2);
+}
+
+} // namespace
