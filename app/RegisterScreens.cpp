@@ -1,7 +1,7 @@
 #include "RegisterScreens.h"
 
-#include "orders/TfrmOrders.h"
 #include "orders/TfrmCustomer.h"
+#include "orders/TfrmOrders.h"
 #include "orders/TfrmUsers.h"
 #include "shell/WorkTabs.h"
 #include "shop/TfrmAddresses.h"
