@@ -319,6 +319,13 @@ void TfrmCustomer::report(const QString& message)
     ShowMessageDialog(this, message);
 }
 
+void TfrmCustomer::TabSheetClosing(QObject*, bool& allowChange)
+{
+    CustomerDetailsExit();
+    RegionGridExit();
+    allowChange = true;
+}
+
 bool TfrmCustomer::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {

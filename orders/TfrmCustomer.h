@@ -48,6 +48,9 @@ public:
 
     bool mayEdit() const { return m_mayEdit; }
 
+    // Writes a pending edit before the tab goes; closing is always allowed.
+    void TabSheetClosing(QObject* send, bool& allowChange) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

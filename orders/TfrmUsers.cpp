@@ -597,6 +597,13 @@ void TfrmUsers::SlowSearchTimerTimer()
     }
 }
 
+void TfrmUsers::TabSheetClosing(QObject*, bool& allowChange)
+{
+    UserGridExit();
+    AddressGridExit();
+    allowChange = true;
+}
+
 bool TfrmUsers::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {

@@ -69,6 +69,9 @@ public:
 
     const orders::UserAdminRights& rights() const { return m_rights; }
 
+    // Writes a pending edit before the tab goes; closing is always allowed.
+    void TabSheetClosing(QObject* send, bool& allowChange) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

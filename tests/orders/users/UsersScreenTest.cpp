@@ -4,6 +4,7 @@
 #include "AdminScreenFixture.h"
 #include "orders/EditableDatasetModel.h"
 #include "orders/GridEditDelegate.h"
+#include "orders/RecordGridModel.h"
 #include "orders/TfrmUsers.h"
 #include "shell/Codes.h"
 #include "shell/LoginCheck.h"
@@ -234,6 +235,32 @@ TEST_F(UsersScreenTest, AdministratorAddsAUserWithPasswordRoleRegionAndBlocksIt)
     f.btnBlockClick();
     EXPECT_EQ(userRow(id, QStringLiteral("block")).value(0).toInt(), 0);
     EXPECT_EQ(f.btnBlock->text(), QStringLiteral("Block User (de-activate)"));
+}
+
+TEST_F(UsersScreenTest, PendingEditsAreWrittenWhenTheTabCloses)
+{
+    const int me = actAs(QStringLiteral("manager"), QStringLiteral("Manager"));
+    TfrmUsers& f = openUsers();
+    focusUser(me);
+    fixture().exec(QStringLiteral("UPDATE jos_vm_user_info SET middle_name = 'van' WHERE user_id = ?"), {me});
+    MainData->dbAddressFrom.refresh();
+    const int middle = f.AddressModel->rowOf(QStringLiteral("middle_name"));
+    EXPECT_TRUE(f.AddressModel->setData(f.AddressModel->index(middle, 1), QString()));
+    EXPECT_TRUE(f.UserView->setData(cell(f, "name"), QStringLiteral("Mia M. Manager")));
+    bool allow = false;
+    f.TabSheetClosing(nullptr, allow);
+    EXPECT_TRUE(allow);
+    // An emptied middle name is an empty text, not NULL.
+    EXPECT_EQ(
+        fixture().rows(QStringLiteral("SELECT middle_name FROM jos_vm_user_info WHERE user_id = ?"), {me}),
+        (QList<QVariantList>{{QString()}}));
+    EXPECT_EQ(
+        fixture()
+            .scalar(QStringLiteral("SELECT middle_name IS NULL FROM jos_vm_user_info WHERE user_id = ?"),
+                    {me})
+            .toInt(),
+        0);
+    EXPECT_EQ(userRow(me, QStringLiteral("name")).value(0).toString(), QStringLiteral("Mia M. Manager"));
 }
 
 TEST_F(UsersScreenTest, SearchNarrowsTheListAndAnEmptyTextShowsAll)
