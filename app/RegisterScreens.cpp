@@ -1,5 +1,6 @@
 #include "RegisterScreens.h"
 
+#include "catalogue/TfrmCategories.h"
 #include "orders/TfrmCustomer.h"
 #include "orders/TfrmOrders.h"
 #include "orders/TfrmUsers.h"
@@ -18,4 +19,5 @@ void registerScreens(zuk::WorkTabs& tabs)
     tabs.registerFrame<zuk::TfrmOrders>(QStringLiteral("TfrmOrders"));
     tabs.registerFrame<zuk::TfrmUsers>(QStringLiteral("TfrmUsers"));
     tabs.registerFrame<zuk::TfrmCustomer>(QStringLiteral("TfrmCustomer"));
+    tabs.registerFrame<zuk::TfrmCategories>(QStringLiteral("TfrmCategories"));
 }

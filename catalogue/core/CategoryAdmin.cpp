@@ -1,0 +1,214 @@
+#include "catalogue/core/CategoryAdmin.h"
+
+#include "db/Command.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "shell/Conventions.h"
+
+#include <QSet>
+
+namespace zuk::catalogue {
+
+QString deleteCategoryQuestion(const QString& name)
+{
+    return QStringLiteral("Are you sure you want to delete category : ") + name + QStringLiteral(" ?");
+}
+
+QString categoryRegionEntry(const QString& text, const QStringList& scopeEntries)
+{
+    static const QStringList pseudo{QStringLiteral("All Regions"), QStringLiteral("Multiple Regions"),
+                                    QStringLiteral("All Customers"), QStringLiteral("Multiple Customers")};
+    if (!pseudo.contains(text))
+        return text;
+    return scopeEntries.size() > 1 ? scopeEntries.at(1) : QString();
+}
+
+bool assignmentRefused(const QString& categorieEdit, const QString& scopeText, const QString& editionKey,
+                       int scopeEntries)
+{
+    const QString key = editionKey.toUpper();
+    return categorieEdit == QLatin1String("N") && scopeText != QLatin1String("All Regions") &&
+           key != QLatin1String("QORSHOP") && key != QLatin1String("JYVSHOP") && scopeEntries > 1;
+}
+
+QString productStatement(int categoryId)
+{
+    if (categoryId > 0)
+        return QStringLiteral(
+            "SELECT product_sku, product_name, jos_vm_product.product_id,active from jos_vm_product join "
+            "jos_vm_product_category_xref on (jos_vm_product.product_id = "
+            "jos_vm_product_category_xref.product_id)  where country_id = :region and category_id = "
+            ":category\n"
+            "order by product_sku");
+    return QStringLiteral(
+        "SELECT product_sku, product_name, product_id,active  from jos_vm_product where country_id = :region "
+        "order by product_sku");
+}
+
+db::Condition productTextFilter(const QString& text)
+{
+    const QString t = trimmed(text);
+    if (t.isEmpty())
+        return {};
+    const QString escape = QString::fromLatin1(db::kLikeEscape);
+    return {QStringLiteral("(product_sku LIKE :filtertext") + escape +
+                QStringLiteral(" OR product_name LIKE :filtertext") + escape + QLatin1Char(')'),
+            {{QStringLiteral("filtertext"), QLatin1Char('%') + db::escapeLike(t) + QLatin1Char('%')}}};
+}
+
+QList<int> productCategoryIds(db::Connection& connection, int productId)
+{
+    db::Query q(connection);
+    q.setSQL(QStringLiteral("SELECT * FROM jos_vm_product_category_xref where product_id = :productid"));
+    q.setParam(QStringLiteral("productid"), productId);
+    q.open();
+    QList<int> ids;
+    for (q.first(); !q.eof(); q.next())
+        ids << q.field(QStringLiteral("category_id")).asInt();
+    return ids;
+}
+
+void assignCategories(db::Connection& connection, const QList<int>& productIds, const QList<int>& categoryIds)
+{
+    QList<qint64> products;
+    QSet<int> seen;
+    for (int id : productIds)
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            products << id;
+        }
+    if (products.isEmpty())
+        return;
+    QList<int> categories;
+    for (int id : categoryIds)
+        if (!categories.contains(id))
+            categories << id;
+
+    db::Transaction transaction(connection);
+    const db::Condition which = db::inList(QStringLiteral("product_id"), products, QStringLiteral("p"));
+    db::Command remove(connection);
+    remove.setSQL(QStringLiteral("delete from jos_vm_product_category_xref where ") + which.sql);
+    remove.execute(which.values);
+    if (!categories.isEmpty()) {
+        QList<QVariantList> rows;
+        rows.reserve(products.size() * categories.size());
+        for (qint64 p : products)
+            for (int c : categories)
+                rows << QVariantList{p, c};
+        db::Command insert(connection);
+        insert.setSQL(QStringLiteral("insert into jos_vm_product_category_xref (product_id,category_id) "
+                                     "Values (:product, :category)"));
+        insert.executeBulk(rows);
+    }
+    transaction.commit();
+}
+
+RenameResult renameCategory(db::Connection& connection, int region, const QString& oldName,
+                            const QString& newName, bool allRegions)
+{
+    RenameResult r;
+    r.name = trimmed(newName);
+    if (r.name == oldName) {
+        r.outcome = RenameResult::Outcome::Unchanged;
+        return r;
+    }
+    if (r.name.isEmpty()) {
+        r.outcome = RenameResult::Outcome::Empty;
+        return r;
+    }
+    db::Command update(connection);
+    if (allRegions) {
+        db::Query exists(connection);
+        exists.setSQL(
+            QStringLiteral("SELECT category_id FROM jos_vm_category WHERE category_name = :name LIMIT 1"));
+        exists.setParam(QStringLiteral("name"), r.name);
+        exists.open();
+        if (!exists.isEmpty()) {
+            r.outcome = RenameResult::Outcome::NotUnique;
+            return r;
+        }
+        update.setSQL(
+            QStringLiteral("UPDATE jos_vm_category SET category_name = :new WHERE category_name = :old"));
+        r.rows = update.execute({{QStringLiteral("new"), r.name}, {QStringLiteral("old"), oldName}});
+    } else {
+        update.setSQL(
+            QStringLiteral("UPDATE jos_vm_category SET category_name = :new WHERE country_id = :region "
+                           "AND category_name = :old"));
+        r.rows = update.execute({{QStringLiteral("new"), r.name},
+                                 {QStringLiteral("region"), region},
+                                 {QStringLiteral("old"), oldName}});
+    }
+    r.outcome = RenameResult::Outcome::Renamed;
+    return r;
+}
+
+AddResult addCategory(db::Connection& connection, int region, const QString& text, int currentId,
+                      int currentParentId, bool asSubcategory)
+{
+    AddResult r;
+    r.name = trimmed(text);
+    if (r.name.isEmpty()) {
+        r.message = kCategoryNeedsText;
+        return r;
+    }
+    db::Query q(connection);
+    q.setSQL(QStringLiteral("SELECT category_name FROM jos_vm_category WHERE country_id = :region"));
+    q.setParam(QStringLiteral("region"), region);
+    q.open();
+    // "Exactly this name": the dialog compares as typed, not by the column's collation.
+    for (q.first(); !q.eof(); q.next())
+        if (q.field(QStringLiteral("category_name")).asString() == r.name) {
+            r.message = kCategoryExists;
+            return r;
+        }
+    const int count = q.recordCount();
+    // Without a current category (an empty region) the new one starts the tree at the top.
+    const int parent = currentId == 0 ? 0 : (asSubcategory ? currentId : currentParentId);
+    db::Command insert(connection);
+    insert.setSQL(QStringLiteral(
+        "INSERT INTO jos_vm_category (category_name, list_order, country_id, category_publish, vendor_id, "
+        "parent_id) VALUES (:name, :listorder, :region, 'Y', 1, :parent)"));
+    insert.execute({{QStringLiteral("name"), r.name},
+                    {QStringLiteral("listorder"), count + 1},
+                    {QStringLiteral("region"), region},
+                    {QStringLiteral("parent"), parent}});
+    r.categoryId = static_cast<int>(insert.lastInsertId());
+    return r;
+}
+
+QString deleteRefusal(db::Connection& connection, int categoryId, const QString& categoryName,
+                      int replacementId, const QString& replacementName)
+{
+    if (replacementId == 0)
+        return kDeleteNeedsReplacement;
+    if (replacementId == categoryId || replacementName == categoryName)
+        return kDeleteSameReplacement;
+    db::Query children(connection);
+    children.setSQL(QStringLiteral("select category_id from jos_vm_category where parent_id = :id"));
+    children.setParam(QStringLiteral("id"), categoryId);
+    children.open();
+    if (!children.isEmpty())
+        return kDeleteSubcategoriesFirst;
+    return {};
+}
+
+void deleteCategory(db::Connection& connection, int categoryId, int replacementId)
+{
+    const QVariantMap ids{{QStringLiteral("old"), categoryId}, {QStringLiteral("new"), replacementId}};
+    db::Transaction transaction(connection);
+    // A product linked to both would otherwise end up with the replacement twice.
+    db::Command cmd(connection);
+    cmd.setSQL(
+        QStringLiteral("DELETE x FROM jos_vm_product_category_xref x JOIN jos_vm_product_category_xref y ON "
+                       "(y.product_id = x.product_id AND y.category_id = :new) WHERE x.category_id = :old"));
+    cmd.execute(ids);
+    cmd.setSQL(QStringLiteral(
+        "UPDATE jos_vm_product_category_xref SET category_id = :new WHERE category_id = :old"));
+    cmd.execute(ids);
+    cmd.setSQL(QStringLiteral("DELETE FROM jos_vm_category WHERE category_id = :old"));
+    cmd.execute({{QStringLiteral("old"), categoryId}});
+    transaction.commit();
+}
+
+} // namespace zuk::catalogue
