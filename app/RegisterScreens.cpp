@@ -1,9 +1,11 @@
 #include "RegisterScreens.h"
 
 #include "catalogue/TfrmCategories.h"
+#include "catalogue/TfrmSKUConversion.h"
 #include "orders/TfrmCustomer.h"
 #include "orders/TfrmOrders.h"
 #include "orders/TfrmUsers.h"
+#include "shell/MainData.h"
 #include "shell/WorkTabs.h"
 #include "shop/TfrmAddresses.h"
 #include "shop/TfrmCheckOut.h"
@@ -20,4 +22,9 @@ void registerScreens(zuk::WorkTabs& tabs)
     tabs.registerFrame<zuk::TfrmUsers>(QStringLiteral("TfrmUsers"));
     tabs.registerFrame<zuk::TfrmCustomer>(QStringLiteral("TfrmCustomer"));
     tabs.registerFrame<zuk::TfrmCategories>(QStringLiteral("TfrmCategories"));
+    tabs.registerFrame<zuk::TfrmSKUConversion>(QStringLiteral("TfrmSKUConversion"));
+    tabs.setBeforeCreate(QStringLiteral("TfrmSKUConversion"), [] {
+        if (!zuk::MainData->dbTamberLixSKU.isOpen())
+            zuk::MainData->dbTamberLixSKU.open();
+    });
 }

@@ -1,10 +1,12 @@
-// Screenshots of the categories screen with its dialogs on the demonstration data; written only when ZUK_SCREENSHOT_DIR is set.
+// Screenshots of the categories screen with its dialogs and of the SKU side tables on the
+// demonstration data; written only when ZUK_SCREENSHOT_DIR is set.
 
 #include "CategoriesScreenFixture.h"
 #include "Screenshot.h"
 #include "SqlFile.h"
 #include "catalogue/TdlgAddRemoveCategory.h"
 #include "catalogue/TdlgEditCategory.h"
+#include "catalogue/TfrmSKUConversion.h"
 #include "shell/SplashForm.h"
 #include "shell/WorkTabPage.h"
 #include "sys/Seams.h"
@@ -12,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -74,6 +77,28 @@ TEST_F(CategoriesScreenshots, CategoriesAndDialogs)
         return 2;
     });
     screen->cxButton1Click();
+}
+
+TEST_F(CategoriesScreenshots, SkuTables)
+{
+    data->dbTamberLixSKU.open();
+    tabs->registerFrame<TfrmSKUConversion>("TfrmSKUConversion");
+    auto* sku = static_cast<TfrmSKUConversion*>(tabs->openScreen("TfrmSKUConversion"));
+    // The frame's layouts follow its tab page, so the tab host is what is shown at that size.
+    tabs->resize(size);
+    tabs->show();
+    const struct
+    {
+        QWidget* page;
+        const char* name;
+    } pages[] = {{sku->TabExternal, "external"},
+                 {sku->TabSKUConversie, "conversion"},
+                 {sku->TabOrderType, "ordertype"},
+                 {sku->TabSamengesteld, "composite"}};
+    for (const auto& p : pages) {
+        sku->PageControlConversion->setCurrentWidget(p.page);
+        EXPECT_TRUE(saveScreenshot(*tabs, dir + "/sku-tables-" + p.name + "-1280x800.png", size));
+    }
 }
 
 } // namespace

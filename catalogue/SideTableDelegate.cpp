@@ -1,0 +1,85 @@
+#include "catalogue/SideTableDelegate.h"
+
+#include "catalogue/SideTableModel.h"
+#include "db/Dataset.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace zuk {
+
+SideTableDelegate::SideTableDelegate(QAbstractItemDelegate* painter, QObject* parent)
+    : QStyledItemDelegate(parent), m_painter(painter)
+{
+}
+
+const SideTableModel* SideTableDelegate::model(const QModelIndex& index) const
+{
+    return qobject_cast<const SideTableModel*>(index.model());
+}
+
+void SideTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    if (m_painter)
+        m_painter->paint(painter, option, index);
+    else
+        QStyledItemDelegate::paint(painter, option, index);
+}
+
+QSize SideTableDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    return m_painter ? m_painter->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+}
+
+QWidget* SideTableDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const
+{
+    const SideTableModel* m = model(index);
+    if (!m)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    const QList<catalogue::CodeEntry> codes = m->codes(index.column());
+    if (!codes.isEmpty()) {
+        auto* box = new QComboBox(parent);
+        box->addItem(QString(), QString());
+        for (const catalogue::CodeEntry& e : codes)
+            box->addItem(e.caption, e.code);
+        return box;
+    }
+    if (m->isWholeNumber(index.column())) {
+        auto* spin = new QSpinBox(parent);
+        spin->setRange(std::max(m->minimum(index.column()), -1000000000), 1000000000);
+        return spin;
+    }
+    auto* edit = new QLineEdit(parent);
+    if (m->maxLength(index.column()) > 0)
+        edit->setMaxLength(m->maxLength(index.column()));
+    return edit;
+}
+
+void SideTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QVariant value = index.data(Qt::EditRole);
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        const int at = box->findData(value.toString());
+        box->setCurrentIndex(at < 0 ? 0 : at);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        spin->setValue(value.isNull() ? spin->minimum() : value.toInt());
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setText(value.toString());
+    }
+}
+
+void SideTableDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                     const QModelIndex& index) const
+{
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        model->setData(index, box->currentData().toString(), Qt::EditRole);
+    else if (auto* spin = qobject_cast<QSpinBox*>(editor))
+        model->setData(index, QString::number(spin->value()), Qt::EditRole);
+    else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        model->setData(index, edit->text(), Qt::EditRole);
+}
+
+} // namespace zuk

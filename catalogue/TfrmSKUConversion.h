@@ -1,0 +1,135 @@
+#pragma once
+
+#include "db/Query.h"
+#include "shell/TfrmZUKFrame.h"
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+namespace db {
+class Dataset;
+}
+
+namespace ui {
+class Grid;
+class ThemedButton;
+} // namespace ui
+
+namespace zuk {
+
+class SideTableModel;
+
+// The tables the server-side processes read about SKUs, edited in place: SKU conversions, order
+// types with the confirmation mail's logo and button colour, SKUs fulfilled by external suppliers,
+// and composite products with their parts. A row is written when the user leaves it or saves it.
+class TfrmSKUConversion : public TfrmZUKFrame
+{
+    Q_OBJECT
+public:
+    explicit TfrmSKUConversion(QWidget* parent = nullptr);
+    ~TfrmSKUConversion() override;
+
+    void Initialize();
+
+    // "SKU Conversie"
+    void btnConversieAddClick();
+    void btnConversieDeleteClick();
+    void btnConversieSaveClick();
+    // "Ordertype"
+    void btnOrderTypeAddClick();
+    void btnOrderTypeRemoveClick();
+    void btnOrderTypeSaveClick();
+    // The logo of the current order type from a picture file (false when it is no picture), or
+    // cleared; the button colour as hexadecimal notation or an HTML colour name (false when it is
+    // neither). Each is written at once.
+    bool LogoLoad(const QString& fileName);
+    void LogoClear();
+    bool KleurKnopChange(const QString& colour);
+    // "External Supplier"
+    void btnAddExternalClick();
+    void btnRemoveExternalClick();
+    void btnSaveExternalClick();
+    // "Samengestelde producten"
+    void btnAddCompositeClick();
+    void btnAddPartClick();
+    void btnRemovePartClick();
+    void ZoekFilterTimer();
+
+    QTabWidget* PageControlConversion;
+    QWidget* TabSKUConversie;
+    QWidget* TabOrderType;
+    QWidget* TabExternal;
+    QWidget* TabSamengesteld;
+
+    ui::Grid* ConversieView;
+    ui::ThemedButton* btnConversieAdd;
+    ui::ThemedButton* btnConversieDelete;
+    ui::ThemedButton* btnConversieSave;
+
+    ui::Grid* GridView;
+    QLabel* Logo;
+    QLabel* lblKleurKnop;
+    QLineEdit* KleurKnop;
+    QToolButton* btnKleurKies;
+    QLabel* KleurVoorbeeld;
+    ui::ThemedButton* btnOrderTypeAdd;
+    ui::ThemedButton* btnOrderTypeRemove;
+    ui::ThemedButton* btnOrderTypeSave;
+
+    ui::Grid* GridExternal;
+    ui::ThemedButton* btnAddExternal;
+    ui::ThemedButton* btnRemoveExternal;
+    ui::ThemedButton* btnSaveExternal;
+
+    QLineEdit* ZoekFilter;
+    QComboBox* FilterRegio;
+    ui::Grid* BomView;
+    ui::Grid* BomPartsView;
+    QPlainTextEdit* BomNote;
+    QComboBox* SamengesteldEdit;
+    QComboBox* OnderDeelEdit;
+    QSpinBox* AantalEdit;
+    ui::ThemedButton* btnAddComposite;
+    ui::ThemedButton* btnAddPart;
+    ui::ThemedButton* btnRemovePart;
+    QTimer* ZoekTimer;
+
+    db::Query dbSKUConversie;
+    db::Query dbSKUExternal;
+    db::Query QryBom;
+    db::Query QryBomParts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildConversionPage();
+    QWidget* buildOrderTypePage();
+    QWidget* buildExternalPage();
+    QWidget* buildCompositePage();
+    // Runs a write on the dataset; a refusal is shown and the row's edit dropped. False on refusal.
+    bool guarded(db::Dataset& dataset, const std::function<void()>& write);
+    void bindGrid(ui::Grid* grid, SideTableModel* model, db::Dataset& dataset);
+    void showOrderTypeExtras();
+    void chooseLogoFile();
+    void chooseColour();
+    void applyCompositeFilter();
+    void postPending();
+    QString chosenSku(QComboBox* chooser) const;
+
+    SideTableModel* m_conversion = nullptr;
+    SideTableModel* m_orderTypes = nullptr;
+    SideTableModel* m_external = nullptr;
+    SideTableModel* m_parts = nullptr;
+};
+
+} // namespace zuk

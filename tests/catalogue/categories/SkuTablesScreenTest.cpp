@@ -1,0 +1,249 @@
+// The SKU side tables screen, logged in for real: which tables it offers, editing rows in place
+// with capped and converted values, the order type's logo and colour, and composite products.
+
+#include "CategoriesScreenFixture.h"
+#include "catalogue/SideTableModel.h"
+#include "catalogue/TfrmSKUConversion.h"
+#include "catalogue/core/SkuSideTables.h"
+#include "shell/WorkTabPage.h"
+#include "ui/Grid.h"
+#include "ui/ThemedButton.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using namespace zuk;
+using namespace zuk::test;
+
+namespace {
+
+class SkuTablesScreen : public CategoriesScreenTest
+{
+protected:
+    void addRows() override
+    {
+        addProduct("SET-1", benelux, 1, 1, {.name = "Gift set"});
+        addProduct("MUG-1", benelux, 1, 1, {.name = "Mug"});
+        addProduct("PEN-1", benelux, 1, 1, {.name = "Pen"});
+        tdb().exec(
+            "INSERT INTO jos_zuk_handledexternal (product_sku, email, export, sftp, frequentie) VALUES "
+            "('MUG-1', 'a@example.com', 'W', 'acct', '8'), ('PEN-1', 'b@example.com', 'Q', '', 'Z')");
+        tdb().exec(
+            "INSERT INTO jos_zuk_skuconversie (OrigSKU, NewSKU, Shipper) VALUES ('OLD-1', 'MUG-1', 'Post')");
+        tdb().exec(
+            "INSERT INTO jos_zuk_ewstamberlix (product_sku, tamberlix_sku) VALUES ('Standard', 'STD')");
+        tdb().exec("INSERT INTO jos_zuk_bom (BOMSKU, SKU, Count) VALUES ('SET-1', 'MUG-1', 2)");
+    }
+    void TearDown() override
+    {
+        screenSku = nullptr;
+        CategoriesScreenTest::TearDown();
+    }
+    TfrmSKUConversion& openSku()
+    {
+        if (!data->dbTamberLixSKU.isOpen())
+            data->dbTamberLixSKU.open(); // the opener's step
+        tabs->registerFrame<TfrmSKUConversion>(QStringLiteral("TfrmSKUConversion"));
+        screenSku = static_cast<TfrmSKUConversion*>(tabs->openScreen(QStringLiteral("TfrmSKUConversion")));
+        screenSku->resize(1270, 700);
+        return *screenSku;
+    }
+    QAbstractItemModel* model(ui::Grid* g) { return g->model(); }
+    QString cell(ui::Grid* g, int row, int column)
+    {
+        return g->model()->index(row, column).data().toString();
+    }
+    bool edit(ui::Grid* g, int row, int column, const QVariant& value)
+    {
+        return g->model()->setData(g->model()->index(row, column), value, Qt::EditRole);
+    }
+    bool tabShown(QWidget* page)
+    {
+        return screenSku->PageControlConversion->isTabVisible(
+            screenSku->PageControlConversion->indexOf(page));
+    }
+    TfrmSKUConversion* screenSku = nullptr;
+};
+
+TEST_F(SkuTablesScreen, OpensOnTheExternalSupplierWithCodesAsCaptions)
+{
+    login();
+    openSku();
+    EXPECT_EQ(screenSku->PageControlConversion->currentWidget(), screenSku->TabExternal);
+    for (QWidget* page : {screenSku->TabSKUConversie, screenSku->TabOrderType, screenSku->TabExternal,
+                          screenSku->TabSamengesteld})
+        EXPECT_TRUE(tabShown(page));
+    ui::Grid* g = screenSku->GridExternal;
+    ASSERT_EQ(g->model()->rowCount(), 2);
+    EXPECT_EQ(cell(g, 0, 5), "TORKA");
+    EXPECT_EQ(cell(g, 0, 7), "Dagelijks 08:00");
+    EXPECT_EQ(cell(g, 1, 5), ""); // a code outside the table shows empty
+    EXPECT_EQ(cell(g, 1, 7), "");
+    EXPECT_EQ(g->model()->headerData(5, Qt::Horizontal).toString(), "Type");
+    EXPECT_EQ(cell(screenSku->BomView, 0, 1), "Gift set");
+}
+
+TEST_F(SkuTablesScreen, TablesTheDatabaseLacksAreNotOffered)
+{
+    login();
+    tdb().exec("RENAME TABLE jos_zuk_handledexternal TO gone_external, jos_zuk_bom TO gone_bom, "
+               "jos_zuk_skuconversie TO gone_conversion");
+    openSku();
+    tdb().exec("RENAME TABLE gone_external TO jos_zuk_handledexternal, gone_bom TO jos_zuk_bom, "
+               "gone_conversion TO jos_zuk_skuconversie");
+    EXPECT_FALSE(tabShown(screenSku->TabExternal));
+    EXPECT_FALSE(tabShown(screenSku->TabSamengesteld));
+    EXPECT_TRUE(tabShown(screenSku->TabSKUConversie));
+    EXPECT_TRUE(screenSku->ConversieView->isHidden());
+    EXPECT_TRUE(screenSku->btnConversieAdd->isHidden());
+    EXPECT_TRUE(screenSku->btnConversieSave->isHidden());
+    EXPECT_TRUE(tabShown(screenSku->TabOrderType));
+}
+
+TEST_F(SkuTablesScreen, AddExternalStoresAnEmptyRowThenTheGridFillsIt)
+{
+    login();
+    openSku();
+    screenSku->btnAddExternalClick();
+    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_zuk_handledexternal").toInt(), 3);
+    ui::Grid* g = screenSku->GridExternal;
+    const int r = screenSku->dbSKUExternal.currentRow();
+    ASSERT_EQ(r, 2);
+    EXPECT_TRUE(edit(g, r, 0, "SET-1"));
+    EXPECT_TRUE(edit(g, r, 5, "E"));
+    EXPECT_TRUE(edit(g, r, 7, "U"));
+    EXPECT_FALSE(edit(g, r, 0, QString(65, 'x'))); // wider than the column: refused, nothing cut
+    EXPECT_EQ(cell(g, r, 5), "XLSX");
+    screenSku->btnSaveExternalClick();
+    const QList<QVariantList> rows = tdb().rows("SELECT product_sku, export, frequentie, email, sftp FROM "
+                                                "jos_zuk_handledexternal ORDER BY id DESC LIMIT 1");
+    EXPECT_EQ(rows[0], (QVariantList{"SET-1", "E", "U", "", ""}));
+
+    screenSku->btnRemoveExternalClick(); // no question
+    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_zuk_handledexternal").toInt(), 2);
+}
+
+TEST_F(SkuTablesScreen, ConversionRowsAreWrittenWhenTheRowIsLeftOrSaved)
+{
+    login();
+    openSku();
+    ui::Grid* g = screenSku->ConversieView;
+    EXPECT_EQ(g->model()->headerData(0, Qt::Horizontal).toString(), "Oginele sku c.q. DisActie");
+    EXPECT_TRUE(edit(g, 0, 2, "Courier"));
+    EXPECT_EQ(tdb().scalar("SELECT Shipper FROM jos_zuk_skuconversie").toString(), "Post"); // not yet
+    screenSku->btnConversieAddClick();                                                      // leaves the row
+    EXPECT_EQ(tdb().scalar("SELECT Shipper FROM jos_zuk_skuconversie").toString(), "Courier");
+    const int r = screenSku->dbSKUConversie.currentRow();
+    EXPECT_TRUE(edit(g, r, 0, "SAMPLE"));
+    EXPECT_TRUE(edit(g, r, 1, "PEN-1"));
+    screenSku->btnConversieSaveClick();
+    EXPECT_EQ(tdb().rows("SELECT OrigSKU, NewSKU FROM jos_zuk_skuconversie ORDER BY id"),
+              (QList<QVariantList>{{"OLD-1", "MUG-1"}, {"SAMPLE", "PEN-1"}}));
+    g->setCurrentIndex(g->model()->index(0, 0));
+    screenSku->btnConversieDeleteClick();
+    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_zuk_skuconversie").toInt(), 1);
+}
+
+TEST_F(SkuTablesScreen, OrderTypeLogoAndColourAreWrittenAtOnce)
+{
+    login();
+    openSku();
+    QTemporaryDir dir;
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString png = dir.filePath("logo.png");
+    ASSERT_TRUE(picture.save(png));
+    const QString text = dir.filePath("notes.txt");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    auto stored = [](const char* column) {
+        return tdb().scalar(QStringLiteral("SELECT %1 FROM jos_zuk_ewstamberlix").arg(column));
+    };
+    EXPECT_FALSE(screenSku->LogoLoad(text));
+    EXPECT_TRUE(stored("confirmationimage").isNull());
+    EXPECT_TRUE(screenSku->LogoLoad(png));
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored("confirmationimage").toByteArray(), f.readAll());
+    EXPECT_EQ(cell(screenSku->GridView, 0, 2), "(Logo)");
+    screenSku->LogoClear();
+    EXPECT_TRUE(stored("confirmationimage").isNull());
+
+    struct Case
+    {
+        QString colour;
+        bool taken;
+        QVariant stored;
+    };
+    const Case cases[] = {
+        {"#2980b9", true, "#2980b9"},   {"orange", true, "orange"},
+        {"no colour", false, "orange"}, {"#12345678901234567", false, "orange"},
+        {"", true, QVariant()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(screenSku->KleurKnopChange(c.colour), c.taken) << c.colour.toStdString();
+        EXPECT_EQ(stored("emailknopkleur"), c.stored) << c.colour.toStdString();
+    }
+}
+
+TEST_F(SkuTablesScreen, CompositeProductsAndTheirParts)
+{
+    login();
+    openSku();
+    auto choose = [](QComboBox* box, const QString& sku) {
+        box->setCurrentIndex(box->findText(sku));
+        ASSERT_GE(box->currentIndex(), 0) << sku.toStdString();
+    };
+    // An existing composite: the message, nothing written.
+    choose(screenSku->SamengesteldEdit, "SET-1");
+    choose(screenSku->OnderDeelEdit, "PEN-1");
+    {
+        DialogResponder r;
+        r.expect("", QMessageBox::Ok);
+        screenSku->btnAddCompositeClick();
+        EXPECT_EQ(r.texts(), QStringList({catalogue::kCompositeExists}));
+    }
+    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_zuk_bom").toInt(), 1);
+
+    // A part for the composite on the left; then a new composite with its first part.
+    screenSku->AantalEdit->setValue(3);
+    screenSku->btnAddPartClick();
+    EXPECT_EQ(screenSku->BomPartsView->model()->rowCount(), 2);
+    choose(screenSku->SamengesteldEdit, "MUG-1");
+    choose(screenSku->OnderDeelEdit, "PEN-1");
+    screenSku->btnAddCompositeClick();
+    EXPECT_EQ(tdb().rows("SELECT BOMSKU, SKU, Count FROM jos_zuk_bom ORDER BY id"),
+              (QList<QVariantList>{{"SET-1", "MUG-1", 2}, {"SET-1", "PEN-1", 3}, {"MUG-1", "PEN-1", 3}}));
+    EXPECT_EQ(screenSku->QryBom.value("BOMSKU").toString(), "MUG-1");
+    EXPECT_EQ(screenSku->BomPartsView->model()->rowCount(), 1);
+
+    // Counts are edited in place, at least 1.
+    ui::Grid* parts = screenSku->BomPartsView;
+    EXPECT_FALSE(edit(parts, 0, 2, "0"));
+    EXPECT_FALSE(edit(parts, 0, 0, "OTHER")); // the SKUs are chosen, not typed
+    EXPECT_TRUE(edit(parts, 0, 2, "5"));
+    screenSku->QryBomParts.post();
+    EXPECT_EQ(tdb().scalar("SELECT Count FROM jos_zuk_bom WHERE BOMSKU = 'MUG-1'").toInt(), 5);
+
+    // Its last part removed, the composition is gone.
+    screenSku->btnRemovePartClick();
+    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_zuk_bom WHERE BOMSKU = 'MUG-1'").toInt(), 0);
+    EXPECT_EQ(screenSku->BomView->model()->rowCount(), 1);
+
+    screenSku->ZoekFilter->setText("gift");
+    screenSku->ZoekFilterTimer();
+    EXPECT_EQ(cell(screenSku->BomView, 0, 0), "SET-1");
+    screenSku->ZoekFilter->setText("nothing like it");
+    screenSku->ZoekFilterTimer();
+    EXPECT_EQ(screenSku->BomView->model()->rowCount(), 0);
+}
+
+} // namespace
