@@ -516,15 +516,35 @@ void TfrmCategories::cxButton1Click()
         return;
     }
     // The one selected category is the one renamed, wherever the focus stands.
-    focusCategory(selected.first());
+    if (!makeCurrentCategory(selected.first())) {
+        reloadCategories(); // gone meanwhile
+        return;
+    }
     if (ShowEditCategoryDialog(*this) == mrOk)
         reloadCategories();
 }
 
 void TfrmCategories::btnAddRemoveClick()
 {
+    const int focused = focusedCategoryId();
+    if (!makeCurrentCategory(focused) && focused != 0) {
+        reloadCategories();
+        return;
+    }
     if (ShowAddRemoveCategoryDialog(*this) == mrOk)
         reloadCategories();
+}
+
+bool TfrmCategories::makeCurrentCategory(int categoryId)
+{
+    // The shop and the products screen share the dataset: it may hold another region's rows now.
+    db::Query& categories = MainData->dbCategories;
+    if (!categories.isOpen() || categories.param(QStringLiteral("region")).toInt() != Region) {
+        categories.setParam(QStringLiteral("region"), Region);
+        categories.close();
+        categories.open();
+    }
+    return categoryId != 0 && categories.locate(QStringLiteral("category_id"), categoryId);
 }
 
 void TfrmCategories::btnAssignClick()

@@ -86,6 +86,9 @@ protected:
 
 private:
     bool chooseRegion(const QString& text);
+    // dbCategories on this region's rows with the category as its current row; false when the
+    // category is not among them.
+    bool makeCurrentCategory(int categoryId);
     void readRegionData();
     void runProductStatement();
     void buildTree();

@@ -228,6 +228,30 @@ TEST_F(CategoriesScreen, EditDescriptionRenamesTheOneSelectedCategory)
               "Clothing");
 }
 
+TEST_F(CategoriesScreen, DialogsReadTheSharedCategoriesAgainForTheirRegion)
+{
+    login();
+    open();
+    clickCategory(office);
+    // Another screen points the shared dataset at another region meanwhile.
+    data->dbCategories.setParam("region", germany);
+    data->dbCategories.refresh();
+    DialogResponder r;
+    r.expect("dlgEditCategory", [](QDialog& d) {
+        EXPECT_EQ(static_cast<TdlgEditCategory&>(d).oldname->text(), "Office");
+        return 2;
+    });
+    screen->cxButton1Click();
+    data->dbCategories.setParam("region", germany);
+    data->dbCategories.refresh();
+    r.expect("dlgAddRemoveCategory", [](QDialog& d) {
+        EXPECT_EQ(static_cast<TdlgAddRemoveCategory&>(d).lblCurrent->text(), "Office");
+        EXPECT_EQ(static_cast<TdlgAddRemoveCategory&>(d).NewCategory->count(), 4);
+        return 2;
+    });
+    screen->btnAddRemoveClick();
+}
+
 TEST_F(CategoriesScreen, AddAndDeleteThroughTheDialog)
 {
     login();
