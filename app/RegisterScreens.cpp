@@ -3,6 +3,7 @@
 #include "catalogue/TfrmCategories.h"
 #include "catalogue/TfrmSKUConversion.h"
 #include "orders/TfrmCustomer.h"
+#include "orders/TfrmExternalProductsreport.h"
 #include "orders/TfrmOrders.h"
 #include "orders/TfrmUsers.h"
 #include "shell/MainData.h"
@@ -27,4 +28,5 @@ void registerScreens(zuk::WorkTabs& tabs)
         if (!zuk::MainData->dbTamberLixSKU.isOpen())
             zuk::MainData->dbTamberLixSKU.open();
     });
+    tabs.registerFrame<zuk::TfrmExternalProductsreport>(QStringLiteral("TfrmExternalProductsreport"));
 }
