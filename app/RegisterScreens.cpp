@@ -5,6 +5,7 @@
 #include "orders/TfrmCustomer.h"
 #include "orders/TfrmExternalProductsreport.h"
 #include "orders/TfrmOrders.h"
+#include "orders/TfrmShipReservation.h"
 #include "orders/TfrmUsers.h"
 #include "shell/MainData.h"
 #include "shell/WorkTabs.h"
@@ -24,6 +25,7 @@ void registerScreens(zuk::WorkTabs& tabs)
     tabs.registerFrame<zuk::TfrmCustomer>(QStringLiteral("TfrmCustomer"));
     tabs.registerFrame<zuk::TfrmCategories>(QStringLiteral("TfrmCategories"));
     tabs.registerFrame<zuk::TfrmSKUConversion>(QStringLiteral("TfrmSKUConversion"));
+    tabs.registerFrame<zuk::TfrmShipReservation>(QStringLiteral("TfrmShipReservation"));
     tabs.setBeforeCreate(QStringLiteral("TfrmSKUConversion"), [] {
         if (!zuk::MainData->dbTamberLixSKU.isOpen())
             zuk::MainData->dbTamberLixSKU.open();
