@@ -272,7 +272,14 @@ void TfrmShipReservation::Initialize()
     // 4. The header's texts, the sender comment the order's own.
     showTexts();
 
-    // The lines; 5. the price goes when the user hides prices.
+    // The lines (the orders screen has them open; a closed list is opened on the order); 5. the price
+    // goes when the user hides prices.
+    try {
+        if (!data.QryOrderLines.isOpen() && m_orderId != 0)
+            data.QryOrderLines.open();
+    } catch (const db::Error& e) {
+        qCWarning(lcShipReservation).noquote() << "order lines not read:" << e.message();
+    }
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const QString money =
         MainForm ? MainForm->cxEditRepository1CurrencyItem1 : QStringLiteral("€ ,0.00;€ -,0.00");
