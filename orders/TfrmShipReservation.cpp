@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -228,8 +229,7 @@ void TfrmShipReservation::buildLayout()
     layout->addSpacing(4);
     layout->addWidget(cxLabel1);
     layout->addWidget(CartView, 1);
-    layout->addLayout(actions);
-    layout->addSpacing(5 + 2); // the base frame keeps its button 5 pixels above the bottom edge
+    layout->addLayout(actions); // on the bottom edge, beside the base frame's button
 }
 
 void TfrmShipReservation::applyLook()
@@ -298,6 +298,11 @@ void TfrmShipReservation::Initialize()
         userOptionIsOne(textOf(data.qryUsers.value(QStringLiteral("opties"))), UserOption::HidePricing);
     CartViewModel->setColumnVisible(QStringLiteral("product_final_price"), !hidePrices);
     CartView->setModel(CartViewModel);
+    // The description takes the room left; the figures keep their widths.
+    QHeaderView* header = CartView->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(CartViewModel->columnOf(QStringLiteral("order_item_name")),
+                                 QHeaderView::Stretch);
 
     btnShip->setEnabled(m_orderId != 0);
     (refShown ? static_cast<QWidget*>(RefEdit) : CustomerNote)->setFocus();
