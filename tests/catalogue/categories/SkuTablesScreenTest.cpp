@@ -149,6 +149,31 @@ TEST_F(SkuTablesScreen, ConversionRowsAreWrittenWhenTheRowIsLeftOrSaved)
     EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_zuk_skuconversie").toInt(), 1);
 }
 
+TEST_F(SkuTablesScreen, LeavingARowInTheGridOrClosingTheTabWritesIt)
+{
+    login();
+    tdb().exec(
+        "INSERT INTO jos_zuk_skuconversie (OrigSKU, NewSKU, Shipper) VALUES ('OLD-2', 'PEN-1', 'Post')");
+    openSku();
+    ui::Grid* g = screenSku->ConversieView;
+    const QString first = cell(g, 0, 0);
+    const QString second = cell(g, 1, 0);
+    auto stored = [](const char* column, const QString& orig) {
+        return tdb()
+            .scalar(QStringLiteral("SELECT %1 FROM jos_zuk_skuconversie WHERE OrigSKU = ?").arg(column),
+                    {orig})
+            .toString();
+    };
+    EXPECT_TRUE(edit(g, 0, 1, "SET-1"));
+    g->setCurrentIndex(g->model()->index(1, 0)); // the user moves to the next line
+    EXPECT_EQ(stored("NewSKU", first), "SET-1");
+    EXPECT_TRUE(edit(g, 1, 2, "Courier"));
+    EXPECT_EQ(stored("Shipper", second), "Post");
+    tabs->Fk5Execute();
+    screenSku = nullptr;
+    EXPECT_EQ(stored("Shipper", second), "Courier");
+}
+
 TEST_F(SkuTablesScreen, OrderTypeLogoAndColourAreWrittenAtOnce)
 {
     login();
