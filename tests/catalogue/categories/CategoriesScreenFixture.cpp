@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -42,7 +43,9 @@ TfrmCategories& CategoriesScreenTest::open()
     tabs->registerFrame<TfrmCategories>(QStringLiteral("TfrmCategories"));
     screen = static_cast<TfrmCategories*>(tabs->openScreen(QStringLiteral("TfrmCategories")));
     screen->resize(1270, 700);
-    settle(300);
+    settle();
+    if (screen->Timer1->isActive())
+        screen->Timer1Timer(); // the tree follows the first product now, not during a later step
     return *screen;
 }
 
@@ -58,7 +61,9 @@ void CategoriesScreenTest::chooseRegion(const QString& name)
     ASSERT_GE(at, 0) << name.toStdString();
     screen->RegionEdit->setCurrentIndex(at);
     emit screen->RegionEdit->activated(at);
-    settle(300);
+    settle();
+    if (screen->Timer1->isActive())
+        screen->Timer1Timer();
 }
 
 void CategoriesScreenTest::TearDown()
@@ -103,7 +108,9 @@ void CategoriesScreenTest::selectProducts(const QStringList& skus)
         else
             sel->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    settle(350);
+    // The tree follows 250 ms after the last change; the timer is run at once rather than waited for.
+    EXPECT_TRUE(screen->Timer1->isActive());
+    screen->Timer1Timer();
 }
 
 void CategoriesScreenTest::clickCategory(int categoryId, bool add)

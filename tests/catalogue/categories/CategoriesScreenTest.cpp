@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeView>
 
 using namespace zuk;
@@ -304,24 +305,29 @@ TEST_F(CategoriesScreen, AddAndDeleteThroughTheDialog)
 
 TEST_F(CategoriesScreen, TextAndCategoryFiltersCombine)
 {
+    // The filter runs 500 ms after the last change; here at once when the timer was started.
+    auto typed = [this] {
+        EXPECT_TRUE(screen->SlowSearchTimer->isActive());
+        screen->SlowSearchTimerTimer();
+    };
     login();
     open();
     screen->FilterEdit->setText("100%");
-    settle(600);
+    typed();
     EXPECT_EQ(productSkus(), QStringList({"PEN-1"}));
     screen->FilterEdit->setText("-1");
-    settle(600);
+    typed();
     EXPECT_EQ(productSkus(), QStringList({"CAP-1", "PEN-1", "TSH-1"}));
 
     screen->CategoryFilter->setCurrentIndex(screen->CategoryFilter->findText("T-shirts"));
     emit screen->CategoryFilter->activated(screen->CategoryFilter->currentIndex());
     EXPECT_EQ(productSkus(), QStringList({"TSH-1"}));
     screen->FilterEdit->setText("cap");
-    settle(600);
+    typed();
     EXPECT_TRUE(productSkus().isEmpty());
 
     screen->btnClearCategoryClick();
-    settle(600);
+    typed();
     EXPECT_EQ(screen->CategoryFilter->currentText(), "");
     EXPECT_EQ(productSkus(), QStringList({"CAP-1"}));
 }
