@@ -1,6 +1,8 @@
 #include "RegisterScreens.h"
 
+#include "catalogue/TdlgProductRequestEdit.h"
 #include "catalogue/TfrmCategories.h"
+#include "catalogue/TfrmProductRequests.h"
 #include "catalogue/TfrmSKUConversion.h"
 #include "orders/TfrmCustomer.h"
 #include "orders/TfrmExternalProductsreport.h"
@@ -8,6 +10,7 @@
 #include "orders/TfrmShipReservation.h"
 #include "orders/TfrmUsers.h"
 #include "shell/MainData.h"
+#include "shell/MainForm.h"
 #include "shell/WorkTabs.h"
 #include "shop/TfrmAddresses.h"
 #include "shop/TfrmCheckOut.h"
@@ -31,4 +34,10 @@ void registerScreens(zuk::WorkTabs& tabs)
             zuk::MainData->dbTamberLixSKU.open();
     });
     tabs.registerFrame<zuk::TfrmExternalProductsreport>(QStringLiteral("TfrmExternalProductsreport"));
+    tabs.registerFrame<zuk::TfrmProductRequests>(QStringLiteral("TfrmProductRequests"));
+    // The main window opens the editor for a new request without the list.
+    if (zuk::MainForm)
+        zuk::MainForm->ShowProductRequestEditDialog = [](int requestId) {
+            zuk::ShowProductRequestEditDialog(zuk::MainForm, requestId);
+        };
 }
