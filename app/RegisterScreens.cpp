@@ -8,6 +8,7 @@
 #include "orders/TfrmExternalProductsreport.h"
 #include "orders/TfrmOrders.h"
 #include "orders/TfrmShipReservation.h"
+#include "orders/TfrmStockList.h"
 #include "orders/TfrmUsers.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -40,4 +41,5 @@ void registerScreens(zuk::WorkTabs& tabs)
         zuk::MainForm->ShowProductRequestEditDialog = [](int requestId) {
             zuk::ShowProductRequestEditDialog(zuk::MainForm, requestId);
         };
+    tabs.registerFrame<zuk::TfrmStockList>(QStringLiteral("TfrmStockList"));
 }

@@ -168,6 +168,9 @@ public:
     // The products chooser: 1 products, 2 stock list, 3 ranking, 4 order history, anything else
     // nothing. Until its own dialog is set here, a short list of the four under the button asks.
     std::function<int()> ShowProductOptionsDialog;
+    // The product card of a product row (its product_id as text); until it is set, a click that asks
+    // for it does nothing.
+    std::function<void(QWidget* owner, const QString& productId)> ShowProductDetailDialog;
     // The request editor for a new request (id 0); until it is set, the request list opens instead.
     std::function<void(int requestId)> ShowProductRequestEditDialog;
 

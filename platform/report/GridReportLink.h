@@ -16,11 +16,12 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTableView>
 #include <functional>
 
 class QPagedPaintDevice;
 class QPainter;
-class QTableView;
+
 class QWidget;
 
 namespace report {

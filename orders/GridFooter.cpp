@@ -1,0 +1,60 @@
+#include "orders/GridFooter.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace zuk {
+
+GridFooter::GridFooter(QTableView* grid, QWidget* parent) : QWidget(parent), m_grid(grid)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    const auto repaint = [this] { update(); };
+    connect(header, &QHeaderView::sectionResized, this, repaint);
+    connect(header, &QHeaderView::sectionMoved, this, repaint);
+    connect(header, &QHeaderView::geometriesChanged, this, repaint);
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
+}
+
+void GridFooter::setText(int column, const QString& text)
+{
+    if (text.isEmpty())
+        m_texts.remove(column);
+    else
+        m_texts.insert(column, text);
+    update();
+}
+
+void GridFooter::clear()
+{
+    m_texts.clear();
+    update();
+}
+
+QSize GridFooter::sizeHint() const
+{
+    return {100, fontMetrics().height() + 8};
+}
+
+void GridFooter::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().button());
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QHeaderView* header = m_grid->horizontalHeader();
+    // The footer lines up with the grid's viewport.
+    const int offset =
+        m_grid->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+    painter.setPen(palette().color(QPalette::ButtonText));
+    for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
+        if (header->isSectionHidden(it.key()))
+            continue;
+        const QRect cell(offset + header->sectionViewportPosition(it.key()), 0, header->sectionSize(it.key()),
+                         height());
+        painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, it.value());
+    }
+}
+
+} // namespace zuk

@@ -1,0 +1,79 @@
+#include "StockListFixture.h"
+
+#include "shell/SplashForm.h"
+#include "shell/WorkTabPage.h"
+#include "sys/Seams.h"
+#include "ui/Grid.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+
+namespace zuk::test {
+
+void StockListTest::SetUp()
+{
+    sys::Seams::reset();
+    sys::Seams::setEndProgram([](int) {});
+    sys::Seams::setScreenSize([] { return QSize(1280, 800); });
+    tdb().truncateAll();
+}
+
+void StockListTest::login(const QString& edition, const QString& role, int region, const UserOptions& options)
+{
+    addUser(userName, QStringLiteral("secret123"), role, region, options);
+    sandbox = std::make_unique<StartupSandbox>();
+    sandbox->setEditionKey(edition);
+    const ServerAddress server = tdb().address();
+    sandbox->writeEditions(server.host, int(server.port), server.password);
+    data = std::make_unique<TMainData>();
+    LoginScreenDriver driver([&](TSplashForm& s) { typeLogin(s, userName, QStringLiteral("secret123")); });
+    form = std::make_unique<TMainForm>(*data, sandbox->options());
+    ASSERT_EQ(form->outcome(), TMainForm::Outcome::LoggedIn);
+    tabs = std::make_unique<WorkTabs>();
+}
+
+TfrmStockList& StockListTest::openList(QSize size)
+{
+    auto* page = new WorkTabPage(tabs.get());
+    list = new TfrmStockList(page);
+    tabs->TabUnique(QStringLiteral("StockList"), QStringLiteral("StockList"), list, page);
+    list->resize(size);
+    list->Initialize();
+    return *list;
+}
+
+void StockListTest::TearDown()
+{
+    tabs.reset();
+    form.reset();
+    data.reset();
+    sys::Seams::reset();
+}
+
+void StockListTest::settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (t.elapsed() < ms);
+}
+
+QStringList StockListTest::skus() const
+{
+    QStringList out;
+    const QAbstractItemModel* m = list->Grid->model();
+    const int column = list->shownView().model->columnOf(QStringLiteral("product_sku"));
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, column).data().toString();
+    return out;
+}
+
+bool StockListTest::columnShown(const QString& field) const
+{
+    const int column = list->shownView().model->columnOf(field);
+    return column >= 0 && !list->Grid->isColumnHidden(column);
+}
+
+} // namespace zuk::test

@@ -1,0 +1,189 @@
+#include "StockListFixture.h"
+#include "XlsxReader.h"
+#include "mail/MailError.h"
+#include "report/ReportFiles.h"
+#include "sys/Seams.h"
+#include "ui/Grid.h"
+#include "ui/ThemedButton.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <optional>
+
+using namespace zuk;
+using namespace zuk::test;
+
+namespace {
+
+const QDateTime Now(QDate(2026, 12, 14), QTime(15, 30, 7));
+
+class StockListOutputs : public StockListTest
+{
+protected:
+    void SetUp() override
+    {
+        StockListTest::SetUp();
+        sys::Seams::setClock([] { return Now; });
+        region = addRegion("Alpha", {.reservations = "N"});
+        addProduct("MUG-1", region, 1200, 2.5);
+        addProduct("PEN-1", region, 7, 1.0);
+        login("kolvandemo", "Shopper", region);
+        sys::Seams::setClock([] { return Now; });
+        openList();
+        sys::Seams::setComposeMail([this](const sys::MailMessage& m) {
+            sent = m;
+            if (!m.attachments.isEmpty() && QFile::exists(m.attachments.first())) {
+                const QString file = m.attachments.first();
+                if (file.endsWith(".xlsx"))
+                    sheet.emplace(file);
+                else if (pdf.load(file) == QPdfDocument::Error::None)
+                    pdfText = pdf.getAllText(0).text(),
+                    pdfTitle = pdf.metaData(QPdfDocument::MetaDataField::Title).toString();
+            }
+            return mailStarts;
+        });
+    }
+
+    QString shortDate() const { return form->FMT.locale.toString(Now.date(), QLocale::ShortFormat); }
+    // The text the grid shows in a row for a field.
+    QString shown(int row, const QString& field) const
+    {
+        return list->Grid->model()->index(row, list->shownView().model->columnOf(field)).data().toString();
+    }
+
+    int region = 0;
+    QTemporaryDir dir;
+    std::optional<sys::MailMessage> sent;
+    std::optional<XlsxReader> sheet;
+    QPdfDocument pdf;
+    QString pdfText, pdfTitle;
+    bool mailStarts = true;
+};
+
+TEST_F(StockListOutputs, SaveToExcelWritesTheShownColumnsWithTheirTypes)
+{
+    DialogResponder responder;
+    responder.expect("SaveExcelDialog", [&](QDialog& d) {
+        auto& save = static_cast<QFileDialog&>(d);
+        EXPECT_EQ(save.nameFilters(), QStringList{"*.XLSX"});
+        auto* name = save.findChild<QLineEdit*>("fileNameEdit");
+        EXPECT_NE(name, nullptr);
+        if (!name)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(name->text().toStdString(), "StockReport 14-12-2026 153007");
+        save.setDirectory(dir.path());
+        name->setText("stock.XLSX");
+        return int(QDialog::Accepted);
+    });
+    list->btnSaveExcelClick();
+    XlsxReader x(dir.filePath("stock.xlsx"));
+    ASSERT_TRUE(x.isValid()) << x.error().toStdString();
+    EXPECT_EQ(x.row(1), (QStringList{"SKU", "Picture", "Product Name", "Stock", "Value"}));
+    EXPECT_EQ(x.cell("A2").value, QStringLiteral("MUG-1"));
+    EXPECT_TRUE(x.cell("D2").isNumber());
+    EXPECT_EQ(x.cell("D2").value, QStringLiteral("1200"));
+    EXPECT_TRUE(x.cell("E2").isNumber());
+    EXPECT_DOUBLE_EQ(x.cell("E2").value.toDouble(), 3000.0);
+    EXPECT_EQ(x.cell("E2").numberFormat, QStringLiteral("\"€ \"#,##0.00;\"€ -\"#,##0.00"));
+
+    DialogResponder cancel;
+    cancel.expect("SaveExcelDialog", int(QDialog::Rejected));
+    list->btnSaveExcelClick();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"stock.xlsx"});
+}
+
+TEST_F(StockListOutputs, EmailExcelFileAttachesTheShownTextsAndSetsTheReportTitle)
+{
+    list->btnEmailExcelClick();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->subject, QStringLiteral("StockReport 14-12-2026 153007"));
+    EXPECT_EQ(sent->body, QStringLiteral("Please find attached your Excel stockreport.\n"));
+    ASSERT_EQ(sent->attachments.size(), 1);
+    EXPECT_EQ(sent->attachments.first(), report::temporaryFolder() + "StockReport 14-12-2026 153007.xlsx");
+    ASSERT_TRUE(sheet && sheet->isValid());
+    EXPECT_TRUE(sheet->cell("D2").isText());
+    EXPECT_EQ(sheet->cell("D2").value, shown(0, "stock"));
+    EXPECT_EQ(sheet->cell("E2").value, shown(0, "total"));
+    EXPECT_EQ(list->ReportLink.title(), "StockReport " + shortDate());
+    EXPECT_TRUE(list->btnEmailExcel->isEnabled());
+
+    // A second mail in the same second uses the same name.
+    sent.reset();
+    list->btnEmailExcelClick();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->attachments.first(), report::temporaryFolder() + "StockReport 14-12-2026 153007.xlsx");
+}
+
+TEST_F(StockListOutputs, EmailPdfFileAttachesTheReportWithTodaysTitle)
+{
+    list->btnEmailPDFClick();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->subject, QStringLiteral("StockReport 14-12-2026 153007"));
+    EXPECT_EQ(sent->body, QStringLiteral("Please find attached your PDF stockreport.\n"));
+    EXPECT_EQ(sent->attachments.first(), report::temporaryFolder() + "StockReport 14-12-2026 153007.pdf");
+    EXPECT_TRUE(pdfText.contains("StockReport " + shortDate()));
+    EXPECT_TRUE(pdfText.contains("MUG-1"));
+    EXPECT_TRUE(pdfText.contains(shown(0, "total")));
+    EXPECT_EQ(pdfTitle, QStringLiteral("Kolvan Stock Report"));
+}
+
+TEST_F(StockListOutputs, AMailProgramThatDoesNotStartIsAnErrorAndGivesTheButtonBack)
+{
+    mailStarts = false;
+    EXPECT_THROW(list->btnEmailExcelClick(), mail::MailError);
+    EXPECT_TRUE(list->btnEmailExcel->isEnabled());
+    EXPECT_FALSE(QFile::exists(report::temporaryFolder() + "StockReport 14-12-2026 153007.xlsx"));
+}
+
+TEST_F(StockListOutputs, SaveToPdfAndPrintCarryTheTitleLastSet)
+{
+    // Before any title: the print has none.
+    const QString printed = dir.filePath("printed.pdf");
+    const auto printTo = [&](const QString& file) {
+        DialogResponder responder;
+        responder.expect("PrintDialog", [&](QDialog& d) {
+            QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(file);
+            return int(QDialog::Accepted);
+        });
+        list->btnPrintClick();
+    };
+    printTo(printed);
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(printed), QPdfDocument::Error::None);
+    EXPECT_FALSE(doc.getAllText(0).text().contains("StockReport"));
+    EXPECT_TRUE(doc.getAllText(0).text().contains("PEN-1"));
+    doc.close();
+
+    {
+        DialogResponder responder;
+        responder.expect("PdfSaveDialog", [&](QDialog& d) {
+            auto& save = static_cast<QFileDialog&>(d);
+            auto* name = save.findChild<QLineEdit*>("fileNameEdit");
+            EXPECT_NE(name, nullptr);
+            if (!name)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(name->text().toStdString(), "StockReport 14-12-2026 153007.pdf");
+            save.setDirectory(dir.path());
+            name->setText("saved");
+            return int(QDialog::Accepted);
+        });
+        list->btnSavePDFClick();
+    }
+    ASSERT_EQ(doc.load(dir.filePath("saved.pdf")), QPdfDocument::Error::None);
+    EXPECT_TRUE(doc.getAllText(0).text().contains("StockReport 14-12-2026 153007"));
+    doc.close();
+
+    printTo(dir.filePath("again.pdf"));
+    ASSERT_EQ(doc.load(dir.filePath("again.pdf")), QPdfDocument::Error::None);
+    EXPECT_TRUE(doc.getAllText(0).text().contains("StockReport 14-12-2026 153007"));
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+#include "StockListFixture.h"
+#include "orders/GridFooter.h"
+#include "ui/Grid.h"
+#include "ui/ThemedButton.h"
+
+#include <QBuffer>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTimer>
+
+using namespace zuk;
+using namespace zuk::test;
+
+namespace {
+
+// Three regions; the column names of two match columns of the per-region views.
+class StockListScreen : public StockListTest
+{
+protected:
+    void SetUp() override
+    {
+        StockListTest::SetUp();
+        alpha = addRegion("Alpha", {.id = 1, .tamberlixRegion = "Accounting", .reservations = "N"});
+        beta = addRegion("Beta", {.id = 4, .tamberlixRegion = "Germany", .reservations = "N"});
+        gamma = addRegion("Gamma", {.id = 7, .tamberlixRegion = "Belgium", .reservations = "N"});
+        ProductOptions unpublished;
+        unpublished.published = false;
+        addProduct("MUG-1", alpha, 10, 2.5);
+        addProduct("MUG-1", beta, 0, 2.5);
+        addProduct("PEN-1", beta, 7, 1.0);
+        addProduct("CAP-1", alpha, 0, 10.0);
+        addProduct("HAT-1", gamma, 5, 3.0, unpublished);
+        addProduct("BAG-1", gamma, 2, 4.0);
+    }
+    UserOptions several(const QString& list)
+    {
+        UserOptions o;
+        o.moreCountry = list;
+        return o;
+    }
+    int alpha = 0, beta = 0, gamma = 0;
+};
+
+TEST_F(StockListScreen, AUserOfOneRegionSeesThePerSkuViewInEveryEdition)
+{
+    for (const char* edition : {"kolvandemo", "varuzeroze", "vudorovo"}) {
+        SCOPED_TRACE(edition);
+        tdb().exec("DELETE FROM jos_users");
+        login(QString::fromLatin1(edition), "Shopper", alpha);
+        openList();
+        EXPECT_EQ(list->shownView().kind, orders::StockListView::Stock);
+        ASSERT_EQ(list->RegionCheck->count(), 1);
+        EXPECT_EQ(list->RegionCheck->item(0)->text(), QStringLiteral("Alpha"));
+        EXPECT_EQ(list->RegionCheck->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(list->Region->value(), alpha);
+        EXPECT_EQ(skus(), (QStringList{"CAP-1", "MUG-1"}));
+        // Ticking does nothing to the per-SKU view.
+        list->btnNoneClick();
+        EXPECT_TRUE(list->RegionTimer->isActive());
+        list->RegionTimerTimer();
+        EXPECT_EQ(skus(), (QStringList{"CAP-1", "MUG-1"}));
+        tabs.reset();
+        form.reset();
+        data.reset();
+    }
+}
+
+TEST_F(StockListScreen, AUserOfAllRegionsIsNeverNarrowedByRegion)
+{
+    login("kolvandemo", "QOR Management", 0);
+    openList();
+    EXPECT_TRUE(list->RegionFilter.sql.isEmpty());
+    EXPECT_EQ(list->Region->value(), 0);
+    EXPECT_EQ(list->RegionCheck->count(), 3);
+    list->Timer1Timer();
+    EXPECT_EQ(list->dbStockList.filterSQL(), QStringLiteral("product_publish = 'Y'"));
+    EXPECT_EQ(skus(), (QStringList{"BAG-1", "CAP-1", "MUG-1", "PEN-1"}));
+    list->btnPublishedClick();
+    EXPECT_EQ(list->btnPublished->text(), QStringLiteral("Exclude Unpublished"));
+    EXPECT_EQ(skus(), (QStringList{"BAG-1", "CAP-1", "HAT-1", "MUG-1", "PEN-1"}));
+    list->btnPublishedClick();
+    EXPECT_EQ(list->btnPublished->text(), QStringLiteral("Include Unpublished"));
+    EXPECT_EQ(skus().size(), 4);
+}
+
+TEST_F(StockListScreen, SearchAndSwitchesNarrowByTheUsersRegions)
+{
+    login("kolvandemo", "Manager", -1, several("1,4"));
+    openList();
+    EXPECT_EQ(list->Region->value(), -1);
+    EXPECT_EQ(list->RegionCheck->count(), 2);
+    EXPECT_EQ(skus(), (QStringList{"CAP-1", "MUG-1", "PEN-1"}));
+    EXPECT_EQ(list->GridFooterBar->text(list->shownView().model->columnOf("product_sku")),
+              QStringLiteral("3"));
+
+    // A burst of keystrokes is one search, half a second after the last.
+    list->SearchEdit->setText("m");
+    list->SearchEdit->setText("mu");
+    EXPECT_TRUE(list->Timer1->isActive());
+    settle(700);
+    EXPECT_FALSE(list->Timer1->isActive());
+    EXPECT_EQ(skus(), QStringList{"MUG-1"});
+    EXPECT_TRUE(list->dbStockList.filterSQL().contains("country_id IN"));
+
+    // Pressing "Hide Out-of-Stock": only rows with available stock, summed per SKU.
+    list->SearchEdit->clear();
+    list->Timer1Timer();
+    list->btnOutofStockClick();
+    EXPECT_EQ(list->btnOutofStock->text(), QStringLiteral("Show Out-of-Stock"));
+    EXPECT_EQ(skus(), (QStringList{"MUG-1", "PEN-1"}));
+    list->btnOutofStockClick();
+    EXPECT_EQ(list->btnOutofStock->text(), QStringLiteral("Hide Out-of-Stock"));
+    EXPECT_EQ(skus().size(), 3);
+}
+
+TEST_F(StockListScreen, PerRegionViewOpensUnfilteredThenSearchThenRegionStep)
+{
+    login("varuzeroze", "Manager", -1, several("1,4,7"));
+    openList();
+    ASSERT_EQ(list->shownView().kind, orders::StockListView::Extended);
+    EXPECT_TRUE(list->dbExtendedStockList.filterSQL().isEmpty());
+    EXPECT_EQ(skus().size(), 5); // unpublished too, before the first search step
+    EXPECT_TRUE(list->Timer1->isActive());
+    EXPECT_TRUE(list->RegionTimer->isActive());
+
+    list->Timer1Timer();
+    EXPECT_EQ(list->dbExtendedStockList.filterSQL(),
+              QStringLiteral("product_publish = 'Y' and country_id IN (:region0, :region1, :region2)"));
+
+    // The region step: all the user's regions, their columns shown, and Gamma's column is missing.
+    DialogResponder responder;
+    responder.expect("", int(QMessageBox::Ok));
+    list->RegionTimerTimer();
+    EXPECT_EQ(responder.shown().size(), 1);
+    EXPECT_TRUE(responder.texts().contains("Db Regio Belgium niet gevonden."));
+    EXPECT_EQ(list->dbExtendedStockList.filterSQL(),
+              QStringLiteral("product_publish = 'Y' and country_id IN (:ticked0, :ticked1, :ticked2)"));
+    EXPECT_TRUE(columnShown("Accounting"));
+    EXPECT_TRUE(columnShown("Germany"));
+    EXPECT_FALSE(columnShown("active"));
+
+    // Unticking a region hides its column and narrows the list; unticking all lists every region.
+    list->RegionCheck->item(1)->setCheckState(Qt::Unchecked); // Beta
+    responder.expect("", int(QMessageBox::Ok));
+    list->RegionTimerTimer();
+    EXPECT_FALSE(columnShown("Germany"));
+    EXPECT_TRUE(columnShown("Accounting"));
+    EXPECT_EQ(list->dbExtendedStockList.filterSQL(),
+              QStringLiteral("product_publish = 'Y' and country_id IN (:ticked0, :ticked1)"));
+    list->btnNoneClick();
+    responder.expect("", int(QMessageBox::Ok));
+    list->RegionTimerTimer();
+    EXPECT_EQ(list->dbExtendedStockList.filterSQL(), QStringLiteral("product_publish = 'Y'"));
+    EXPECT_FALSE(columnShown("Accounting"));
+    EXPECT_EQ(skus().size(), 4);
+}
+
+TEST_F(StockListScreen, TicksRestartTheRegionTimerUnlessTheStepRuns)
+{
+    login("varuzeroze", "Manager", -1, several("1,4"));
+    openList();
+    list->RegionTimer->stop();
+    list->RegionCheck->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(list->RegionTimer->isActive());
+    EXPECT_EQ(list->RegionTimer->interval(), 1500);
+    list->RegionTimer->stop();
+    list->RegionBusy = true;
+    list->RegionCheck->item(0)->setCheckState(Qt::Checked);
+    EXPECT_FALSE(list->RegionTimer->isActive());
+}
+
+TEST_F(StockListScreen, SecondPerRegionViewShowsTheColumnsOfTheUsersRegionsAfterTheRegionStep)
+{
+    login("vudorovo", "Manager", -1, several("1,7"));
+    openList();
+    ASSERT_EQ(list->shownView().kind, orders::StockListView::Brum);
+    EXPECT_EQ(list->dbBrumStockList.filterSQL(),
+              QStringLiteral("product_publish = 'Y' and country_id IN (:region0, :region1)"));
+    EXPECT_FALSE(columnShown("France"));
+    EXPECT_FALSE(columnShown("Belgium"));
+    EXPECT_FALSE(columnShown("actual_stock")); // the scope is not all regions
+    EXPECT_TRUE(columnShown("price"));
+
+    DialogResponder responder;
+    responder.expect("", int(QMessageBox::Ok)); // Alpha's column "Accounting" is not in this view
+    list->RegionTimerTimer();
+    EXPECT_EQ(responder.shown().size(), 1);
+    EXPECT_TRUE(responder.texts().contains("Db Regio Accounting niet gevonden."));
+    EXPECT_TRUE(columnShown("Belgium"));
+    // A switch in this view runs the region step.
+    responder.expect("", int(QMessageBox::Ok));
+    list->btnOutofStockClick();
+    EXPECT_EQ(
+        list->dbBrumStockList.filterSQL(),
+        QStringLiteral("actual_stock > 0 and product_publish = 'Y' and country_id IN (:ticked0, :ticked1)"));
+}
+
+TEST_F(StockListScreen, ReservationsShowAvailableAndReservedStock)
+{
+    tdb().exec("UPDATE jos_zuk_parameters SET Reservations = 'J'");
+    login("kolvandemo", "Shopper", alpha);
+    openList();
+    EXPECT_TRUE(columnShown("avstock"));
+    EXPECT_TRUE(columnShown("resstock"));
+    EXPECT_EQ(list->Grid->columnWidth(list->StockView.model->columnOf("name")), 280);
+}
+
+TEST_F(StockListScreen, WithoutReservationsTheStockColumnsStayHidden)
+{
+    login("kolvandemo", "Shopper", alpha);
+    openList();
+    EXPECT_FALSE(columnShown("avstock"));
+    EXPECT_FALSE(columnShown("resstock"));
+    EXPECT_TRUE(columnShown("stock"));
+}
+
+TEST_F(StockListScreen, AViewerCannotPrintExportOrMail)
+{
+    UserOptions viewer;
+    viewer.usertype = QStringLiteral("Viewer");
+    login("kolvandemo", "Viewer", alpha, viewer);
+    openList();
+    for (ui::ThemedButton* b :
+         {list->btnPrint, list->btnSaveExcel, list->btnSavePDF, list->btnEmailExcel, list->btnEmailPDF})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(list->btnPublished->isEnabled());
+    EXPECT_EQ(skus().size(), 2);
+}
+
+TEST_F(StockListScreen, ThePictureFollowsTheFocusAndOpensTheCardOfTheFirstRowOfTheSku)
+{
+    ProductOptions withPicture;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    image.save(&buffer, "JPG");
+    withPicture.picture = jpeg;
+    const int first = addProduct("LMP-1", alpha, 3, 9.0, withPicture);
+    addProduct("LMP-1", beta, 3, 9.0);
+    login("kolvandemo", "Manager", -1, several("1,4"));
+    QString asked;
+    form->ShowProductDetailDialog = [&](QWidget* owner, const QString& productId) {
+        EXPECT_EQ(owner, list);
+        asked = productId;
+    };
+    openList();
+    const int row = int(skus().indexOf("LMP-1"));
+    ASSERT_GE(row, 0);
+    list->Grid->setCurrentIndex(list->Grid->model()->index(row, 0));
+    EXPECT_EQ(list->focusedSku(), QStringLiteral("LMP-1"));
+    EXPECT_FALSE(list->cxDBImage1->pixmap().isNull());
+    list->cxDBImage1Click();
+    EXPECT_EQ(asked, QString::number(first));
+
+    // A SKU without a picture clears it.
+    list->Grid->setCurrentIndex(list->Grid->model()->index(skus().indexOf("MUG-1"), 0));
+    EXPECT_TRUE(list->cxDBImage1->pixmap().isNull());
+}
+
+TEST_F(StockListScreen, RowHeightAppliesToTheShownView)
+{
+    login("kolvandemo", "Shopper", alpha);
+    openList();
+    EXPECT_EQ(list->Grid->verticalHeader()->defaultSectionSize(), 32);
+    list->RowHeightEdit->setValue(60);
+    EXPECT_EQ(list->Grid->verticalHeader()->defaultSectionSize(), 60);
+}
+
+} // namespace

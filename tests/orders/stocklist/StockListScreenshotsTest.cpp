@@ -1,0 +1,72 @@
+// Screenshots of the stock list on the demonstration data; written only when ZUK_SCREENSHOT_DIR is set.
+
+#include "Screenshot.h"
+#include "SqlFile.h"
+#include "StockListFixture.h"
+#include "sys/Seams.h"
+#include "ui/Grid.h"
+
+#include <QLineEdit>
+
+using namespace zuk;
+using namespace zuk::test;
+
+namespace {
+
+class StockListScreenshots : public StockListTest
+{
+protected:
+    void SetUp() override
+    {
+        StockListTest::SetUp();
+        dir = qEnvironmentVariable("ZUK_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            GTEST_SKIP() << "ZUK_SCREENSHOT_DIR not set";
+        for (const QString& statement : splitSqlScript(readSqlFile(QStringLiteral("demo.sql"))))
+            tdb().exec(statement);
+    }
+    // Logs in a demonstration user (password: the name + "123") in the edition.
+    void loginDemo(const QString& edition, const QString& name)
+    {
+        sandbox = std::make_unique<StartupSandbox>();
+        sandbox->setEditionKey(edition);
+        const ServerAddress server = tdb().address();
+        sandbox->writeEditions(server.host, int(server.port), server.password);
+        data = std::make_unique<TMainData>();
+        LoginScreenDriver driver([&](TSplashForm& s) { typeLogin(s, name, name + QStringLiteral("123")); });
+        form = std::make_unique<TMainForm>(*data, sandbox->options());
+        ASSERT_EQ(form->outcome(), TMainForm::Outcome::LoggedIn);
+        tabs = std::make_unique<WorkTabs>();
+    }
+    void shoot(const QString& name)
+    {
+        list->Timer1Timer();
+        // Out of its page, so that the page's layout does not size it.
+        std::unique_ptr<TfrmStockList> own(list);
+        list->setParent(nullptr);
+        list->Grid->setCurrentIndex(list->Grid->model()->index(1, 0));
+        EXPECT_TRUE(saveScreenshot(*list, dir + "/" + name, QSize(1280, 800)));
+        list = nullptr;
+    }
+    QString dir;
+};
+
+TEST_F(StockListScreenshots, PerSkuAndPerRegion)
+{
+    loginDemo("kolvandemo", "manager");
+    openList(QSize(1280, 800));
+    shoot("stocklist-1280x800.png");
+
+    tabs.reset();
+    form.reset();
+    data.reset();
+    loginDemo("varuzeroze", "manager");
+    DialogResponder responder; // the demonstration regions have no columns in that view
+    for (int i = 0; i < 2; ++i)
+        responder.expect("", int(QMessageBox::Ok));
+    openList(QSize(1280, 800));
+    list->RegionTimerTimer();
+    shoot("stocklist-regions-1280x800.png");
+}
+
+} // namespace
