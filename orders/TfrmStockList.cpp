@@ -8,6 +8,7 @@
 #include "orders/StockPictureModel.h"
 #include "report/ReportFiles.h"
 #include "report/XlsxExport.h"
+#include "shell/Codes.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -297,7 +298,8 @@ void TfrmStockList::Initialize()
     // Look, and the rights of a viewer.
     const Look& look = currentLook();
     const QList<ui::ThemedButton*> outputs{btnPrint, btnSaveExcel, btnSavePDF, btnEmailExcel, btnEmailPDF};
-    const bool viewer = data.qryUsers.value(QStringLiteral("usertype")).toString() == QLatin1String("Viewer");
+    // Rights read the role, not the user type the web shop keeps.
+    const bool viewer = roleIs(data.qryUsers.value(QStringLiteral("Function")).toString(), Role::Viewer);
     for (ui::ThemedButton* b : outputs) {
         if (viewer)
             b->setEnabled(false);

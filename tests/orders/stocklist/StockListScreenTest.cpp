@@ -220,15 +220,29 @@ TEST_F(StockListScreen, WithoutReservationsTheStockColumnsStayHidden)
 
 TEST_F(StockListScreen, AViewerCannotPrintExportOrMail)
 {
-    UserOptions viewer;
-    viewer.usertype = QStringLiteral("Viewer");
-    login("kolvandemo", "Viewer", alpha, viewer);
-    openList();
-    for (ui::ThemedButton* b :
-         {list->btnPrint, list->btnSaveExcel, list->btnSavePDF, list->btnEmailExcel, list->btnEmailPDF})
-        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    EXPECT_TRUE(list->btnPublished->isEnabled());
-    EXPECT_EQ(skus().size(), 2);
+    // The role decides, not the user type.
+    const struct
+    {
+        const char* role;
+        const char* usertype;
+        bool outputs;
+    } cases[] = {{"Viewer", "Registered", false}, {"Shopper", "Viewer", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role);
+        tdb().exec("DELETE FROM jos_users");
+        UserOptions o;
+        o.usertype = QString::fromLatin1(c.usertype);
+        login("kolvandemo", QString::fromLatin1(c.role), alpha, o);
+        openList();
+        for (ui::ThemedButton* b :
+             {list->btnPrint, list->btnSaveExcel, list->btnSavePDF, list->btnEmailExcel, list->btnEmailPDF})
+            EXPECT_EQ(b->isEnabled(), c.outputs) << b->text().toStdString();
+        EXPECT_TRUE(list->btnPublished->isEnabled());
+        EXPECT_EQ(skus().size(), 2);
+        tabs.reset();
+        form.reset();
+        data.reset();
+    }
 }
 
 TEST_F(StockListScreen, ThePictureFollowsTheFocusAndOpensTheCardOfTheFirstRowOfTheSku)
