@@ -173,6 +173,13 @@ public:
     std::function<void(QWidget* owner, const QString& productId)> ShowProductDetailDialog;
     // The request editor for a new request (id 0); until it is set, the request list opens instead.
     std::function<void(int requestId)> ShowProductRequestEditDialog;
+    // Product functions the products screen calls, built in other parts of the program; while one is
+    // empty, the control that calls it is disabled. A new product (true when one was created; the
+    // flag "duplicate" has no effect), a SKU rename (the new SKU, or empty when cancelled), and the
+    // stock redistribution of the products list's current SKU.
+    std::function<bool(QWidget* owner, bool duplicate)> ShowNewProductDialog;
+    std::function<QString(QWidget* owner)> ShowChangeSKUDialog;
+    std::function<void(QWidget* owner)> ShowReservationEditDialog;
 
     void FormCreate();
     void FormActivate();
