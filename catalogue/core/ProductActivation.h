@@ -1,0 +1,24 @@
+#pragma once
+
+// Switching a SKU inactive or active again in every region, from the products list.
+
+#include <QString>
+
+namespace db {
+class Command;
+class Query;
+} // namespace db
+
+namespace zuk::catalogue {
+
+inline constexpr const char* DeactivateCaption = "DeActivate Product";
+inline constexpr const char* ActivateCaption = "Activate Product";
+inline constexpr const char* SelectOneProductMessage = "Please select at least one product";
+
+// The SKU at the list's current row gets `active` on every region row (command: the update by
+// :active and :sku). Deactivating moves the list one row on first (back when that was the last row)
+// and returns there after the list is read again; activating returns to the SKU itself. Returns the
+// SKU the list was located on.
+QString changeActive(db::Query& list, db::Command& deActivateProduct, bool active);
+
+} // namespace zuk::catalogue

@@ -1,0 +1,28 @@
+#pragma once
+
+// What a role may do on the products screen. Only the roles named in the rules count, so that a
+// user without a role, or with one the program does not know, gets the viewer's narrow rights.
+
+#include <QString>
+
+namespace zuk::catalogue {
+
+struct ProductScreenRights
+{
+    bool publishedOnly = true;   // the list shows published products of the user's regions only
+    bool inactiveToggle = false; // "Include InActive Products" and "Deactivate Product"
+    bool editing = false;        // "Edit", "Change Reservations", the InActive column, status clicks
+    bool boutique = false;       // "Transfer to Boutique" (one edition only)
+    bool renameSku = false;      // "Rename SKU"
+    bool newProduct = false;     // "New Product"
+    bool hidesPrice = false;     // no price row and no available-stock column
+
+    bool operator==(const ProductScreenRights&) const = default;
+};
+
+ProductScreenRights productScreenRights(const QString& function, const QString& editionKey);
+
+// Staff: the list is not limited to published products.
+bool seesUnpublishedProducts(const QString& function);
+
+} // namespace zuk::catalogue

@@ -1,0 +1,45 @@
+// What each role may do on the products screen.
+
+#include "catalogue/core/ProductScreenRights.h"
+
+#include <gtest/gtest.h>
+
+using namespace zuk::catalogue;
+
+namespace {
+
+TEST(ProductScreenRights, PerRole)
+{
+    // published only, inactive toggle and deactivate, editing, boutique, rename, new, hides price
+    const struct
+    {
+        const char* role;
+        ProductScreenRights rights;
+    } cases[] = {
+        {"Shop Administrator", {false, true, true, true, true, true, false}},
+        {"QOR Management", {false, true, true, true, true, true, false}},
+        {"QOR Employee", {false, true, true, true, false, true, false}},
+        {"Manager", {false, true, true, true, false, true, false}},
+        {"Warehouse Admin", {false, true, false, false, false, false, false}},
+        {"Region Manager", {true, false, false, false, false, false, false}},
+        {"Viewer", {true, false, false, false, false, false, false}},
+        {"Shopper", {true, false, false, false, false, false, false}},
+        {"Limited Shopper", {true, false, false, false, false, false, false}},
+        {"Shopper Requests", {true, false, false, false, false, false, false}},
+        {"Shopper Express", {true, false, false, false, false, false, false}},
+        {"Shopper NoStock", {true, false, false, false, false, false, true}},
+        // Not a role of this program: nothing beyond looking.
+        {"", {true, false, false, false, false, false, false}},
+        {"manager", {true, false, false, false, false, false, false}},
+        {"Store Manager", {true, false, false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        const QString role = QString::fromLatin1(c.role);
+        EXPECT_EQ(productScreenRights(role, QStringLiteral("varuzeroze")), c.rights) << c.role;
+        ProductScreenRights elsewhere = c.rights;
+        elsewhere.boutique = false; // the boutique is one edition's
+        EXPECT_EQ(productScreenRights(role, QStringLiteral("zareridozu2")), elsewhere) << c.role;
+    }
+}
+
+} // namespace
