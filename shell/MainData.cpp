@@ -80,6 +80,31 @@ void TMainData::declareDatasets()
 
     dbMiniProduct.setSQL(QStringLiteral(
         "SELECT distinct product_sku, product_name,active from jos_vm_product order by product_sku "));
+    // True until the products screen's inactive toggle switches it; kept from one opening to the next.
+    dbFullProduct.setParam(QStringLiteral("active"), true);
+
+    dbMiniProductExtra.setSQL(lines(
+        {"SELECT distinct product_sku, product_name,active from jos_vm_product",
+         "JOIN jos_vm_product_category_xref ON "
+         "(jos_vm_product_category_xref.product_id=jos_vm_product.product_id)",
+         "JOIN jos_vm_category ON (jos_vm_category.category_id = jos_vm_product_category_xref.category_id)",
+         "WHERE category_name = :category", "order by product_sku"}));
+    QryUniqueCat.setSQL(lines({"SELECT 'All Categories' as description", "UNION",
+                               "SELECT distinct category_name as description from jos_vm_category where "
+                               "category_id >= :top"}));
+    PublishedTable.addField(QStringLiteral("CountryID"), db::FieldType::Int);
+    PublishedTable.addField(QStringLiteral("Check"), db::FieldType::Bool);
+    PublishedTable.addField(QStringLiteral("CountryName"), db::FieldType::Text, 20);
+    PublishedTable.addField(QStringLiteral("Stock"), db::FieldType::Int);
+    PublishedTable.addField(QStringLiteral("Created"), db::FieldType::DateTime);
+    PublishedTable.addField(QStringLiteral("NoLongerUsed"), db::FieldType::Bool);
+    PublishedTable.addField(QStringLiteral("ProductID"), db::FieldType::Int);
+    PublishedTable.addField(QStringLiteral("Reserved"), db::FieldType::Int);
+    PublishedTable.addField(QStringLiteral("TotalStock"), db::FieldType::Int);
+    PublishedTable.setIndexField(QStringLiteral("CountryID"));
+    DeActivateProduct.setSQL(
+        QStringLiteral("update jos_vm_product set active = :active where product_sku = :sku"));
+    spTransferToBoutique.setProcedureName(QStringLiteral("TransferToBoutique"));
 
     dbShoppingCart.setSQL(QStringLiteral("SELECT * FROM jos_zuk_shoppingcart where user_id = :user"));
     dbShoppingCart.setUpdateTable(QStringLiteral("jos_zuk_shoppingcart"),

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "db/StoredProc.h"
 #include "db/VirtualTable.h"
 
 #include <QObject>
@@ -38,6 +39,13 @@ public:
     db::Query dbProductPrice{MyConnection}; // detail of dbProducts
     db::Query dbFullProduct{MyConnection};
     db::Query dbMiniProduct{MyConnection};
+    // The products screen's own: the list of one category (by name), the category chooser, the status
+    // per region, the (de)activation of a SKU in every region, and the hand-over to the boutique.
+    db::Query dbMiniProductExtra{MyConnection};
+    db::Query QryUniqueCat{MyConnection};
+    db::VirtualTable PublishedTable;
+    db::Command DeActivateProduct{MyConnection};
+    db::StoredProc spTransferToBoutique{MyConnection};
     db::Query dbShoppingCart{MyConnection};
     db::Query dbCartSelection{MyConnection};
     db::Query dbUserSelection{MyConnection};

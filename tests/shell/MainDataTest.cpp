@@ -38,7 +38,7 @@ TEST(MainData, EveryDatasetOpensAgainstTheSchema)
 
     data.dbPictures.setParam(QStringLiteral("sku"), QStringLiteral("SKU-1"));
     data.dbFullProduct.setParam(QStringLiteral("sku"), QStringLiteral("SKU-1"));
-    data.dbFullProduct.setParam(QStringLiteral("active"), true);
+    EXPECT_TRUE(data.dbFullProduct.param(QStringLiteral("active")).toBool()) << "active products at first";
     data.dbShoppingCart.setParam(QStringLiteral("user"), user);
     data.dbCartSelection.setParam(QStringLiteral("region"), region);
     data.dbQuickLists.setParam(QStringLiteral("user"), user);
@@ -48,6 +48,8 @@ TEST(MainData, EveryDatasetOpensAgainstTheSchema)
     data.dbOrderAddress.setParam(QStringLiteral("order_id"), 1);
     data.CheckProductRequest.setParam(QStringLiteral("userid"), user);
     data.QryExternalStock.setParam(QStringLiteral("Land"), region);
+    data.dbMiniProductExtra.setParam(QStringLiteral("category"), QStringLiteral("Tools"));
+    data.QryUniqueCat.setParam(QStringLiteral("top"), 0);
     data.qryUsers.setSQL(QStringLiteral("SELECT * FROM jos_users WHERE username = :username"));
     data.qryUsers.setParam(QStringLiteral("username"), QStringLiteral("piet"));
 
@@ -88,6 +90,9 @@ TEST(MainData, EveryDatasetOpensAgainstTheSchema)
         {"MYSQLKeepAlive", &data.MYSQLKeepAlive},
         {"QryExternalStock", &data.QryExternalStock},
         {"qryPriceless", &data.qryPriceless},
+        {"dbMiniProductExtra", &data.dbMiniProductExtra},
+        {"QryUniqueCat", &data.QryUniqueCat},
+        {"PublishedTable", &data.PublishedTable},
     };
     for (const auto& [name, dataset] : datasets) {
         try {
@@ -107,6 +112,13 @@ TEST(MainData, EveryDatasetOpensAgainstTheSchema)
     EXPECT_EQ(data.dbCartSelection.field(QStringLiteral("quantity")).asInt(), 0);
     EXPECT_EQ(data.dbCategories.recordCount(), 1);
     EXPECT_EQ(data.CheckProductRequest.field(QStringLiteral("PENDING")).asInt(), 0);
+    EXPECT_EQ(data.dbMiniProductExtra.recordCount(), 1);
+    EXPECT_EQ(data.QryUniqueCat.recordCount(), 2); // "All Categories" and "Tools"
+    EXPECT_NO_THROW(data.spTransferToBoutique.setParam(QStringLiteral("pSKU"), QStringLiteral("SKU-1")));
+    EXPECT_NO_THROW(data.spTransferToBoutique.execute());
+    data.DeActivateProduct.setParam(QStringLiteral("active"), false);
+    data.DeActivateProduct.setParam(QStringLiteral("sku"), QStringLiteral("SKU-1"));
+    EXPECT_EQ(data.DeActivateProduct.execute(), 1);
     EXPECT_EQ(data.NewUUID().size(), 36);
 }
 
