@@ -3,6 +3,7 @@
 #include "catalogue/TdlgProductRequestEdit.h"
 #include "catalogue/TfrmCategories.h"
 #include "catalogue/TfrmProductRequests.h"
+#include "catalogue/TfrmProducts.h"
 #include "catalogue/TfrmSKUConversion.h"
 #include "orders/TfrmCustomer.h"
 #include "orders/TfrmExternalProductsreport.h"
@@ -42,4 +43,5 @@ void registerScreens(zuk::WorkTabs& tabs)
             zuk::ShowProductRequestEditDialog(zuk::MainForm, requestId);
         };
     tabs.registerFrame<zuk::TfrmStockList>(QStringLiteral("TfrmStockList"));
+    tabs.registerFrame<zuk::TfrmProducts>(QStringLiteral("TfrmProducts"));
 }

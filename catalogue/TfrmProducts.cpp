@@ -1,0 +1,934 @@
+#include "catalogue/TfrmProducts.h"
+
+#include "catalogue/CheckBoxColumnsModel.h"
+#include "catalogue/core/ProductActivation.h"
+#include "catalogue/core/ProductListFilter.h"
+#include "catalogue/core/RegionProductCreation.h"
+#include "catalogue/core/RegionStatusTable.h"
+#include "db/Dataset.h"
+#include "db/DatasetModel.h"
+#include "db/DisplayFormat.h"
+#include "db/Error.h"
+#include "db/Field.h"
+#include "shell/Codes.h"
+#include "shell/Conventions.h"
+#include "shell/LookWidgets.h"
+#include "shell/MainData.h"
+#include "shell/MainForm.h"
+#include "shell/Scope.h"
+#include "shell/SharedDialogs.h"
+#include "shell/UiContext.h"
+#include "sys/Seams.h"
+#include "ui/GradientPanel.h"
+#include "ui/Grid.h"
+#include "ui/ThemedButton.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace zuk {
+
+namespace {
+
+const QString kAllCategories = QStringLiteral("All Categories");
+const QString kPriceFormat = QStringLiteral("€ ,0.000;€ -,0.000");
+const QString kStockFormat = QStringLiteral(",0; -,0");
+constexpr int ThumbnailSize = 115;
+constexpr int DetailsRowHeight = 20;
+constexpr int NameRole = Qt::UserRole + 1;
+
+QString userText(const char* field)
+{
+    db::Query& u = MainData->qryUsers;
+    const QString name = QString::fromLatin1(field);
+    return u.isOpen() && u.hasField(name) ? u.value(name).toString() : QString();
+}
+
+QVariant setting(const QString& field)
+{
+    db::Query& p = MainData->dbParameters;
+    return p.isOpen() && !p.isEmpty() && p.hasField(field) ? p.value(field) : QVariant();
+}
+
+QString editionKey()
+{
+    return MainForm ? MainForm->editionKey() : QString();
+}
+
+int scopeRegion()
+{
+    return MainForm ? MainForm->Region : 0;
+}
+
+ScopeUser scopeUser()
+{
+    db::Query& u = MainData->qryUsers;
+    return u.isOpen() && !u.isEmpty() ? scopeUserFrom(u) : ScopeUser{};
+}
+
+void reread(db::Query& q)
+{
+    if (q.isOpen())
+        q.refresh();
+    else
+        q.open();
+}
+
+ui::ThemedButton* button(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new ui::ThemedButton(caption, parent);
+    b->setObjectName(name);
+    b->hide();
+    return b;
+}
+
+QLabel* label(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+// One row of the details: its name, caption, the fields it shows, and its hint.
+struct DetailRow
+{
+    QString name;
+    QString caption;
+    QStringList fields;
+    QString hint;
+    bool price = false;
+};
+
+QList<DetailRow> detailRows()
+{
+    QList<DetailRow> rows = {
+        {QStringLiteral("ContentSKU"), QStringLiteral("Product SKU"), {QStringLiteral("product_sku")}, {}},
+        {QStringLiteral("ContentName"), QStringLiteral("Product name"), {QStringLiteral("product_name")}, {}},
+        {QStringLiteral("ContentGridDBEditorRow12"),
+         QStringLiteral("Price"),
+         {QStringLiteral("product_price")},
+         {},
+         true},
+        {QStringLiteral("ContentPackagingUnit"),
+         QStringLiteral("Packaging Unit"),
+         {QStringLiteral("packaging_unit")},
+         QStringLiteral("This means this propduct can only be ordered in multiples of this quantity")},
+        {QStringLiteral("ContentHSCode"), QStringLiteral("HS Code"), {QStringLiteral("hs_code")}, {}},
+        {QStringLiteral("ContentSize"),
+         QStringLiteral("Length / Width / Height"),
+         {QStringLiteral("product_length"), QStringLiteral("product_width"),
+          QStringLiteral("product_height")},
+         {}},
+        {QStringLiteral("ContentLWHUOM"),
+         QStringLiteral("LxWxH UOM"),
+         {QStringLiteral("product_lwh_uom")},
+         QStringLiteral("Example : Inches, Centimeters")},
+        {QStringLiteral("ContentWeight"), QStringLiteral("Weight"), {QStringLiteral("product_weight")}, {}},
+        {QStringLiteral("ContentWeightUOM"),
+         QStringLiteral("Weight UOM"),
+         {QStringLiteral("product_weight_uom")},
+         QStringLiteral("Example : Pounds, Kilos")},
+        {QStringLiteral("ContentProductUnit"),
+         QStringLiteral("Product Unit"),
+         {QStringLiteral("product_unit")},
+         QStringLiteral("Example : Piece, STK, Box")},
+        {QStringLiteral("ContentEAN"),
+         QStringLiteral("EAN Code"),
+         {QStringLiteral("ean")},
+         QStringLiteral("Barcode")},
+    };
+    for (int i = 1; i <= 8; ++i)
+        rows.append({QStringLiteral("ContentVrijVeld%1").arg(i),
+                     QStringLiteral("Vrijveld%1").arg(i),
+                     {QStringLiteral("Vrijveld%1").arg(i)},
+                     {}});
+    for (int i = 1; i <= 5; ++i)
+        rows.append({QStringLiteral("ContentAdminVeld%1").arg(i),
+                     QStringLiteral("AdminVeld%1").arg(i),
+                     {QStringLiteral("AdminVeld%1").arg(i)},
+                     {}});
+    rows.append({QStringLiteral("ContentMinimumStock"),
+                 QStringLiteral("Minimum stock"),
+                 {QStringLiteral("minimum_stock")},
+                 {}});
+    return rows;
+}
+
+bool isFreeRow(const QString& name)
+{
+    return name.startsWith(QLatin1String("ContentVrijVeld")) ||
+           name.startsWith(QLatin1String("ContentAdminVeld"));
+}
+
+} // namespace
+
+TfrmProducts::TfrmProducts(QWidget* parent) : TfrmZUKFrame(parent)
+{
+    setObjectName(QStringLiteral("TfrmProducts"));
+    QWidget* p = Panel;
+
+    cxLabel5 = label(QStringLiteral("cxLabel5"), QStringLiteral("Search"), p);
+    SearchEdit = new QLineEdit(p);
+    SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
+    cxLabel5->setBuddy(SearchEdit);
+    SearchEditClear = SearchEdit->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
+                                            QLineEdit::TrailingPosition);
+    SearchEditClear->setObjectName(QStringLiteral("SearchEditClear"));
+    SearchEditClear->setToolTip(QStringLiteral("Clear"));
+    SearchEditClear->setVisible(false);
+    connect(SearchEdit, &QLineEdit::textChanged, this, &TfrmProducts::SearchEditPropertiesChange);
+    connect(SearchEditClear, &QAction::triggered, this, &TfrmProducts::SearchEditPropertiesButtonClick);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(300);
+    connect(Timer1, &QTimer::timeout, this, &TfrmProducts::Timer1Timer);
+
+    CategoryEdit = new QComboBox(p);
+    CategoryEdit->setObjectName(QStringLiteral("CategoryEdit"));
+    CategoryEdit->setAccessibleName(QStringLiteral("Category"));
+    CategoryEdit->setMaxVisibleItems(12);
+    CategoryEdit->addItem(kAllCategories);
+    connect(CategoryEdit, &QComboBox::currentTextChanged, this, &TfrmProducts::CategoryEditPropertiesChange);
+
+    // The two lists: all products, and those of one category.
+    const QList<db::GridColumn> listColumns = {
+        db::gridColumn(QStringLiteral("product_sku"), QStringLiteral("SKU"), 145),
+        db::gridColumn(QStringLiteral("product_name"), QStringLiteral("Product name"), 410),
+        db::gridColumn(QStringLiteral("active"), QStringLiteral("InActive"), 60)};
+    m_fullModel = new db::DatasetModel(&MainData->dbMiniProduct, listColumns, this);
+    m_extraModel = new db::DatasetModel(&MainData->dbMiniProductExtra, listColumns, this);
+    m_fullChecks = new CheckBoxColumnsModel(m_fullModel, this);
+    m_extraChecks = new CheckBoxColumnsModel(m_extraModel, this);
+    for (CheckBoxColumnsModel* m : {m_fullChecks, m_extraChecks})
+        m->setCheckColumn(QStringLiteral("active"), true);
+    ProductGrid = new ui::Grid(p);
+    ProductGrid->setObjectName(QStringLiteral("ProductGrid"));
+    ProductGrid->setAccessibleName(QStringLiteral("Products"));
+    for (db::DatasetModel* m : {m_fullModel, m_extraModel}) {
+        m->setColumnVisible(QStringLiteral("active"), false);
+        db::Query* list = static_cast<db::Query*>(m->dataset());
+        connect(list, &db::Dataset::recordMoved, this, [this, list] {
+            if (list == &shownList())
+                scheduleFocus();
+        });
+        connect(m, &db::DatasetModel::currentRowChanged, this, [this, m](int row) {
+            if (ProductGrid->model() &&
+                static_cast<QIdentityProxyModel*>(ProductGrid->model())->sourceModel() == m && row >= 0 &&
+                ProductGrid->currentIndex().row() != row)
+                ProductGrid->selectRow(row);
+        });
+    }
+
+    Previous = button(QStringLiteral("Previous"), QStringLiteral("Previous"), p);
+    Next = button(QStringLiteral("Next"), QStringLiteral("Next"), p);
+    Previous->show();
+    Next->show();
+    connect(Previous, &QPushButton::clicked, this, &TfrmProducts::PreviousClick);
+    connect(Next, &QPushButton::clicked, this, &TfrmProducts::NextClick);
+
+    ContentGrid = new QTableWidget(p);
+    ContentGrid->setObjectName(QStringLiteral("ContentGrid"));
+    ContentGrid->setAccessibleName(QStringLiteral("Product details"));
+    buildDetails();
+    connect(&MainData->dbFullProduct, &db::Dataset::recordMoved, this, &TfrmProducts::showDetails);
+    connect(&MainData->dbFullProduct, &db::Dataset::rowDataChanged, this, &TfrmProducts::showDetails);
+
+    cxLabel1 = label(QStringLiteral("cxLabel1"), QStringLiteral("Status per region"), p);
+    m_statusModel = new db::DatasetModel(
+        &MainData->PublishedTable,
+        {[] {
+             db::GridColumn c = db::gridColumn(QStringLiteral("Created"), QStringLiteral("Created"), 95);
+             c.format = QStringLiteral("dd-MMM-yyyy");
+             return c;
+         }(),
+         db::gridColumn(QStringLiteral("Check"), QStringLiteral("Published"), 70),
+         db::gridColumn(QStringLiteral("CountryName"), QStringLiteral("Region"), 165),
+         [] {
+             db::GridColumn c = db::gridColumn(QStringLiteral("Stock"), QStringLiteral("AV Stock"), 75);
+             c.format = kStockFormat;
+             c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+             return c;
+         }(),
+         [] {
+             db::GridColumn c = db::gridColumn(QStringLiteral("Reserved"), QStringLiteral("RES Stock"), 75);
+             c.format = kStockFormat;
+             c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+             c.visible = false;
+             return c;
+         }(),
+         [] {
+             db::GridColumn c =
+                 db::gridColumn(QStringLiteral("TotalStock"), QStringLiteral("Total Stock"), 80);
+             c.format = kStockFormat;
+             c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+             c.visible = false;
+             return c;
+         }()},
+        this);
+    m_statusChecks = new CheckBoxColumnsModel(m_statusModel, this);
+    m_statusChecks->setCheckColumn(QStringLiteral("Check"));
+    m_statusSort = new QSortFilterProxyModel(this);
+    m_statusSort->setSourceModel(m_statusChecks);
+    m_statusSort->setSortCaseSensitivity(Qt::CaseInsensitive);
+    m_statusSort->setDynamicSortFilter(false);
+    cxGrid1 = new ui::Grid(p);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setAccessibleName(QStringLiteral("Status per region"));
+    cxGrid1->setModel(m_statusSort);
+    cxGrid1->setSortingEnabled(false);
+    cxGrid1->horizontalHeader()->setSectionsClickable(false);
+    cxGrid1->horizontalHeader()->setSectionsMovable(false);
+    cxLabel1->setBuddy(cxGrid1);
+    connect(cxGrid1, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { GridViewCellClick(index.column(), index.row()); });
+    connect(m_statusModel, &QAbstractItemModel::modelReset, this, [this] {
+        const int region = m_statusModel->columnOf(QStringLiteral("CountryName"));
+        if (region >= 0)
+            m_statusSort->sort(region, Qt::AscendingOrder);
+    });
+
+    cxLabel4 = label(QStringLiteral("cxLabel4"), QStringLiteral("Thumbnail"), p);
+    ProductGraphic = label(QStringLiteral("ProductGraphic"), QString(), p);
+    ProductGraphic->setAlignment(Qt::AlignCenter);
+    ProductGraphic->setFrameShape(QFrame::StyledPanel);
+    ProductGraphic->setAccessibleName(QStringLiteral("Thumbnail"));
+    NoProduct = label(QStringLiteral("NoProduct"), QString(), p);
+    NoProduct->setAlignment(Qt::AlignCenter);
+    NoProduct->hide();
+
+    cxLabel2 = label(QStringLiteral("cxLabel2"), QStringLiteral("Short Description :"), p);
+    cxDBMemo1 = new QPlainTextEdit(p);
+    cxDBMemo1->setObjectName(QStringLiteral("cxDBMemo1"));
+    cxDBMemo1->setReadOnly(true);
+    cxLabel2->setBuddy(cxDBMemo1);
+
+    btnEdit = button(QStringLiteral("btnEdit"), QStringLiteral("Edit"), p);
+    btnNew = button(QStringLiteral("btnNew"), QStringLiteral("New Product"), p);
+    btnChangeSKU = button(QStringLiteral("btnChangeSKU"), QStringLiteral("Rename SKU"), p);
+    btnReservations = button(QStringLiteral("btnReservations"), QStringLiteral("Change Reservations"), p);
+    btnNoLongerUsed =
+        button(QStringLiteral("btnNoLongerUsed"), QString::fromLatin1(catalogue::IncludeInactiveCaption), p);
+    btnDeActivate = button(QStringLiteral("btnDeActivate"), QStringLiteral("Deactivate Product"), p);
+    btnBoutique = button(QStringLiteral("btnBoutique"), QStringLiteral("Transfer to Boutique"), p);
+    connect(btnEdit, &QPushButton::clicked, this, &TfrmProducts::btnEditClick);
+    connect(btnNew, &QPushButton::clicked, this, &TfrmProducts::btnNewClick);
+    connect(btnChangeSKU, &QPushButton::clicked, this, &TfrmProducts::btnChangeSKUClick);
+    connect(btnReservations, &QPushButton::clicked, this, &TfrmProducts::btnReservationsClick);
+    connect(btnNoLongerUsed, &QPushButton::clicked, this, &TfrmProducts::btnNoLongerUsedClick);
+    connect(btnDeActivate, &QPushButton::clicked, this, &TfrmProducts::btnDeActivateClick);
+    connect(btnBoutique, &QPushButton::clicked, this, &TfrmProducts::btnBoutiqueClick);
+
+    bindList(false);
+    layoutControls();
+}
+
+TfrmProducts::~TfrmProducts() = default;
+
+// ---- layout ----
+
+void TfrmProducts::layoutControls()
+{
+    const int w = width();
+    const int h = height();
+    const int top = 10;
+    const int listW = 634;
+    const int bottomBar = 48;
+    cxLabel5->setGeometry(8, top, 52, 26);
+    SearchEdit->setGeometry(62, top, 300, 26);
+    CategoryEdit->setGeometry(372, top, listW + 8 - 372, 26);
+    ProductGrid->setGeometry(8, top + 34, listW, h - top - 34 - bottomBar);
+    Previous->setGeometry(8, h - bottomBar + 10, 100, 30);
+    Next->setGeometry(116, h - bottomBar + 10, 100, 30);
+
+    const int x = 650;
+    const int detailsW = 380;
+    int shownRows = 0;
+    for (int r = 0; r < ContentGrid->rowCount(); ++r)
+        shownRows += ContentGrid->isRowHidden(r) ? 0 : 1;
+    const int detailsH = qMin(shownRows * DetailsRowHeight + 4, h / 2);
+    ContentGrid->setGeometry(x, top, detailsW, detailsH);
+    ContentGrid->setColumnWidth(0, 150);
+
+    const int side = x + detailsW + 12;
+    const int sideW = qMax(ThumbnailSize, w - side - 8);
+    cxLabel4->setGeometry(side, top, sideW, 20);
+    ProductGraphic->setGeometry(side, top + 22, ThumbnailSize, ThumbnailSize);
+    NoProduct->setGeometry(ProductGraphic->geometry());
+    int y = top + 22 + ThumbnailSize + 12;
+    for (ui::ThemedButton* b :
+         {btnEdit, btnNew, btnChangeSKU, btnReservations, btnNoLongerUsed, btnDeActivate}) {
+        b->setGeometry(side, y, qMin(sideW, 210), 30);
+        y += 34;
+    }
+
+    const int statusTop = top + detailsH + 12;
+    const int statusW = m_wideStatus ? 523 : 420;
+    cxLabel1->setGeometry(x, statusTop, 300, 20);
+    const int memoH = 80;
+    const int statusH = h - statusTop - 22 - memoH - 30 - bottomBar;
+    cxGrid1->setGeometry(x, statusTop + 22, statusW, qMax(60, statusH));
+    const int memoTop = statusTop + 22 + qMax(60, statusH) + 8;
+    cxLabel2->setGeometry(x, memoTop, 300, 20);
+    cxDBMemo1->setGeometry(x, memoTop + 22, qMin(w - x - 8, 620), memoH);
+    btnBoutique->setGeometry(x, h - bottomBar + 10, 200, 30);
+}
+
+void TfrmProducts::resizeEvent(QResizeEvent* event)
+{
+    TfrmZUKFrame::resizeEvent(event);
+    layoutControls();
+}
+
+// ---- details ----
+
+void TfrmProducts::buildDetails()
+{
+    const QList<DetailRow> rows = detailRows();
+    ContentGrid->setColumnCount(2);
+    ContentGrid->setRowCount(static_cast<int>(rows.size()) + 1);
+    ContentGrid->horizontalHeader()->hide();
+    ContentGrid->verticalHeader()->hide();
+    ContentGrid->verticalHeader()->setDefaultSectionSize(DetailsRowHeight);
+    ContentGrid->horizontalHeader()->setStretchLastSection(true);
+    ContentGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ContentGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    ContentGrid->setFocusPolicy(Qt::NoFocus);
+    auto* category = new QTableWidgetItem(QStringLiteral("Product details"));
+    QFont bold = category->font();
+    bold.setBold(true);
+    category->setFont(bold);
+    ContentGrid->setItem(0, 0, category);
+    ContentGrid->setSpan(0, 0, 1, 2);
+    for (int i = 0; i < rows.size(); ++i) {
+        const DetailRow& d = rows[i];
+        auto* caption = new QTableWidgetItem(d.caption);
+        caption->setData(NameRole, d.name);
+        caption->setToolTip(d.hint);
+        auto* value = new QTableWidgetItem();
+        value->setToolTip(d.hint);
+        ContentGrid->setItem(i + 1, 0, caption);
+        ContentGrid->setItem(i + 1, 1, value);
+        ContentGrid->setRowHidden(i + 1, isFreeRow(d.name));
+    }
+}
+
+void TfrmProducts::showDetails()
+{
+    db::Query& details = MainData->dbFullProduct;
+    const bool has = details.isOpen() && !details.isEmpty();
+    const QList<DetailRow> rows = detailRows();
+    for (int i = 0; i < rows.size(); ++i) {
+        const DetailRow& d = rows[i];
+        QStringList parts;
+        for (const QString& f : d.fields) {
+            if (!has || !details.hasField(f))
+                continue;
+            const QVariant v = details.value(f);
+            if (d.price)
+                parts << (v.isNull() ? QString() : db::formatNumber(v.toDouble(), kPriceFormat));
+            else
+                parts << details.field(f).asString();
+        }
+        ContentGrid->item(i + 1, 1)->setText(parts.join(QStringLiteral(" / ")));
+    }
+    cxDBMemo1->setPlainText(has ? details.field(QStringLiteral("product_s_desc")).asString() : QString());
+}
+
+bool TfrmProducts::detailRowShown(const QString& name) const
+{
+    for (int r = 1; r < ContentGrid->rowCount(); ++r)
+        if (ContentGrid->item(r, 0)->data(NameRole).toString() == name)
+            return !ContentGrid->isRowHidden(r);
+    return false;
+}
+
+QString TfrmProducts::detailCaption(const QString& name) const
+{
+    for (int r = 1; r < ContentGrid->rowCount(); ++r)
+        if (ContentGrid->item(r, 0)->data(NameRole).toString() == name)
+            return ContentGrid->item(r, 0)->text();
+    return {};
+}
+
+QString TfrmProducts::detailValue(const QString& name) const
+{
+    for (int r = 1; r < ContentGrid->rowCount(); ++r)
+        if (ContentGrid->item(r, 0)->data(NameRole).toString() == name)
+            return ContentGrid->item(r, 1)->text();
+    return {};
+}
+
+void TfrmProducts::showPicture()
+{
+    db::Query& pictures = MainData->dbPictures;
+    QPixmap pm;
+    if (pictures.isOpen() && !pictures.isEmpty()) {
+        const QImage image = QImage::fromData(pictures.field(QStringLiteral("picture")).asBytes());
+        if (!image.isNull())
+            pm = QPixmap::fromImage(image.scaled(ThumbnailSize - 4, ThumbnailSize - 4, Qt::KeepAspectRatio,
+                                                 Qt::SmoothTransformation));
+    }
+    ProductGraphic->setPixmap(pm);
+}
+
+// ---- lists ----
+
+db::Query& TfrmProducts::shownList() const
+{
+    return categoryChosen() ? MainData->dbMiniProductExtra : MainData->dbMiniProduct;
+}
+
+bool TfrmProducts::categoryChosen() const
+{
+    return CategoryEdit->currentText() != kAllCategories;
+}
+
+bool TfrmProducts::activeOnly() const
+{
+    return btnNoLongerUsed->text() == QLatin1String(catalogue::IncludeInactiveCaption);
+}
+
+void TfrmProducts::bindList(bool category)
+{
+    CheckBoxColumnsModel* model = category ? m_extraChecks : m_fullChecks;
+    if (ProductGrid->model() == model)
+        return;
+    ProductGrid->setModel(model);
+    db::DatasetModel* source = category ? m_extraModel : m_fullModel;
+    // Arrow keys and clicks in the grid move the list's current row.
+    connect(ProductGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [source](const QModelIndex& current) {
+                if (current.isValid())
+                    source->setCurrentRow(current.row());
+            });
+    if (source->currentRow() >= 0)
+        ProductGrid->selectRow(source->currentRow());
+    scheduleFocus();
+}
+
+void TfrmProducts::applyCondition(db::Query& list, const db::Condition& condition)
+{
+    const quint64 before = list.contentsGeneration();
+    list.setFilterSQL(condition.sql, condition.values);
+    if (!list.isOpen())
+        list.open();
+    else if (list.contentsGeneration() == before)
+        list.refresh(); // the same condition: read again all the same
+}
+
+void TfrmProducts::fillCategories()
+{
+    const QSignalBlocker block(CategoryEdit);
+    CategoryEdit->clear();
+    db::Query& cats = MainData->QryUniqueCat;
+    for (cats.first(); !cats.eof(); cats.next())
+        CategoryEdit->addItem(cats.field(QStringLiteral("description")).asString());
+    if (CategoryEdit->findText(kAllCategories) < 0)
+        CategoryEdit->insertItem(0, kAllCategories);
+    CategoryEdit->setCurrentText(kAllCategories);
+}
+
+void TfrmProducts::scheduleFocus()
+{
+    if (m_focusPending)
+        return;
+    m_focusPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_focusPending = false;
+        ProductViewFocusedRecordChanged();
+    });
+}
+
+void TfrmProducts::setHookButton(ui::ThemedButton* b, bool available)
+{
+    b->setEnabled(available);
+    b->setToolTip(available ? QString() : QString::fromLatin1(NotAvailableYet));
+}
+
+// ---- Initialize ----
+
+void TfrmProducts::Initialize()
+{
+    const Look& look = currentLook();
+    const QString function = userText("Function");
+    const QString edition = editionKey();
+    const int region = scopeRegion();
+    m_rights = catalogue::productScreenRights(function, edition);
+
+    // 1, 2: what the role and the edition show.
+    for (int r = 1; r < ContentGrid->rowCount(); ++r)
+        if (ContentGrid->item(r, 0)->data(NameRole).toString() == QLatin1String("ContentGridDBEditorRow12"))
+            ContentGrid->setRowHidden(r, m_rights.hidesPrice);
+    m_statusModel->setColumnVisible(QStringLiteral("Stock"), !m_rights.hidesPrice);
+    m_wideStatus = isEdition(edition, EditionKey::Varuzeroze);
+    m_statusModel->setColumnVisible(QStringLiteral("Reserved"), m_wideStatus);
+    m_statusModel->setColumnVisible(QStringLiteral("TotalStock"), m_wideStatus);
+    if (MainForm)
+        NoProduct->setPixmap(
+            (m_wideStatus ? MainForm->KolvanNoProduct : MainForm->NoProduct)
+                .scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+    // 3, 4: the details, picture and status start empty; the category chooser.
+    reread(MainData->dbPictures);
+    reread(MainData->dbFullProduct);
+    MainData->PublishedTable.close();
+    MainData->PublishedTable.open();
+    MainData->QryUniqueCat.setParam(QStringLiteral("top"), userText("catagory_id").toInt());
+    reread(MainData->QryUniqueCat);
+    fillCategories();
+    bindList(false);
+
+    // 5, 8, 9: the opening list.
+    const catalogue::OpeningList opening =
+        catalogue::openingList({function, userText("opties"), scopeUser()}, edition, region);
+    btnNoLongerUsed->setText(opening.toggleCaption);
+    m_showUnpublished = opening.showUnpublished;
+
+    // 6: the free rows the settings caption.
+    for (int r = 1; r < ContentGrid->rowCount(); ++r) {
+        QTableWidgetItem* caption = ContentGrid->item(r, 0);
+        const QString name = caption->data(NameRole).toString();
+        if (!isFreeRow(name))
+            continue;
+        const QString field = name.mid(QStringLiteral("Content").size());
+        const QString text = trimmed(setting(field).toString());
+        if (!text.isEmpty()) {
+            ContentGrid->setRowHidden(r, false);
+            caption->setText(setting(field).toString());
+        }
+    }
+
+    // 7: the region list becomes the user's own regions.
+    m_regionFilter = regionFilter(scopeUser(), QStringLiteral("country_id"), QStringLiteral("region"));
+    MainData->dbCountry.setFilterSQL(m_regionFilter.sql, m_regionFilter.values);
+    if (!MainData->dbCountry.isOpen())
+        MainData->dbCountry.open();
+
+    // 8: staff switch inactive products in and out.
+    btnNoLongerUsed->setVisible(m_rights.inactiveToggle);
+    btnDeActivate->setVisible(m_rights.inactiveToggle);
+
+    // 10 to 12: the list, the status rows, the first product.
+    applyCondition(MainData->dbMiniProduct, opening.condition);
+    fillStatusTable();
+    MainData->dbMiniProduct.first();
+
+    // 13, 14: editing roles.
+    btnEdit->setVisible(m_rights.editing);
+    btnReservations->setVisible(m_rights.editing);
+    for (db::DatasetModel* m : {m_fullModel, m_extraModel})
+        m->setColumnVisible(QStringLiteral("active"), m_rights.editing);
+    btnBoutique->setVisible(m_rights.boutique);
+    btnChangeSKU->setVisible(m_rights.renameSku);
+    btnNew->setVisible(m_rights.newProduct);
+    // Functions of other parts of the program: usable once they are there.
+    setHookButton(btnEdit, false);
+    setHookButton(btnNew, MainForm && MainForm->ShowNewProductDialog);
+    setHookButton(btnChangeSKU, MainForm && MainForm->ShowChangeSKUDialog);
+    setHookButton(btnReservations, MainForm && MainForm->ShowReservationEditDialog);
+
+    for (ui::ThemedButton* b : {btnEdit, btnNew, btnChangeSKU, btnReservations, btnNoLongerUsed,
+                                btnDeActivate, btnBoutique, Previous, Next, btnSluiten})
+        applyButtonLook(*b, look);
+    for (QLabel* l : {cxLabel1, cxLabel2, cxLabel4, cxLabel5})
+        applyLabelLook(*l, look);
+    applyGridLook(*ProductGrid, look);
+    applyGridLook(*cxGrid1, look);
+    layoutControls();
+    ProductViewFocusedRecordChanged();
+}
+
+void TfrmProducts::fillStatusTable()
+{
+    db::Query& countries = MainData->dbCountry;
+    countries.first();
+    QList<ScopeRegion> regions = regionsFrom(countries);
+    const int region = scopeRegion();
+    if (isEdition(editionKey(), EditionKey::Qorshop) && region > 0) {
+        QString name;
+        for (const ScopeRegion& r : regions)
+            if (r.id == region)
+                name = r.name;
+        regions = {{region, name}};
+    }
+    catalogue::fillStatusTable(MainData->PublishedTable, regions);
+}
+
+// ---- the focused product ----
+
+void TfrmProducts::ProductViewFocusedRecordChanged()
+{
+    db::Query& list = shownList();
+    const bool active = list.isOpen() && !list.isEmpty() && list.field(QStringLiteral("active")).asBool();
+    btnDeActivate->setText(
+        QString::fromLatin1(active ? catalogue::DeactivateCaption : catalogue::ActivateCaption));
+    UpdateSaldo();
+}
+
+void TfrmProducts::UpdateSaldo()
+{
+    db::Query& list = shownList();
+    const QString sku =
+        list.isOpen() && !list.isEmpty() ? list.field(QStringLiteral("product_sku")).asString() : QString();
+    MainData->dbFullProduct.setParam(QStringLiteral("sku"), sku);
+    MainData->dbPictures.setParam(QStringLiteral("sku"), sku);
+    reread(MainData->dbPictures);
+    NoProduct->setVisible(MainData->dbPictures.isEmpty());
+    showPicture();
+    reread(MainData->dbFullProduct);
+    catalogue::loadStatus(MainData->PublishedTable, MainData->dbFullProduct, catalogue::StatusLoad::Focus,
+                          m_wideStatus);
+    showDetails();
+}
+
+void TfrmProducts::PublishedRefresh()
+{
+    reread(MainData->dbFullProduct);
+    catalogue::loadStatus(MainData->PublishedTable, MainData->dbFullProduct, catalogue::StatusLoad::Refresh,
+                          setting(QStringLiteral("Reservations")).toString() == QLatin1String("J"));
+    showDetails();
+}
+
+// ---- search ----
+
+void TfrmProducts::SearchEditPropertiesChange()
+{
+    SearchEditClear->setVisible(!SearchEdit->text().isEmpty());
+    Timer1->stop();
+    Timer1->start();
+}
+
+void TfrmProducts::SearchEditPropertiesButtonClick()
+{
+    SearchEdit->clear();
+    SearchEditClear->setVisible(false);
+    Timer1->start();
+}
+
+void TfrmProducts::Timer1Timer()
+{
+    Timer1->stop();
+    applyCondition(shownList(),
+                   catalogue::searchCondition({editionKey(), scopeRegion(), scopeUser(), SearchEdit->text(),
+                                               m_showUnpublished, activeOnly()}));
+}
+
+void TfrmProducts::CategoryEditPropertiesChange()
+{
+    if (categoryChosen()) {
+        db::Query& extra = MainData->dbMiniProductExtra;
+        extra.setParam(QStringLiteral("category"), CategoryEdit->currentText());
+        // The list of the category is narrowed at once as the search will narrow it, so that it never
+        // shows what the full list would not (unpublished products, other regions').
+        const db::Condition condition = catalogue::searchCondition(
+            {editionKey(), scopeRegion(), scopeUser(), QString(), m_showUnpublished, activeOnly()});
+        extra.setFilterSQL(condition.sql, condition.values);
+        reread(extra);
+        bindList(true);
+    } else {
+        bindList(false);
+    }
+    SearchEdit->clear();
+}
+
+void TfrmProducts::NextClick()
+{
+    if (MainData->dbMiniProduct.isOpen())
+        MainData->dbMiniProduct.next();
+}
+
+void TfrmProducts::PreviousClick()
+{
+    if (MainData->dbMiniProduct.isOpen())
+        MainData->dbMiniProduct.prior();
+}
+
+// ---- buttons ----
+
+void TfrmProducts::btnEditClick()
+{
+    // The product editor comes with the product card; until then the button stays disabled.
+}
+
+void TfrmProducts::btnNewClick()
+{
+    SearchEdit->clear();
+    if (!MainForm || !MainForm->ShowNewProductDialog)
+        return;
+    MainForm->ShowNewProductDialog(this, false);
+}
+
+void TfrmProducts::btnReservationsClick()
+{
+    if (!MainForm || !MainForm->ShowReservationEditDialog)
+        return;
+    db::Query& full = MainData->dbMiniProduct;
+    if (categoryChosen()) {
+        db::Query& extra = MainData->dbMiniProductExtra;
+        const QString sku = extra.isOpen() && !extra.isEmpty()
+                                ? extra.field(QStringLiteral("product_sku")).asString()
+                                : QString();
+        if (!full.locate(QStringLiteral("product_sku"), sku)) {
+            // The full list may be narrowed by an earlier search: narrow it as the category list is.
+            applyCondition(full, catalogue::searchCondition({editionKey(), scopeRegion(), scopeUser(),
+                                                             QString(), m_showUnpublished, activeOnly()}));
+            if (!full.locate(QStringLiteral("product_sku"), sku))
+                return; // never redistribute another product's stock
+        }
+    }
+    MainForm->ShowReservationEditDialog(this);
+    PublishedRefresh();
+}
+
+void TfrmProducts::btnChangeSKUClick()
+{
+    if (!MainForm || !MainForm->ShowChangeSKUDialog)
+        return;
+    const QString sku = MainForm->ShowChangeSKUDialog(this);
+    if (sku.isEmpty())
+        return;
+    SearchEdit->clear();
+    applyCondition(MainData->dbMiniProduct,
+                   catalogue::renameListCondition(scopeRegion(), scopeUser(), activeOnly()));
+    MainData->dbMiniProduct.locate(QStringLiteral("product_sku"), sku);
+}
+
+void TfrmProducts::btnNoLongerUsedClick()
+{
+    if (btnNoLongerUsed->text() != QLatin1String(catalogue::IncludeInactiveCaption)) {
+        btnNoLongerUsed->setText(QString::fromLatin1(catalogue::IncludeInactiveCaption));
+        btnDeActivate->setText(QString::fromLatin1(catalogue::DeactivateCaption));
+        MainData->dbFullProduct.setParam(QStringLiteral("active"), true);
+    } else {
+        btnNoLongerUsed->setText(QString::fromLatin1(catalogue::ExcludeInactiveCaption));
+        btnDeActivate->setText(QString::fromLatin1(catalogue::ActivateCaption));
+        MainData->dbFullProduct.setParam(QStringLiteral("active"), false);
+    }
+    Timer1->start();
+    reread(MainData->dbFullProduct);
+}
+
+void TfrmProducts::btnDeActivateClick()
+{
+    if (ProductGrid->selectionModel()->selectedRows().size() != 1) {
+        ShowMessageDialog(this, QString::fromLatin1(catalogue::SelectOneProductMessage));
+        return;
+    }
+    const bool active = btnDeActivate->text() != QLatin1String(catalogue::DeactivateCaption);
+    catalogue::changeActive(shownList(), MainData->DeActivateProduct, active);
+}
+
+void TfrmProducts::btnBoutiqueClick()
+{
+    db::Query& details = MainData->dbFullProduct;
+    if (!details.isOpen() || details.isEmpty())
+        return;
+    const QString sku = details.field(QStringLiteral("product_sku")).asString();
+    if (!ShowYesNoDialog(
+            this, QStringLiteral("Are you sure you want send SKU ") + sku + QStringLiteral(" to Boutique ?"),
+            true))
+        return;
+    MainData->spTransferToBoutique.setParam(QStringLiteral("pSKU"), sku);
+    MainData->spTransferToBoutique.execute();
+    ShowMessageDialog(this, QStringLiteral("Product information will be send to the Boutique."));
+}
+
+// ---- status per region ----
+
+int TfrmProducts::statusColumn(const QString& field) const
+{
+    return m_statusModel->columnOf(field);
+}
+
+int TfrmProducts::statusRow(int countryId) const
+{
+    const int idColumn = MainData->PublishedTable.fieldIndex(QStringLiteral("CountryID"));
+    for (int r = 0; r < m_statusSort->rowCount(); ++r) {
+        const int source = m_statusSort->mapToSource(m_statusSort->index(r, 0)).row();
+        if (MainData->PublishedTable.valueAt(source, idColumn).toInt() == countryId)
+            return r;
+    }
+    return -1;
+}
+
+void TfrmProducts::GridViewCellClick(int column, int row)
+{
+    if (row < 0 || row >= m_statusSort->rowCount())
+        return;
+    db::VirtualTable& table = MainData->PublishedTable;
+    table.setRecNo(m_statusSort->mapToSource(m_statusSort->index(row, 0)).row() + 1);
+    if (column != statusColumn(QStringLiteral("Check")) || btnEdit->isHidden())
+        return;
+
+    const bool published = table.field(QStringLiteral("Check")).asBool();
+    const bool created = !table.field(QStringLiteral("Created")).isNull();
+    const int region = table.field(QStringLiteral("CountryID")).asInt();
+    const QString name = table.field(QStringLiteral("CountryName")).asString();
+    if (!ShowYesNoDialog(this, catalogue::statusQuestion(published, created, name), true))
+        return;
+
+    if (!created) {
+        createInRegion(region, name);
+        return;
+    }
+    db::Query& details = MainData->dbFullProduct;
+    if (details.isOpen() && details.locate(QStringLiteral("country_id"), region)) {
+        details.edit();
+        details.setValue(QStringLiteral("product_publish"),
+                         published ? QStringLiteral("N") : QStringLiteral("Y"));
+        details.post();
+        table.edit();
+        table.setValue(QStringLiteral("Check"), !published);
+        table.post();
+    }
+    PublishedRefresh();
+}
+
+void TfrmProducts::createInRegion(int region, const QString& regionName)
+{
+    db::Query& details = MainData->dbFullProduct;
+    if (!details.isOpen() || details.isEmpty())
+        return; // no row of the SKU to copy from
+    const QString sku = details.field(QStringLiteral("product_sku")).asString();
+    const int source = details.field(QStringLiteral("product_id")).asInt();
+    catalogue::RegionProductResult result;
+    try {
+        result = catalogue::createInRegion(MainData->MyConnection, sku, source, region,
+                                           toUnixLocalAsUtc(sys::now()));
+    } catch (const db::Error& e) {
+        ShowMessageDialog(this, QStringLiteral("The product could not be created in ") + regionName +
+                                    QStringLiteral("; nothing was written.\n") + e.message());
+        PublishedRefresh();
+        return;
+    }
+    switch (result.outcome) {
+    case catalogue::RegionProductResult::Outcome::AlreadyThere:
+        ShowMessageDialog(this, QString::fromLatin1(catalogue::CreatedMeanwhileMessage));
+        return;
+    case catalogue::RegionProductResult::Outcome::SourceGone:
+        PublishedRefresh();
+        return;
+    case catalogue::RegionProductResult::Outcome::Created:
+        break;
+    }
+    db::VirtualTable& table = MainData->PublishedTable;
+    if (table.locate(QStringLiteral("CountryID"), region)) {
+        table.edit();
+        table.setValue(QStringLiteral("Check"), true);
+        table.post();
+    }
+    PublishedRefresh();
+}
+
+} // namespace zuk
