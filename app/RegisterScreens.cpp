@@ -1,6 +1,8 @@
 #include "RegisterScreens.h"
 
 #include "catalogue/TdlgProductRequestEdit.h"
+#include "catalogue/TdlgProductDetail.h"
+#include "catalogue/TdlgProductOptions.h"
 #include "catalogue/TfrmCategories.h"
 #include "catalogue/TfrmProductRequests.h"
 #include "catalogue/TfrmProducts.h"
@@ -44,4 +46,12 @@ void registerScreens(zuk::WorkTabs& tabs)
         };
     tabs.registerFrame<zuk::TfrmStockList>(QStringLiteral("TfrmStockList"));
     tabs.registerFrame<zuk::TfrmProducts>(QStringLiteral("TfrmProducts"));
+
+    // Calls across subsystems go through the main window's hooks.
+    if (zuk::TMainForm* form = zuk::MainForm) {
+        form->ShowProductOptionsDialog = [form] { return zuk::ShowProductOptionsDialog(form); };
+        form->ShowProductDetailDialog = [](QWidget* owner, const QString& productId) {
+            zuk::ShowProductDetailDialog(owner, productId);
+        };
+    }
 }

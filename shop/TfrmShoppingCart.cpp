@@ -623,7 +623,9 @@ void TfrmShoppingCart::SelectionViewCellClick(int row, CardPart part)
         return;
     if (part == CardPart::Quantity)
         SelectionGrid->edit(index); // the editor opens empty for a 0
-    // Picture and name open the product card once that screen exists.
+    if ((part == CardPart::Picture || part == CardPart::Name) && MainForm &&
+        MainForm->ShowProductDetailDialog)
+        MainForm->ShowProductDetailDialog(this, index.data(ShopCardModel::ProductIdRole).toString());
 }
 
 // ---- search and filter ----

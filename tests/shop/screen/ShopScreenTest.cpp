@@ -252,6 +252,42 @@ TEST_F(ShopSelection, CompactLayoutBelow1200Pixels)
     EXPECT_EQ(shop->SearchEdit->width(), 425);
 }
 
+// The picture and the name of a card ask the main window for the product card of the row's
+// product_id; the quantity cell does not.
+TEST_F(ShopSelection, CardPictureAndNameAskForTheProductCardOfTheRow)
+{
+    login();
+    openShop();
+    QStringList asked;
+    form->ShowProductDetailDialog = [&](QWidget* owner, const QString& productId) {
+        EXPECT_EQ(owner, shop);
+        asked << productId;
+    };
+    const int row = cardRow("DR-1");
+    ASSERT_GE(row, 0);
+    const QString id =
+        tdb()
+            .scalar("SELECT product_id FROM jos_vm_product WHERE product_sku = 'DR-1' AND country_id = ?",
+                    {region})
+            .toString();
+    const struct
+    {
+        CardPart part;
+        QStringList expected;
+    } cases[] = {
+        {CardPart::Picture, {id}},
+        {CardPart::Name, {id}},
+        {CardPart::Quantity, {}},
+    };
+    for (const auto& c : cases) {
+        asked.clear();
+        shop->SelectionViewCellClick(row, c.part);
+        EXPECT_EQ(asked, c.expected) << int(c.part);
+    }
+    form->ShowProductDetailDialog = nullptr; // unset: the click does nothing
+    shop->SelectionViewCellClick(row, CardPart::Name);
+}
+
 // Opening the shop for a region with many products and pictures: the list is read without the
 // pictures, and only the cards in view read theirs.
 TEST_F(ShopSelection, ThousandsOfProductsOpenQuicklyAndReadOnlyVisiblePictures)
