@@ -1,9 +1,11 @@
-// Screenshots of the product card and the products chooser on the demonstration data; written only when
+// Screenshots of the product card, the products chooser and the product editor on the
+// demonstration data; written only when
 // ZUK_SCREENSHOT_DIR is set.
 
 #include "ProductCardFixture.h"
 #include "Screenshot.h"
 #include "catalogue/TdlgProductDetail.h"
+#include "catalogue/TdlgProductEdit.h"
 #include "catalogue/TdlgProductOptions.h"
 #include "sys/Seams.h"
 
@@ -32,7 +34,7 @@ protected:
     QString dir;
 };
 
-TEST_F(ProductScreenshots, CardAndChooser)
+TEST_F(ProductScreenshots, CardChooserAndEditor)
 {
     loginDemo(QStringLiteral("admin"), QStringLiteral("admin123"));
     const QVariant withPicture = tdb().scalar(
@@ -53,6 +55,16 @@ TEST_F(ProductScreenshots, CardAndChooser)
             ShowProductDetailDialog(form.get(), without.toString());
         ShowProductOptionsDialog(form.get());
     }
+    const QString sku =
+        tdb().scalar("SELECT product_sku FROM jos_vm_product WHERE product_id = ?", {withPicture}).toString();
+    db::Query& d = data->dbFullProduct;
+    d.close();
+    d.setParam(QStringLiteral("sku"), sku);
+    d.setParam(QStringLiteral("active"), true);
+    d.open();
+    DialogResponder answers;
+    answers.expect("dlgProductEdit", shoot("product-edit.png", 2));
+    ShowProductEditDialog(form.get(), false);
 }
 
 } // namespace

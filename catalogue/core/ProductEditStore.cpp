@@ -1,0 +1,122 @@
+#include "catalogue/core/ProductEditStore.h"
+
+#include "db/Command.h"
+#include "db/Connection.h"
+#include "db/SqlHelpers.h"
+#include "db/Transaction.h"
+#include "shell/Conventions.h"
+
+#include <QRegularExpression>
+#include <limits>
+
+namespace zuk::catalogue {
+
+void saveProductEdit(db::Connection& connection, const QList<qint64>& productIds, const QString& sku,
+                     const ProductEditValues& v, qint64 mdate)
+{
+    db::Transaction transaction(connection);
+    // One statement for all region rows the editor shows.
+    const db::Condition rows = db::inList(QStringLiteral("product_id"), productIds, QStringLiteral("row"));
+    QString set = QStringLiteral(
+        "UPDATE jos_vm_product SET product_name = :product_name, product_length = :product_length, "
+        "product_width = :product_width, product_lwh_uom = :product_lwh_uom, product_weight = "
+        ":product_weight, "
+        "product_height = :product_height, packaging_unit = :packaging_unit, "
+        "product_weight_uom = :product_weight_uom, product_unit = :product_unit, ean = :ean, "
+        "location = :location, product_s_desc = :product_s_desc, ");
+    for (int n = 1; n <= FreeFieldCount; ++n)
+        set += QStringLiteral("vrijveld%1 = :vrijveld%1, ").arg(n);
+    for (int n = 1; n <= AdminFieldCount; ++n)
+        set += QStringLiteral("adminveld%1 = :adminveld%1, ").arg(n);
+    set += QStringLiteral("hs_code = :hs_code, minimum_stock = :minimum_stock, mdate = :mdate WHERE ") +
+           rows.sql;
+
+    db::Command product(connection);
+    product.setSQL(set);
+    QVariantMap values = rows.values;
+    values.insert(QStringLiteral("product_name"), v.name);
+    values.insert(QStringLiteral("product_length"), v.length);
+    values.insert(QStringLiteral("product_width"), v.width);
+    values.insert(QStringLiteral("product_lwh_uom"), v.lwhUom);
+    values.insert(QStringLiteral("product_weight"), v.weight);
+    values.insert(QStringLiteral("product_height"), v.height);
+    values.insert(QStringLiteral("packaging_unit"), v.packagingUnit);
+    values.insert(QStringLiteral("product_weight_uom"), v.weightUom);
+    values.insert(QStringLiteral("product_unit"), v.unit);
+    values.insert(QStringLiteral("ean"), v.ean);
+    values.insert(QStringLiteral("location"), v.location);
+    values.insert(QStringLiteral("product_s_desc"), v.shortDescription);
+    for (int n = 1; n <= FreeFieldCount; ++n)
+        values.insert(QStringLiteral("vrijveld%1").arg(n), v.vrijveld.value(n - 1));
+    for (int n = 1; n <= AdminFieldCount; ++n)
+        values.insert(QStringLiteral("adminveld%1").arg(n), v.adminveld.value(n - 1));
+    values.insert(QStringLiteral("hs_code"), v.hsCode);
+    values.insert(QStringLiteral("minimum_stock"), v.minimumStock);
+    values.insert(QStringLiteral("mdate"), mdate);
+    product.execute(values);
+
+    // The price of the SKU in every region, active or not.
+    db::Command price(connection);
+    price.setSQL(QStringLiteral("UPDATE jos_vm_product_price\n"
+                                "left join jos_vm_product\n"
+                                "on (jos_vm_product.product_id=jos_vm_product_price.product_id)\n"
+                                "SET product_price = :product_price , jos_vm_product_price.mdate = :mdate\n"
+                                "WHERE product_sku = :sku"));
+    price.execute({{QStringLiteral("product_price"), v.price},
+                   {QStringLiteral("mdate"), mdate},
+                   {QStringLiteral("sku"), sku}});
+    transaction.commit();
+}
+
+void discardNewProduct(db::Connection& connection, const QString& sku)
+{
+    db::Transaction transaction(connection);
+    db::Command remove(connection);
+    remove.setSQL(QStringLiteral("DELETE FROM jos_vm_product WHERE product_sku = :sku"));
+    remove.execute({{QStringLiteral("sku"), sku}});
+    remove.setSQL(QStringLiteral("DELETE FROM jos_zuk_pictures WHERE sku = :sku"));
+    remove.execute({{QStringLiteral("sku"), sku}});
+    transaction.commit();
+}
+
+std::optional<QVariant> decimalValue(const QString& text, int integerDigits, int decimals)
+{
+    QString t = zuk::trimmed(text);
+    if (t.isEmpty())
+        return QVariant();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression number(QStringLiteral("^([-+]?)(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = number.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString whole = m.captured(2);
+    QString fraction = m.captured(3);
+    if (whole.isEmpty() && fraction.isEmpty())
+        return std::nullopt; // "-", "."
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (whole.size() > integerDigits || fraction.size() > decimals)
+        return std::nullopt;
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    const bool negative =
+        m.captured(1) == QLatin1String("-") && (whole != QLatin1String("0") || !fraction.isEmpty());
+    return QVariant((negative ? QStringLiteral("-") : QString()) + whole +
+                    (fraction.isEmpty() ? QString() : QStringLiteral(".") + fraction));
+}
+
+std::optional<QVariant> wholeNumberValue(const QString& text)
+{
+    const QString t = zuk::trimmed(text);
+    if (t.isEmpty())
+        return QVariant();
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return QVariant(n);
+}
+
+} // namespace zuk::catalogue

@@ -1,0 +1,85 @@
+#include "catalogue/core/ProductPicture.h"
+
+#include "db/Command.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <algorithm>
+
+namespace zuk::catalogue {
+
+QSize storedPictureSize(QSize source)
+{
+    if (source.height() <= 0 || source.width() <= 0)
+        return {};
+    const qint64 width = qint64(source.width()) * PictureHeight / source.height(); // truncated
+    return QSize(int(std::max<qint64>(1, width)), PictureHeight);
+}
+
+QByteArray jpegData(const QImage& image, int quality)
+{
+    QByteArray bytes;
+    if (image.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    if (!writer.write(image))
+        bytes.clear();
+    return bytes;
+}
+
+QByteArray storedPicture(const QImage& source)
+{
+    const QSize size = storedPictureSize(source.size());
+    if (source.isNull() || size.isEmpty())
+        return {};
+    const QImage full = source.convertToFormat(QImage::Format_ARGB32);
+    const QImage resized = full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // JPEG has no alpha: transparent parts become white rather than black.
+    QImage flat(resized.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, resized);
+    }
+    return jpegData(flat);
+}
+
+QImage readPictureFile(const QString& path, QString* error)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull() && error)
+        *error = reader.errorString();
+    return image;
+}
+
+void storePicture(db::Connection& connection, const QString& sku, const QByteArray& data)
+{
+    db::Command write(connection);
+    write.setSQL(QStringLiteral("INSERT INTO jos_zuk_pictures (sku, picture) VALUES (:sku, :picture) "
+                                "ON DUPLICATE KEY UPDATE picture = VALUES(picture)"));
+    write.execute({{QStringLiteral("sku"), sku}, {QStringLiteral("picture"), data}});
+}
+
+void clearPicture(db::Connection& connection, const QString& sku)
+{
+    db::Command write(connection);
+    write.setSQL(QStringLiteral("UPDATE jos_zuk_pictures SET picture = NULL WHERE sku = :sku"));
+    write.execute({{QStringLiteral("sku"), sku}});
+}
+
+void addEmptyPictureRow(db::Connection& connection, const QString& sku)
+{
+    db::Command write(connection);
+    write.setSQL(
+        QStringLiteral("INSERT INTO jos_zuk_pictures (sku) VALUES (:sku) ON DUPLICATE KEY UPDATE sku = sku"));
+    write.execute({{QStringLiteral("sku"), sku}});
+}
+
+} // namespace zuk::catalogue

@@ -1,0 +1,42 @@
+#pragma once
+
+// A SKU's picture as it is stored (jos_zuk_pictures.picture, JPEG): a loaded picture is resampled to
+// 300 pixels high and encoded at quality 80 in memory, without any work file.
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace zuk::catalogue {
+
+inline constexpr int PictureHeight = 300;
+inline constexpr int PictureQuality = 80;
+
+// 300 high; the width in proportion, its fraction cut off (1000 x 700 gives 428 x 300).
+QSize storedPictureSize(QSize source);
+
+// JPEG data of the image as it is (the quality given).
+QByteArray jpegData(const QImage& image, int quality = PictureQuality);
+
+// The source resampled smoothly to the stored size as 32 bits per pixel, then JPEG at quality 80.
+// Empty for an empty source.
+QByteArray storedPicture(const QImage& source);
+
+// Reads a picture file; a file the picture reader cannot read gives a null image and the reason.
+QImage readPictureFile(const QString& path, QString* error = nullptr);
+
+// Makes the data the SKU's picture: its picture row is written, or made when it has none.
+void storePicture(db::Connection& connection, const QString& sku, const QByteArray& data);
+
+// The SKU's picture row keeps no picture.
+void clearPicture(db::Connection& connection, const QString& sku);
+
+// A picture row with only the SKU, when the SKU has none yet.
+void addEmptyPictureRow(db::Connection& connection, const QString& sku);
+
+} // namespace zuk::catalogue
