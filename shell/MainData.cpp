@@ -200,6 +200,9 @@ void TMainData::declareDatasets()
     dbSerialNumbers.setMaster(&QryOrderLines, {{QStringLiteral("sku"), QStringLiteral("order_item_sku")}});
     dbSerialNumbers.setUpdateTable(QStringLiteral("jos_zuk_serialnumbers"), {QStringLiteral("id")});
 
+    QryOnHold.setSQL(QStringLiteral("select * from jos_zuk_onhold"));
+    QryOnHold.setUpdateTable(QStringLiteral("jos_zuk_onhold"), {QStringLiteral("id")});
+
     dbProductRequests.setSQL(
         QStringLiteral("select id, product_sku,product_name, request_user, request_date, request_status from "
                        "jos_zuk_productrequests where request_status <> 'T' order by id DESC"));

@@ -65,6 +65,7 @@ public:
     db::Query dbOrderStatus{MyConnection};   // detail of qryOrders
     db::Query QryOrderLines{MyConnection};   // detail of qryOrders
     db::Query dbSerialNumbers{MyConnection}; // detail of QryOrderLines
+    db::Query QryOnHold{MyConnection};       // orders held by the server side
     db::Query dbProductRequests{MyConnection};
     db::Query CheckProductRequest{MyConnection};
     db::Query dbTamberLixSKU{MyConnection};

@@ -1,0 +1,50 @@
+#include "orders/core/LockedOrder.h"
+
+#include "db/Connection.h"
+#include "db/Error.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+namespace zuk::orders {
+
+LockedOrder lockOrder(db::Connection& connection, qint64 orderId)
+{
+    db::Query q(connection);
+    q.setSQL(QStringLiteral("SELECT order_status, user_id, emailversturen FROM jos_vm_orders "
+                            "WHERE order_id = :order_id FOR UPDATE"));
+    q.setParam(QStringLiteral("order_id"), orderId);
+    q.open();
+    LockedOrder order;
+    if (q.isEmpty())
+        return order;
+    order.exists = true;
+    order.status = q.field(QStringLiteral("order_status")).asString();
+    order.userId = q.field(QStringLiteral("user_id")).asInt();
+    order.emailPending = q.field(QStringLiteral("emailversturen")).asInt() == 1;
+    return order;
+}
+
+ActionResult runAllOrNothing(db::Connection& connection, const std::function<ActionResult()>& body)
+{
+    try {
+        db::Transaction t(connection);
+        ActionResult result = body();
+        if (result.done())
+            t.commit();
+        return result;
+    } catch (const db::Error& e) {
+        return {ActionOutcome::Failed, orderNotChangedMessage(), e.message()};
+    }
+}
+
+std::optional<ActionResult> expectStatus(const LockedOrder& order, QChar expected)
+{
+    if (!order.exists)
+        return ActionResult::changedElsewhere(orderMissingMessage());
+    if (order.status != QString(expected))
+        return ActionResult::changedElsewhere(orderChangedMessage());
+    return std::nullopt;
+}
+
+} // namespace zuk::orders

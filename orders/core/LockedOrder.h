@@ -1,0 +1,33 @@
+#pragma once
+
+// The order header as it stands in the database, read with a lock inside the action's transaction:
+// the status it is tested on cannot change until the action commits or rolls back.
+
+#include "orders/core/OrderActionResult.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace zuk::orders {
+
+struct LockedOrder
+{
+    bool exists = false;
+    QString status;            // jos_vm_orders.order_status
+    int userId = 0;            // who made it
+    bool emailPending = false; // emailversturen 1: the server side has not processed it yet
+};
+
+// Only inside a transaction (the lock lasts until it ends).
+LockedOrder lockOrder(db::Connection& connection, qint64 orderId);
+
+// Runs body in one transaction. Body returns the outcome; anything but Done rolls back. A database
+// error rolls back too and comes back as Failed with orderNotChangedMessage().
+ActionResult runAllOrNothing(db::Connection& connection, const std::function<ActionResult()>& body);
+
+// The lock taken and its status compared with the expected one; an empty result means: go on.
+// Otherwise the result says why nothing is done.
+std::optional<ActionResult> expectStatus(const LockedOrder& order, QChar expected);
+
+} // namespace zuk::orders

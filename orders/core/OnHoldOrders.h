@@ -1,0 +1,14 @@
+#pragma once
+
+// The orders that processes on the server side hold (jos_zuk_onhold), and taking one off the list.
+
+#include "orders/core/OrderActionResult.h"
+
+#include <QVariant>
+
+namespace zuk::orders {
+
+// Deletes the row of this id; ChangedElsewhere when it was gone already.
+ActionResult removeFromOnHold(db::Connection& connection, const QVariant& id);
+
+} // namespace zuk::orders

@@ -1,0 +1,58 @@
+#include "orders/core/OrderComments.h"
+
+#include "db/Command.h"
+#include "db/Error.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "orders/core/LockedOrder.h"
+#include "orders/core/OrderHistory.h"
+#include "shell/Codes.h"
+#include "shell/Conventions.h"
+
+namespace zuk::orders {
+
+QString emptyCommentMessage()
+{
+    return QStringLiteral("Empty comments will not be added.");
+}
+
+ActionResult addStaffComment(db::Connection& connection, const StaffComment& comment, const QDateTime& now)
+{
+    if (trimmed(comment.text).isEmpty())
+        return ActionResult::refused(emptyCommentMessage());
+    try {
+        appendHistory(connection,
+                      {comment.orderId, comment.statusCode, CustomerNotified::Checkout, comment.text}, now);
+        return ActionResult::success();
+    } catch (const db::Error& e) {
+        return {ActionOutcome::Failed,
+                QStringLiteral("The comment could not be added. Please try again later."), e.message()};
+    }
+}
+
+ActionResult saveDeliveryInstructions(db::Connection& connection, qint64 orderId, const QString& shown,
+                                      const QString& now)
+{
+    if (now == shown)
+        return ActionResult::success();
+    return runAllOrNothing(connection, [&]() -> ActionResult {
+        db::Query q(connection);
+        q.setSQL(
+            QStringLiteral("SELECT deliveryinstr FROM jos_vm_orders WHERE order_id = :order_id FOR UPDATE"));
+        q.setParam(QStringLiteral("order_id"), orderId);
+        q.open();
+        if (q.isEmpty())
+            return ActionResult::changedElsewhere(orderMissingMessage());
+        if (q.field(QStringLiteral("deliveryinstr")).asString() != shown)
+            return ActionResult::changedElsewhere(
+                QStringLiteral("The delivery instructions of this order were changed by another user in the "
+                               "meantime, so your change has not been saved."));
+        db::Command update(connection);
+        update.setSQL(
+            QStringLiteral("UPDATE jos_vm_orders SET deliveryinstr = :text WHERE order_id = :order_id"));
+        update.execute({{QStringLiteral("text"), now}, {QStringLiteral("order_id"), orderId}});
+        return ActionResult::success();
+    });
+}
+
+} // namespace zuk::orders

@@ -1,0 +1,29 @@
+#pragma once
+
+// Rows appended to an order's status history (jos_vm_order_history); rows are never changed.
+
+#include <QChar>
+#include <QDateTime>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace zuk::orders {
+
+struct HistoryRow
+{
+    qint64 orderId = 0;
+    QString statusCode; // order_status_code
+    int customerNotified = 0;
+    QString comments;
+};
+
+// Appends the row with date_added = now (local date and time, whole seconds).
+void appendHistory(db::Connection& connection, const HistoryRow& row, const QDateTime& now);
+
+// A carriage return alone: how lines of a history comment are separated.
+inline constexpr QChar HistoryLineBreak = QChar(13);
+
+} // namespace zuk::orders
