@@ -296,6 +296,12 @@ void TMainData::onReconnected()
         makeSelectionTable();
     } catch (const db::Error& e) {
         qCWarning(lcMainData).noquote() << "selection table not made again:" << e.message();
+        ui::runMessageBox(nullptr, QMessageBox::Warning, QString::fromLatin1(ApplicationTitle),
+                          QStringLiteral("The connection to the database was made again, but the shop's "
+                                         "selection could not be rebuilt: quantities picked in the shop are "
+                                         "lost, and the shop may not work until the program is restarted.\n\n") +
+                              e.message(),
+                          QMessageBox::Ok, QMessageBox::Ok);
     }
 }
 

@@ -807,9 +807,10 @@ void TMainForm::TimerKeepAliveTimer()
 {
     try {
         m_data.KeepAlive();
-    } catch (const db::Error&) {
-        // The user refused to reconnect and the program is ending: nothing left to report.
-        if (sys::requestedExitCode())
+    } catch (const db::Error& e) {
+        // The user refused to reconnect and the program is ending, or the server is away and the
+        // lost handler has had its say: nothing for the crash report.
+        if (sys::requestedExitCode() || e.isConnectionLost())
             return;
         throw;
     }

@@ -83,33 +83,90 @@ void Connection::connectNow()
     ++m_session;
 }
 
+namespace {
+// A server that cannot be reached at all; after an earlier loss this is the same event to the user.
+bool isUnreachable(const Error& e)
+{
+    switch (e.number()) {
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case CR_UNKNOWN_HOST:
+    case CR_SERVER_HANDSHAKE_ERR:
+        return true;
+    default:
+        return e.isConnectionLost();
+    }
+}
+} // namespace
+
+void Connection::reconnectAfter(const Error& lost)
+{
+    Error last = lost;
+    for (;;) {
+        const LostAction action = m_lostHandler ? m_lostHandler(last) : LostAction::Raise;
+        if (action == LostAction::Raise)
+            throw last;
+        try {
+            connectNow();
+        } catch (const Error& e) {
+            if (!isUnreachable(e))
+                throw;
+            last = e; // a failed attempt counts as one more loss
+            continue;
+        }
+        m_lastAction = action;
+        break;
+    }
+    if (m_txDepth > 0)
+        m_reconnectPending = true; // rebuilt once the broken transaction is cleared
+    else
+        announceReconnection();
+}
+
+void Connection::announceReconnection()
+{
+    m_reconnectPending = false;
+    try {
+        emit reconnected();
+    } catch (...) {
+        // The receivers report their own failures; a reconnection stays a reconnection.
+    }
+}
+
 void Connection::run(Work work, const QString& statement, const std::function<void(Attempt&)>& body)
 {
     if (m_txDepth > 0 && !m_txBroken.isEmpty())
         throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), m_txBroken, statement);
     for (;;) {
-        open();
         Attempt attempt;
-        attempt.mysql = m_mysql;
-        attempt.session = m_session;
         try {
+            if (!m_mysql) {
+                try {
+                    connectNow();
+                } catch (const Error& e) {
+                    // Never connected: the caller's own failure path. Lost before: the lost handler.
+                    if (m_session == 0 || !isUnreachable(e))
+                        throw;
+                    reconnectAfter(e);
+                    if (m_lastAction == LostAction::Reconnect)
+                        throw;
+                }
+            }
+            attempt.mysql = m_mysql;
+            attempt.session = m_session;
             body(attempt);
             return;
         } catch (const Error& e) {
-            if (!e.isConnectionLost())
+            if (!e.isConnectionLost() || !attempt.mysql)
                 throw;
             dropSession();
             const bool inTx = m_txDepth > 0;
             if (inTx) // the server has rolled it back; nothing of it may run again
                 m_txBroken =
                     QStringLiteral("The transaction was cut off by a lost connection and rolled back");
-            const LostAction action = m_lostHandler ? m_lostHandler(e) : LostAction::Raise;
-            if (action == LostAction::Raise)
-                throw;
-            connectNow();
-            emit reconnected();
+            reconnectAfter(e);
             const bool mayRepeat = !inTx && (work == Work::Read || !attempt.sent);
-            if (action == LostAction::Reconnect || !mayRepeat)
+            if (m_lastAction == LostAction::Reconnect || !mayRepeat)
                 throw;
         }
     }
@@ -155,9 +212,18 @@ void Connection::commit()
     const QString broken = m_txBroken;
     m_txDepth = 0;
     m_txBroken.clear();
+    if (m_reconnectPending)
+        announceReconnection();
     if (!broken.isEmpty())
         throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), broken, QStringLiteral("COMMIT"));
-    execText(QStringLiteral("COMMIT"));
+    try {
+        execText(QStringLiteral("COMMIT"));
+    } catch (const Error& e) {
+        // The request may have reached the server and been carried out before the reply was lost.
+        if (e.isConnectionLost())
+            throw CommitUnknown(e);
+        throw;
+    }
 }
 
 void Connection::rollback()
@@ -175,11 +241,14 @@ void Connection::rollback()
         }
         m_txDepth = depth;
     }
-    if (--m_txDepth > 0)
+    if (--m_txDepth > 0) {
         // An inner scope failed: the whole transaction is gone, and the outer scope cannot commit it.
         m_txBroken = QStringLiteral("The transaction was rolled back by an inner step");
-    else
-        m_txBroken.clear();
+        return;
+    }
+    m_txBroken.clear();
+    if (m_reconnectPending)
+        announceReconnection();
 }
 
 } // namespace db

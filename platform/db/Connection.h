@@ -65,7 +65,8 @@ public:
     // Plain text statement without parameters and without a result (DDL, SET, transaction control).
     void execText(const QString& statement, Work work = Work::Write);
 
-    // Transactions; use db::Transaction rather than these.
+    // Transactions; use db::Transaction rather than these. commit() throws CommitUnknown when the
+    // connection is lost while the COMMIT is under way: it may or may not have been carried out.
     void beginTransaction();
     void commit();
     void rollback();
@@ -78,12 +79,17 @@ public:
 
 signals:
     // After every successful reconnection (not the first open): per-session state such as temporary
-    // tables is gone and can be made again here.
+    // tables is gone and can be made again here. A reconnection inside a transaction is announced
+    // when that transaction has been cleared (rolled back or failed to commit), so that the receivers
+    // can run statements.
     void reconnected();
 
 private:
     void connectNow();
     void dropSession();
+    // Asks the lost handler until it gives up (throws) or a new session is open.
+    void reconnectAfter(const Error& lost);
+    void announceReconnection();
 
     ConnectionSettings m_settings;
     st_mysql* m_mysql = nullptr;
@@ -93,6 +99,8 @@ private:
     int m_txDepth = 0;
     QString m_txBroken; // why the open transaction can no longer commit
     quint64 m_txSession = 0;
+    bool m_reconnectPending = false;              // reconnected inside a transaction, not yet announced
+    LostAction m_lastAction = LostAction::Raise; // the handler's answer that led to the last reconnection
 };
 
 } // namespace db

@@ -32,8 +32,15 @@ Error Error::fromConnection(st_mysql* mysql, const QString& statement)
 
 Error Error::fromStatement(st_mysql_stmt* stmt, const QString& statement)
 {
-    return Error(static_cast<int>(mysql_stmt_errno(stmt)), QString::fromLatin1(mysql_stmt_sqlstate(stmt)),
-                 QString::fromUtf8(mysql_stmt_error(stmt)), statement);
+    if (mysql_stmt_errno(stmt) != 0)
+        return Error(static_cast<int>(mysql_stmt_errno(stmt)), QString::fromLatin1(mysql_stmt_sqlstate(stmt)),
+                     QString::fromUtf8(mysql_stmt_error(stmt)), statement);
+    // Some failures while rows stream (a lock-wait time-out, a killed query, a lost connection) are
+    // recorded on the connection, not on the statement.
+    if (stmt->mysql && mysql_errno(stmt->mysql) != 0)
+        return fromConnection(stmt->mysql, statement);
+    return Error(CR_UNKNOWN_ERROR, QStringLiteral("HY000"),
+                 QStringLiteral("the statement failed without an error from the server"), statement);
 }
 
 Error Error::usage(const QString& message, const QString& statement)

@@ -36,4 +36,18 @@ private:
     QString m_statement;
 };
 
+// The connection was lost while a COMMIT was under way: whether the transaction was stored is not
+// known until it is looked up. Also isConnectionLost().
+class CommitUnknown : public Error
+{
+public:
+    explicit CommitUnknown(const Error& lost)
+        : Error(lost.number(), lost.sqlState(),
+                QStringLiteral("The connection to the database was lost while the changes were being saved; "
+                               "whether they were saved is not known"),
+                QStringLiteral("COMMIT"))
+    {
+    }
+};
+
 } // namespace db

@@ -189,4 +189,98 @@ TEST_F(ConnectionTest, CountsRoundTrips)
     EXPECT_EQ(conn.roundTrips(), 3u); // prepared once
 }
 
+TEST_F(ConnectionTest, SessionStateIsRebuiltAfterACutInsideATransaction)
+{
+    // The reconnection comes while the cut transaction still counts as open; the session state is made
+    // again once it is cleared, so the next statement finds it.
+    int rebuilt = 0;
+    const auto makeTable = [&] {
+        conn.execText("CREATE TEMPORARY TABLE t_pick (sku VARCHAR(64) NOT NULL PRIMARY KEY)");
+        conn.execText("INSERT INTO t_pick VALUES ('A')");
+        ++rebuilt;
+    };
+    makeTable();
+    QObject::connect(&conn, &db::Connection::reconnected, makeTable);
+    db::Command cmd(conn);
+    try {
+        db::Transaction t(conn);
+        cmd.setSQL("INSERT INTO t_book (what) VALUES ('in tx')");
+        cmd.execute();
+        zuk::test::killSession(conn.serverThreadId());
+        cmd.execute();
+        t.commit();
+        FAIL() << "the transaction should have failed";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isConnectionLost());
+    }
+    EXPECT_EQ(rebuilt, 2);
+    db::Query q(conn);
+    q.setSQL("SELECT COUNT(*) AS n FROM t_pick");
+    q.open();
+    EXPECT_EQ(q.field("n").asInt(), 1);
+}
+
+TEST_F(ConnectionTest, AFailedReconnectionGoesToTheLostHandlerAgain)
+{
+    db::Query q(conn);
+    q.setSQL("SELECT COUNT(*) AS n FROM t_book");
+    q.open();
+    // The server "stays down" for two attempts: the settings point nowhere until the handler has been
+    // asked three times.
+    db::ConnectionSettings good = conn.settings();
+    db::ConnectionSettings nowhere = good;
+    nowhere.host = QStringLiteral("127.0.0.1");
+    nowhere.socket.clear();
+    nowhere.port = 1; // nothing listens there
+    conn.setSettings(nowhere);
+    conn.setLostHandler([&](const db::Error& e) {
+        errors << e.number();
+        if (errors.size() == 3)
+            conn.setSettings(good);
+        return db::LostAction::ReconnectExecute;
+    });
+    zuk::test::killSession(conn.serverThreadId());
+    q.close();
+    q.open();
+    EXPECT_EQ(q.field("n").asInt(), 2);
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_TRUE(db::Error::isConnectionLostNumber(errors.at(0)));
+    EXPECT_TRUE(errors.at(1) == 2002 || errors.at(1) == 2003) << errors.at(1); // could not connect: one more loss
+    EXPECT_EQ(reconnections, 1);
+
+    // Raise while the server is away: the statement fails with the error, and the next one asks again.
+    conn.setSettings(nowhere);
+    conn.setLostHandler([&](const db::Error& e) {
+        errors << e.number();
+        return db::LostAction::Raise;
+    });
+    zuk::test::killSession(conn.serverThreadId());
+    q.close();
+    EXPECT_THROW(q.open(), db::Error);
+    EXPECT_THROW(q.open(), db::Error);
+    EXPECT_EQ(errors.size(), 5);
+}
+
+TEST_F(ConnectionTest, AnErrorWhileReadingKeepsItsNumber)
+{
+    // Another session holds a row; a locking read here waits and times out with the server's error.
+    db::Connection holder(zuk::test::dbSettings());
+    db::Transaction hold(holder);
+    db::Query locked(holder);
+    locked.setSQL("SELECT * FROM t_book WHERE id = 1 FOR UPDATE");
+    locked.open();
+    conn.execText("SET SESSION innodb_lock_wait_timeout = 1");
+    db::Query q(conn);
+    q.setSQL("SELECT * FROM t_book WHERE id = 1 FOR UPDATE");
+    try {
+        db::Transaction t(conn);
+        q.open();
+        FAIL() << "the read should have timed out";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), 1205) << e.what();
+        EXPECT_EQ(e.sqlState(), QStringLiteral("HY000"));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Lock wait timeout"))) << qPrintable(e.message());
+    }
+}
+
 } // namespace
