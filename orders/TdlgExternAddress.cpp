@@ -134,7 +134,8 @@ int ShowExternAddressDialog(QWidget* owner)
     const orders::ActionResult r = orders::resendToExternalWarehouse(
         MainData->MyConnection, orderId,
         {address.isEmpty() ? QVariant() : address.value(QStringLiteral("order_info_id")),
-         dialog.changedValues()});
+         dialog.changedValues()},
+        orders::actingUserOf(MainData->qryUsers));
     address.refresh();
     MainData->QryOrderLines.refresh();
     if (!r.done()) {

@@ -79,7 +79,8 @@ void TdlgOnHoldOrders::btnRemoveClick()
     if (OnHoldView->selectionModel()->selectedRows().size() != 1 || m_onHold.isEmpty())
         return;
     const orders::ActionResult r =
-        orders::removeFromOnHold(m_onHold.connection(), m_onHold.value(QStringLiteral("id")));
+        orders::removeFromOnHold(m_onHold.connection(), m_onHold.value(QStringLiteral("id")),
+                                 orders::actingUserOf(MainData->qryUsers));
     if (!r.done())
         ShowMessageDialog(this, r.message);
     m_onHold.refresh();

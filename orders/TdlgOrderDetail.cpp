@@ -307,7 +307,8 @@ void TdlgOrderDetail::btnCommentClick()
         c.orderId = m_order.field(QStringLiteral("order_id")).asInt64();
         c.statusCode = m_order.field(QStringLiteral("order_status")).asString();
     }
-    const orders::ActionResult r = orders::addStaffComment(m_history.connection(), c, sys::now());
+    const orders::ActionResult r = orders::addStaffComment(m_history.connection(), c,
+                                                           orders::actingUserOf(MainData->qryUsers), sys::now());
     if (!r.done()) {
         ShowMessageDialog(this, r.message);
         return;
@@ -323,7 +324,7 @@ void TdlgOrderDetail::RzButton1Click()
     if (m_staff && memoDeliveryInstr->toPlainText() != forDisplay(m_storedDeliveryInstr)) {
         const orders::ActionResult r = orders::saveDeliveryInstructions(
             m_order.connection(), m_order.field(QStringLiteral("order_id")).asInt64(), m_storedDeliveryInstr,
-            forStorage(memoDeliveryInstr->toPlainText()));
+            forStorage(memoDeliveryInstr->toPlainText()), orders::actingUserOf(MainData->qryUsers));
         if (!r.done())
             ShowMessageDialog(this, r.message);
     }

@@ -44,9 +44,7 @@ qint64 focusedOrderId()
 
 orders::ActingUser actingUser()
 {
-    db::Query& u = MainData->qryUsers;
-    return {u.value(QStringLiteral("id")).toInt(), u.value(QStringLiteral("name")).toString(),
-            u.value(QStringLiteral("Function")).toString()};
+    return orders::actingUserOf(MainData->qryUsers);
 }
 
 bool mayActOnFocusedReservation()
@@ -91,7 +89,7 @@ void TfrmOrders::btnShipClick()
     if (!answer.confirmed)
         return;
     const orders::ActionResult r =
-        orders::confirmShipment(MainData->MyConnection, focusedOrderId(), answer, sys::now());
+        orders::confirmShipment(MainData->MyConnection, focusedOrderId(), answer, actingUser(), sys::now());
     showFocusedOrderAgain(*this);
     if (!r.done()) {
         ShowMessageDialog(this, r.message);
@@ -105,7 +103,8 @@ void TfrmOrders::btnCancelClick()
 {
     if (!haveOrder() || !ShowYesNoDialog(this, orders::cancelOrderQuestion(), false))
         return;
-    const orders::ActionResult r = orders::cancelOrder(MainData->MyConnection, focusedOrderId(), sys::now());
+    const orders::ActionResult r =
+        orders::cancelOrder(MainData->MyConnection, focusedOrderId(), actingUser(), sys::now());
     showFocusedOrderAgain(*this);
     if (!r.done()) {
         ShowMessageDialog(this, r.message);
@@ -165,7 +164,8 @@ void TfrmOrders::btnXMLresendClick()
 {
     if (!haveOrder() || !ShowYesNoDialog(this, orders::xmlResendQuestion(), false))
         return;
-    const orders::ActionResult r = orders::requestXmlResend(MainData->MyConnection, focusedOrderId());
+    const orders::ActionResult r =
+        orders::requestXmlResend(MainData->MyConnection, focusedOrderId(), actingUser());
     showFocusedOrderAgain(*this);
     if (!r.done())
         ShowMessageDialog(this, r.message);

@@ -418,7 +418,8 @@ void TfrmShipReservation::btnShipClick()
         return;
     btnShip->setEnabled(false);
     const orders::ReservationShipResult result =
-        orders::ReservationShipping(MainData->MyConnection).ship(m_orderId, edits(), sys::now().date());
+        orders::ReservationShipping(MainData->MyConnection)
+            .ship(m_orderId, edits(), orders::actingUserOf(MainData->qryUsers), sys::now().date());
     btnShip->setEnabled(true);
     switch (result.outcome) {
     case orders::ReservationShipOutcome::Failed:

@@ -23,7 +23,8 @@ ConnectionTarget resolveConnection(const QString& editionKey, const ConnectionSe
     if (debugSwitch && hasDebugConnection(editionKey) && !settings.debugServer.isEmpty()) {
         t.host = settings.debugServer;
         t.user = settings.debugUser;
-        t.password = settings.debugPassword;
+        t.password = settings.debugPasswordEnciphered ? VigenereDecipherStr(settings.debugPassword, cipherKey)
+                                                      : settings.debugPassword;
         t.debug = true;
     }
     return t;

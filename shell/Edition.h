@@ -34,10 +34,12 @@ struct ConnectionSettings
     int port = 3306;
     bool tls = false;
     QString tlsCaFile; // empty: the system's certificate authorities
-    // Taken with the "DEBUG" switch in the edition that has them (password as stored).
+    // Taken with the "DEBUG" switch in the edition that has them (the password as stored, or
+    // deciphered like the other one).
     QString debugServer;
     QString debugUser;
     QString debugPassword;
+    bool debugPasswordEnciphered = false;
 
     bool choosesServerByNetwork() const { return !lanServer.isEmpty(); }
 };

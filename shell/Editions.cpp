@@ -60,7 +60,8 @@ EditionsFileError::EditionsFileError(const QString& message) : std::runtime_erro
      Database, User
      Password | EncipheredPassword      plain, or enciphered with CipherKey
      Port (default 3306), Tls (on/off, default off), TlsCaFile
-     DebugServer, DebugUser, DebugPassword   taken with the DEBUG switch in the edition that has them
+     DebugServer, DebugUser, DebugPassword | DebugEncipheredPassword
+                                             taken with the DEBUG switch in the edition that has them
    An edition section that gives any of Server/LanServer/PublicServer/OfficePrefix replaces all four
    of [defaults]; likewise Password/EncipheredPassword.
 
@@ -113,7 +114,8 @@ const QHash<QString, KeyInfo>& knownKeys()
             k.insert(QLatin1String(name), {Kind::Color, InEdition});
         for (const char* name :
              {"Server", "LanServer", "PublicServer", "OfficePrefix", "Database", "User", "Password",
-              "EncipheredPassword", "TlsCaFile", "DebugServer", "DebugUser", "DebugPassword"})
+              "EncipheredPassword", "TlsCaFile", "DebugServer", "DebugUser", "DebugPassword",
+              "DebugEncipheredPassword"})
             k.insert(QLatin1String(name), {Kind::Text, InEdition | InDefaults});
         k.insert(QStringLiteral("Port"), {Kind::Port, InEdition | InDefaults});
         k.insert(QStringLiteral("Tls"), {Kind::Switch, InEdition | InDefaults});
@@ -333,6 +335,11 @@ void EditionsFile::validate(const QString& fileName)
         if (pw != s.constEnd() && s.contains(QStringLiteral("Password")))
             throw EditionsFileError(located(
                 fileName, pw->line, QStringLiteral("give either Password or EncipheredPassword, not both")));
+        const auto debugPw = s.constFind(QStringLiteral("DebugEncipheredPassword"));
+        if (debugPw != s.constEnd() && s.contains(QStringLiteral("DebugPassword")))
+            throw EditionsFileError(located(fileName, debugPw->line,
+                                            QStringLiteral("give either DebugPassword or DebugEncipheredPassword, "
+                                                           "not both")));
         const auto lan = s.constFind(QStringLiteral("LanServer"));
         const bool anyNetwork = lan != s.constEnd() || s.contains(QStringLiteral("PublicServer")) ||
                                 s.contains(QStringLiteral("OfficePrefix"));
@@ -435,7 +442,12 @@ Edition EditionsFile::edition(const QString& key) const
     c.tlsCaFile = text("TlsCaFile").value_or(QString());
     c.debugServer = text("DebugServer").value_or(QString());
     c.debugUser = text("DebugUser").value_or(QString());
-    c.debugPassword = text("DebugPassword").value_or(QString());
+    if (const auto enciphered = text("DebugEncipheredPassword")) {
+        c.debugPassword = *enciphered;
+        c.debugPasswordEnciphered = true;
+    } else {
+        c.debugPassword = text("DebugPassword").value_or(QString());
+    }
     return e;
 }
 

@@ -5,8 +5,10 @@
 
 namespace zuk::orders {
 
-ActionResult removeFromOnHold(db::Connection& connection, const QVariant& id)
+ActionResult removeFromOnHold(db::Connection& connection, const QVariant& id, const ActingUser& user)
 {
+    if (!mayRemoveOnHold(user))
+        return ActionResult::refused(notAllowedMessage());
     try {
         db::Command remove(connection);
         remove.setSQL(QStringLiteral("DELETE FROM jos_zuk_onhold WHERE id = :id"));

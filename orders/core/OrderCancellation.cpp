@@ -91,11 +91,6 @@ ActionResult cancel(db::Connection& connection, qint64 orderId, QChar expected,
 
 } // namespace
 
-bool mayActOnReservation(int orderUserId, const ActingUser& user)
-{
-    return orderUserId == user.id || roleContainsManager(user.function) || roleIsAdministrator(user.function);
-}
-
 QString cancelOrderQuestion()
 {
     return QStringLiteral("Are you sure this order needs to be cancelled, items will be return to stock ?");
@@ -117,8 +112,11 @@ QString cancelReservationRefusal()
     return QStringLiteral("Only the owner of this reservation or a manager can cancel this order.");
 }
 
-ActionResult cancelOrder(db::Connection& connection, qint64 orderId, const QDateTime& now)
+ActionResult cancelOrder(db::Connection& connection, qint64 orderId, const ActingUser& user,
+                         const QDateTime& now)
 {
+    if (!mayHandleOrders(user))
+        return ActionResult::refused(notAllowedMessage());
     return cancel(connection, orderId, QChar(OrderStatus::Pending), StockBooking::pendingOrderCancelled,
                   {orderId, QString(QChar(OrderStatus::Canceled)), CustomerNotified::ShipmentOrCancellation,
                    QStringLiteral("Order cancelled by external warehouse")},

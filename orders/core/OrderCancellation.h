@@ -5,22 +5,12 @@
 // only while the order still has the status the user saw.
 
 #include "orders/core/OrderActionResult.h"
+#include "orders/core/OrderRights.h"
 
 #include <QDateTime>
 #include <QString>
 
 namespace zuk::orders {
-
-// The logged-in user, as the rights and the history need them.
-struct ActingUser
-{
-    int id = 0;
-    QString name;
-    QString function; // the role, jos_users.Function
-};
-
-// Shipping or cancelling a reservation: its owner, a role containing "Manager", or an administrator.
-bool mayActOnReservation(int orderUserId, const ActingUser& user);
 
 // The questions and refusals of these actions.
 QString cancelOrderQuestion();
@@ -29,7 +19,9 @@ QString shipReservationRefusal();
 QString cancelReservationRefusal();
 
 // A pending order ('P'): product_in_stock of each line's product row back up by its quantity.
-ActionResult cancelOrder(db::Connection& connection, qint64 orderId, const QDateTime& now);
+// Refused for a role that may not handle orders.
+ActionResult cancelOrder(db::Connection& connection, qint64 orderId, const ActingUser& user,
+                         const QDateTime& now);
 
 // A reservation ('R'): each line's quantity from product_in_reservation back into product_in_stock.
 // Refused (with cancelReservationRefusal) for a user without the right.

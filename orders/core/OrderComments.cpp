@@ -16,8 +16,11 @@ QString emptyCommentMessage()
     return QStringLiteral("Empty comments will not be added.");
 }
 
-ActionResult addStaffComment(db::Connection& connection, const StaffComment& comment, const QDateTime& now)
+ActionResult addStaffComment(db::Connection& connection, const StaffComment& comment, const ActingUser& user,
+                             const QDateTime& now)
 {
+    if (!mayWriteStaffComments(user))
+        return ActionResult::refused(notAllowedMessage());
     if (trimmed(comment.text).isEmpty())
         return ActionResult::refused(emptyCommentMessage());
     try {
@@ -31,8 +34,10 @@ ActionResult addStaffComment(db::Connection& connection, const StaffComment& com
 }
 
 ActionResult saveDeliveryInstructions(db::Connection& connection, qint64 orderId, const QString& shown,
-                                      const QString& now)
+                                      const QString& now, const ActingUser& user)
 {
+    if (!mayWriteStaffComments(user))
+        return ActionResult::refused(notAllowedMessage());
     if (now == shown)
         return ActionResult::success();
     return runAllOrNothing(connection, [&]() -> ActionResult {

@@ -4,6 +4,7 @@
 // delivery instruction.
 
 #include "orders/core/OrderActionResult.h"
+#include "orders/core/OrderRights.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,10 +23,11 @@ struct StaffComment
     QString text;
 };
 
-ActionResult addStaffComment(db::Connection& connection, const StaffComment& comment, const QDateTime& now);
+ActionResult addStaffComment(db::Connection& connection, const StaffComment& comment, const ActingUser& user,
+                             const QDateTime& now);
 
 // deliveryinstr := now, only while it still holds what the dialog showed (NULL shown as empty).
 ActionResult saveDeliveryInstructions(db::Connection& connection, qint64 orderId, const QString& shown,
-                                      const QString& now);
+                                      const QString& now, const ActingUser& user);
 
 } // namespace zuk::orders

@@ -13,8 +13,10 @@ QString xmlResendQuestion()
     return QStringLiteral("Only to be used by Staff are you very sure ?");
 }
 
-ActionResult requestXmlResend(db::Connection& connection, qint64 orderId)
+ActionResult requestXmlResend(db::Connection& connection, qint64 orderId, const ActingUser& user)
 {
+    if (!mayResendXml(user))
+        return ActionResult::refused(notAllowedMessage());
     return runAllOrNothing(connection, [&]() -> ActionResult {
         if (!lockOrder(connection, orderId).exists)
             return ActionResult::changedElsewhere(orderMissingMessage());
@@ -82,8 +84,10 @@ void writeAddress(db::Connection& connection, qint64 orderId, const AddressCorre
 } // namespace
 
 ActionResult resendToExternalWarehouse(db::Connection& connection, qint64 orderId,
-                                       const AddressCorrection& address)
+                                       const AddressCorrection& address, const ActingUser& user)
 {
+    if (!mayHandleOrders(user))
+        return ActionResult::refused(notAllowedMessage());
     return runAllOrNothing(connection, [&]() -> ActionResult {
         if (!lockOrder(connection, orderId).exists)
             return ActionResult::changedElsewhere(orderMissingMessage());

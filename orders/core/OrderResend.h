@@ -4,6 +4,7 @@
 // lines for the external warehouse ('E' back to 'F') with a corrected delivery address.
 
 #include "orders/core/OrderActionResult.h"
+#include "orders/core/OrderRights.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -14,7 +15,7 @@ namespace zuk::orders {
 QString xmlResendQuestion();
 
 // xmlverstuurd := 0 on the order.
-ActionResult requestXmlResend(db::Connection& connection, qint64 orderId);
+ActionResult requestXmlResend(db::Connection& connection, qint64 orderId, const ActingUser& user);
 
 // Shown when no line of the order is with the external warehouse.
 QString noExternalLinesMessage();
@@ -35,6 +36,6 @@ struct AddressCorrection
 // In one transaction: the corrected address, then every 'E' line of the order to 'F'. Nothing is
 // written when no line is 'E' any more (another user, or the server side, got there first).
 ActionResult resendToExternalWarehouse(db::Connection& connection, qint64 orderId,
-                                       const AddressCorrection& address);
+                                       const AddressCorrection& address, const ActingUser& user);
 
 } // namespace zuk::orders

@@ -9,10 +9,13 @@
 #include "db/SqlText.h"
 #include "db/Transaction.h"
 #include "shell/Codes.h"
+#include "shell/Conventions.h"
+#include "shell/OrderReference.h"
 #include "shell/StockBookings.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <optional>
 #include <stdexcept>
 
 namespace zuk::orders {
@@ -28,6 +31,11 @@ struct Line
 
 // Thrown when the header is not (or no longer) a reservation; rolls everything back.
 struct NotReservation
+{
+};
+
+// Thrown when the user may not ship the reservation; nothing is written.
+struct NotAllowed
 {
 };
 
@@ -52,16 +60,19 @@ public:
     }
 
     // Locks the header so that nobody ships or cancels it while this runs; returns its region.
-    int lockHeader() const
+    // The region of the reservation, locked; throws NotAllowed when user may not ship it.
+    int lockHeader(const ActingUser& user) const
     {
         db::Query header(m_connection);
-        header.setSQL(QStringLiteral("SELECT order_status, country_id FROM jos_vm_orders "
+        header.setSQL(QStringLiteral("SELECT order_status, country_id, user_id FROM jos_vm_orders "
                                      "WHERE order_id = :order_id FOR UPDATE"));
         header.setParam(QStringLiteral("order_id"), m_orderId);
         header.open();
         if (header.isEmpty() ||
             header.field(QStringLiteral("order_status")).asString() != statusText(OrderStatus::Reservation))
             throw NotReservation{};
+        if (!mayActOnReservation(header.field(QStringLiteral("user_id")).asInt(), user))
+            throw NotAllowed{};
         return header.field(QStringLiteral("country_id")).asInt();
     }
 
@@ -216,6 +227,38 @@ QString orderText(qint64 orderId)
     return QStringLiteral("Order ") + QString::number(orderId);
 }
 
+// Thrown when the edited reference is already another order's in the region; rolls back.
+struct ReferenceTaken
+{
+};
+
+int regionOf(db::Connection& connection, qint64 orderId)
+{
+    db::Query header(connection);
+    header.setSQL(QStringLiteral("SELECT country_id FROM jos_vm_orders WHERE order_id = :order_id"));
+    header.setParam(QStringLiteral("order_id"), orderId);
+    header.open();
+    if (header.isEmpty())
+        throw NotReservation{};
+    return header.field(QStringLiteral("country_id")).asInt();
+}
+
+// After a COMMIT whose reply was lost: shipped exactly when the header is no longer a reservation.
+std::optional<bool> shippedAfterLostCommit(db::Connection& connection, qint64 orderId)
+{
+    try {
+        db::Query header(connection);
+        header.setSQL(QStringLiteral("SELECT order_status FROM jos_vm_orders WHERE order_id = :order_id"));
+        header.setParam(QStringLiteral("order_id"), orderId);
+        header.open();
+        if (header.isEmpty())
+            return std::nullopt;
+        return header.field(QStringLiteral("order_status")).asString() == statusText(OrderStatus::Pending);
+    } catch (const db::Error&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 const QStringList& ReservationEdits::headerColumns()
@@ -242,7 +285,7 @@ QString ReservationShipping::processedMessage(qint64 orderId)
 }
 
 ReservationShipResult ReservationShipping::ship(qint64 orderId, const ReservationEdits& edits,
-                                                const QDate& today,
+                                                const ActingUser& user, const QDate& today,
                                                 const std::function<void(ReservationStep)>& stepReached)
 {
     checkKeys(edits.header, ReservationEdits::headerColumns());
@@ -250,8 +293,15 @@ ReservationShipResult ReservationShipping::ship(qint64 orderId, const Reservatio
     ReservationShipResult result;
     try {
         ShipRun run(m_connection, orderId, stepReached);
+        // An edited reference must stay unique in the region: held from the test until the commit.
+        const QString reference = edits.header.value(QStringLiteral("customerref")).toString();
+        std::optional<OrderReference::Lock> referenceLock;
+        if (!zuk::trimmed(reference).isEmpty())
+            referenceLock.emplace(m_connection, regionOf(m_connection, orderId), reference);
         db::Transaction transaction(m_connection);
-        const int region = run.lockHeader();
+        const int region = run.lockHeader(user);
+        if (referenceLock && OrderReference::isTaken(m_connection, region, reference, orderId))
+            throw ReferenceTaken{};
         run.reached(ReservationStep::HeaderLocked);
         const QList<Line> lines = run.lines();
         const QHash<QString, qint64> saldo = run.saldoBefore(lines, region);
@@ -274,6 +324,35 @@ ReservationShipResult ReservationShipping::ship(qint64 orderId, const Reservatio
             orderText(orderId) +
             QStringLiteral(" is no longer a reservation: another user has shipped or cancelled it "
                            "in the meantime. Nothing was changed.");
+    } catch (const NotAllowed&) {
+        result.outcome = ReservationShipOutcome::Failed;
+        result.message = QStringLiteral("Only the owner of this reservation or a manager can ship this order.");
+    } catch (const ReferenceTaken&) {
+        result.outcome = ReservationShipOutcome::Failed;
+        result.message = QStringLiteral("Ref / Documentnr is not Unique, leave empty for automatic numbering.");
+    } catch (const OrderReference::Lock::Busy&) {
+        result.outcome = ReservationShipOutcome::Failed;
+        result.message = orderText(orderId) +
+                         QStringLiteral(" could not be shipped: another order with the same reference is being "
+                                        "stored at this moment. Nothing was changed; please try again.");
+    } catch (const db::CommitUnknown& e) {
+        result.errorDetail = e.message();
+        const std::optional<bool> shipped = shippedAfterLostCommit(m_connection, orderId);
+        if (shipped && *shipped) {
+            result.outcome = ReservationShipOutcome::Shipped;
+            result.message = processedMessage(orderId);
+        } else if (shipped) {
+            result.outcome = ReservationShipOutcome::Failed;
+            result.message = orderText(orderId) +
+                             QStringLiteral(" could not be shipped: the connection to the database was lost. "
+                                            "Nothing was changed; it is still a reservation.");
+        } else {
+            result.outcome = ReservationShipOutcome::Failed;
+            result.message = orderText(orderId) +
+                             QStringLiteral(": the connection to the database was lost while it was being "
+                                            "shipped, and it could not be found out whether it was. Look at "
+                                            "its status in the orders screen.");
+        }
     } catch (const db::Error& e) {
         result.outcome = ReservationShipOutcome::Failed;
         result.message =

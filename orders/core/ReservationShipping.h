@@ -6,6 +6,8 @@
 // reservation status, so that a reservation another client shipped or cancelled meanwhile stays
 // as that client left it.
 
+#include "orders/core/OrderRights.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -66,8 +68,9 @@ public:
 
     // Throws nothing for database trouble: it comes back as ReservationShipOutcome::Failed.
     // stepReached runs at each step inside the transaction (diagnostics and tests).
-    ReservationShipResult ship(qint64 orderId, const ReservationEdits& edits, const QDate& today,
-                               const std::function<void(ReservationStep)>& stepReached = {});
+    // Refused for a user who may not act on the reservation.
+    ReservationShipResult ship(qint64 orderId, const ReservationEdits& edits, const ActingUser& user,
+                               const QDate& today, const std::function<void(ReservationStep)>& stepReached = {});
 
     // "Order " + the id right-aligned in six characters + " has been processed to be shipped."
     static QString processedMessage(qint64 orderId);

@@ -37,10 +37,12 @@ QString notProcessedYetMessage()
 }
 
 ActionResult confirmShipment(db::Connection& connection, qint64 orderId, const ShipmentAnswer& answer,
-                             const QDateTime& now)
+                             const ActingUser& user, const QDateTime& now)
 {
     if (!answer.confirmed)
         return ActionResult::refused({});
+    if (!mayHandleOrders(user))
+        return ActionResult::refused(notAllowedMessage());
     return runAllOrNothing(connection, [&]() -> ActionResult {
         const LockedOrder order = lockOrder(connection, orderId);
         if (auto stop = expectStatus(order, QChar(OrderStatus::Pending)))

@@ -4,6 +4,7 @@
 // 'S' and a history row records the shipping information the user gave.
 
 #include "orders/core/OrderActionResult.h"
+#include "orders/core/OrderRights.h"
 
 #include <QDateTime>
 #include <QString>
@@ -33,6 +34,6 @@ QString notProcessedYetMessage();
 // Lines and header of a pending order to 'S' and the shipment's history row, in one transaction.
 // Nothing is written unless the order is still 'P' and processed (emailversturen not 1).
 ActionResult confirmShipment(db::Connection& connection, qint64 orderId, const ShipmentAnswer& answer,
-                             const QDateTime& now);
+                             const ActingUser& user, const QDateTime& now);
 
 } // namespace zuk::orders

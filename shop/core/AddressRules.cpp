@@ -17,26 +17,27 @@ struct RowDef
     QString AddressEntry::*member;
     const char* column;
     int width;
+    const char* label; // how a refusal names the field
 };
 
 // Widths as jos_vm_user_info declares them.
 const RowDef kFields[] = {
-    {AddressField::Reference, &AddressEntry::reference, "address_type_name", 32},
-    {AddressField::Company, &AddressEntry::company, "company", 64},
-    {AddressField::Title, &AddressEntry::title, "title", 32},
-    {AddressField::LastName, &AddressEntry::lastName, "last_name", 32},
-    {AddressField::FirstName, &AddressEntry::firstName, "first_name", 32},
-    {AddressField::MiddleName, &AddressEntry::middleName, "middle_name", 32},
-    {AddressField::Address1, &AddressEntry::address1, "address_1", 64},
-    {AddressField::Address2, &AddressEntry::address2, "address_2", 64},
-    {AddressField::Zip, &AddressEntry::zip, "zip", 32},
-    {AddressField::City, &AddressEntry::city, "city", 32},
-    {AddressField::Country, &AddressEntry::country, "country", 32},
-    {AddressField::Phone, &AddressEntry::phone, "phone_1", 32},
-    {AddressField::Fax, &AddressEntry::fax, "fax", 32},
-    {AddressField::Email, &AddressEntry::email, "user_email", 255},
-    {AddressField::Vat, &AddressEntry::vat, "extra_field_1", 255},
-    {AddressField::SenderComment, &AddressEntry::senderComment, "sendercomment", 200},
+    {AddressField::Reference, &AddressEntry::reference, "address_type_name", 32, "Reference"},
+    {AddressField::Company, &AddressEntry::company, "company", 64, "Company"},
+    {AddressField::Title, &AddressEntry::title, "title", 32, "Title"},
+    {AddressField::LastName, &AddressEntry::lastName, "last_name", 32, "Last name"},
+    {AddressField::FirstName, &AddressEntry::firstName, "first_name", 32, "First name"},
+    {AddressField::MiddleName, &AddressEntry::middleName, "middle_name", 32, "Middle name"},
+    {AddressField::Address1, &AddressEntry::address1, "address_1", 64, "Address"},
+    {AddressField::Address2, &AddressEntry::address2, "address_2", 64, "Address 2"},
+    {AddressField::Zip, &AddressEntry::zip, "zip", 32, "Zip"},
+    {AddressField::City, &AddressEntry::city, "city", 32, "City"},
+    {AddressField::Country, &AddressEntry::country, "country", 32, "Country"},
+    {AddressField::Phone, &AddressEntry::phone, "phone_1", 32, "Phone"},
+    {AddressField::Fax, &AddressEntry::fax, "fax", 32, "Fax"},
+    {AddressField::Email, &AddressEntry::email, "user_email", 255, "E-mail"},
+    {AddressField::Vat, &AddressEntry::vat, "extra_field_1", 255, "VAT number"},
+    {AddressField::SenderComment, &AddressEntry::senderComment, "sendercomment", 200, "Sender comment"},
 };
 
 const RowDef& rowDef(AddressField field)
@@ -175,7 +176,15 @@ AddressEntry AddressRules::entryFrom(const StoredAddress& stored)
 
 QList<QPair<QString, QString>> AddressRules::columnValues(const AddressEntry& entry)
 {
-    const AddressEntry e = capped(entry);
+    // The dialogs stop at the widths; any other caller is told, never cut short without a word.
+    for (const RowDef& f : kFields) {
+        const QString& text = entry.*f.member;
+        if (capText(text, f.width).size() != text.size())
+            throw AddressError(QStringLiteral("%1 is too long: at most %2 characters. Nothing was saved.")
+                                   .arg(QLatin1String(f.label))
+                                   .arg(f.width));
+    }
+    const AddressEntry& e = entry;
     QList<QPair<QString, QString>> out;
     for (AddressField f : kWriteOrder)
         out.append({column(f), e.value(f)});

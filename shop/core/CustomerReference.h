@@ -3,6 +3,8 @@
 // The customer's reference on an order (customerref): shown or hidden by the settings row, stored
 // as typed, and unique among the orders of the region.
 
+#include "shell/OrderReference.h"
+
 #include <QString>
 
 namespace db {
@@ -20,8 +22,11 @@ QString stored(const QString& typed, bool shown);
 // Whether the uniqueness test runs at all: the field is shown and its trimmed text is not empty.
 bool needsTest(const QString& typed, bool shown);
 
-// Whether an order of the region already carries the trimmed text as its customerref, compared
-// exactly (letter case and blanks count). Throws db::Error.
-bool isTaken(db::Connection& connection, int region, const QString& typed);
+// Whether an order of the region (other than exceptOrder) already carries the trimmed text as its
+// customerref, compared exactly (letter case and blanks count). Throws db::Error.
+bool isTaken(db::Connection& connection, int region, const QString& typed, qint64 exceptOrder = 0);
+
+// Held from before the uniqueness test until after the commit that stores the reference.
+using Lock = OrderReference::Lock;
 
 } // namespace zuk::shop::CustomerReference

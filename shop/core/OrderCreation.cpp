@@ -14,6 +14,8 @@
 #include "shop/core/CheckoutTexts.h"
 #include "shop/core/CustomerReference.h"
 
+#include <optional>
+
 #include <QHash>
 #include <QVariantMap>
 #include <stdexcept>
@@ -501,13 +503,18 @@ struct Round
     ShipResult result;
 };
 
+// committing receives the result just before the COMMIT, for when its reply is lost.
 Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallbacks& callbacks,
-               const QHash<QString, int>& answered)
+               const QHash<QString, int>& answered, ShipResult& committing)
 {
     if (r.reservation && !r.reservationEnd.isValid())
         throw Refusal(QStringLiteral("the reservation has no end date."));
     Round round;
     ShipRun run(connection, r, callbacks);
+    // Held until after the commit, so that no other client stores the same reference meanwhile.
+    std::optional<CustomerReference::Lock> referenceLock;
+    if (CustomerReference::needsTest(r.customerRef, r.referenceShown))
+        referenceLock.emplace(connection, r.region, r.customerRef);
     db::Transaction transaction(connection);
 
     if (run.referenceTaken()) {
@@ -571,8 +578,36 @@ Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallb
     // The cart is emptied with the order, also when no line was left to order.
     run.emptyCart();
     run.reached(ShipStep::CartEmptied);
+    committing = round.result;
     transaction.commit();
     return round;
+}
+
+// After a COMMIT whose reply was lost: the order exists exactly when its number can be found.
+ShipResult lookUpAfterLostCommit(db::Connection& connection, const ShipResult& committing)
+{
+    ShipResult result;
+    result.outcome = ShipOutcome::Failed;
+    if (committing.outcome == ShipOutcome::Created) {
+        try {
+            db::Query order(connection);
+            order.setSQL(QStringLiteral("SELECT order_id FROM jos_vm_orders WHERE order_number = :number"));
+            order.setParam(QStringLiteral("number"), committing.orderNumber);
+            order.open();
+            if (!order.isEmpty() && order.field(QStringLiteral("order_id")).asInt64() == committing.orderId)
+                return committing;
+            result.message = CheckoutTexts::noOrderPlaced(
+                QStringLiteral("the connection to the database was lost while the order was being saved, "
+                               "and it was not saved. Your cart is as it was."));
+            return result;
+        } catch (const db::Error& e) {
+            result.errorDetail = e.message();
+        }
+    }
+    result.message = QStringLiteral(
+        "The connection to the database was lost while the order was being saved, and it could not be "
+        "found out whether it was saved. Look for it in the orders screen before you order again.");
+    return result;
 }
 
 } // namespace
@@ -583,9 +618,10 @@ ShipResult OrderCreation::ship(const ShipRequest& request, const ShipCallbacks& 
     OutOfStockList lastShortage;
     ShipResult failed;
     failed.outcome = ShipOutcome::Failed;
+    ShipResult committing;
     try {
         for (;;) {
-            Round round = runRound(m_connection, request, callbacks, answered);
+            Round round = runRound(m_connection, request, callbacks, answered, committing);
             if (!round.shortage) {
                 round.result.lastShortage = lastShortage;
                 return round.result;
@@ -608,6 +644,16 @@ ShipResult OrderCreation::ship(const ShipRequest& request, const ShipCallbacks& 
         }
     } catch (const Refusal& e) {
         failed.message = CheckoutTexts::noOrderPlaced(e.reason());
+    } catch (const CustomerReference::Lock::Busy&) {
+        failed.message = CheckoutTexts::noOrderPlaced(
+            QStringLiteral("another order with the same reference is being placed at this moment. Please "
+                           "try again."));
+    } catch (const db::CommitUnknown& e) {
+        ShipResult found = lookUpAfterLostCommit(m_connection, committing);
+        if (found.errorDetail.isEmpty())
+            found.errorDetail = e.message();
+        found.lastShortage = lastShortage;
+        return found;
     } catch (const db::Error& e) {
         failed.message = CheckoutTexts::noOrderPlaced(
             e.isConnectionLost()

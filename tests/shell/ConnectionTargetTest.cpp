@@ -85,6 +85,10 @@ TEST(ConnectionTarget, DebugSettingsOnlyInTheirEditionWithTheSwitch)
         EXPECT_EQ(t.debug, QString::fromLatin1(c.host) == QLatin1String("test.example.org"));
         EXPECT_EQ(t.port, 3306);
     }
+    // Kept enciphered in the settings, it is deciphered like the other password.
+    s.debugPasswordEnciphered = true;
+    EXPECT_EQ(resolveConnection(QStringLiteral("jyvshop"), s, true, QString(), QStringLiteral("B")).password,
+              QStringLiteral("PPP"));
 }
 
 TEST(ConnectionTarget, FallbackRetriesPort3306OrTheFallbackHostOn443)

@@ -13,6 +13,8 @@ using namespace zuk::test;
 
 namespace {
 
+const ActingUser staff{98, QStringLiteral("Ada Admin"), QStringLiteral("Shop Administrator")};
+
 // Whether another session sits in the action's locking read of the header: while the row is locked
 // that read cannot finish, so finding it there twice in a row means it waits for the lock.
 bool waitForBlockedLock()
@@ -46,7 +48,7 @@ TEST_F(OrderActionsTest, AnActionWaitingForAnotherClientsChangeFindsTheNewStatus
     std::thread client([&] {
         db::Connection c(dbSettings());
         c.open();
-        result = cancelOrder(c, id, kNow);
+        result = cancelOrder(c, id, staff, kNow);
     });
     const bool waited = waitForBlockedLock();
     fixture().exec("COMMIT");
@@ -70,8 +72,8 @@ TEST_F(OrderActionsTest, TwoClientsCancellingAtOnceBookTheStockBackOnce)
         clients.emplace_back([&, i] {
             db::Connection c(dbSettings());
             c.open();
-            results[i] = i % 2 ? cancelOrder(c, id, kNow)
-                               : confirmShipment(c, id, splitShippingAnswer(QStringLiteral("DPD|")), kNow);
+            results[i] = i % 2 ? cancelOrder(c, id, staff, kNow)
+                               : confirmShipment(c, id, splitShippingAnswer(QStringLiteral("DPD|")), staff, kNow);
         });
     for (std::thread& t : clients)
         t.join();

@@ -23,6 +23,12 @@ ActingUser manager()
     return {99, QStringLiteral("Mia Manager"), QStringLiteral("Manager")};
 }
 
+// A role allowed every order action.
+ActingUser admin()
+{
+    return {98, QStringLiteral("Ada Admin"), QStringLiteral("Shop Administrator")};
+}
+
 } // namespace
 
 // Each status-changing action acts only on the status it is offered for; on any other nothing is
@@ -38,9 +44,9 @@ TEST_F(OrderActionsTest, EachActionActsOnlyOnTheStatusItExpects)
     const ShipmentAnswer answer = splitShippingAnswer(QStringLiteral("UPS|"));
     const QList<Action> actions{
         {"ship", QStringLiteral("P"),
-         [&](db::Connection& c, qint64 id) { return confirmShipment(c, id, answer, kNow); }},
+         [&](db::Connection& c, qint64 id) { return confirmShipment(c, id, answer, admin(), kNow); }},
         {"cancel order", QStringLiteral("P"),
-         [&](db::Connection& c, qint64 id) { return cancelOrder(c, id, kNow); }},
+         [&](db::Connection& c, qint64 id) { return cancelOrder(c, id, admin(), kNow); }},
         {"cancel reservation", QStringLiteral("R"),
          [&](db::Connection& c, qint64 id) { return cancelReservation(c, id, manager(), kNow); }},
     };
@@ -68,9 +74,9 @@ TEST_F(OrderActionsTest, AnOrderThatIsGoneIsReportedAndNothingIsWritten)
 {
     const QString before = snapshot();
     for (const ActionResult& r :
-         {confirmShipment(*connection, 4711, splitShippingAnswer(QStringLiteral("|")), kNow),
-          cancelOrder(*connection, 4711, kNow), cancelReservation(*connection, 4711, manager(), kNow),
-          requestXmlResend(*connection, 4711), resendToExternalWarehouse(*connection, 4711, {})}) {
+         {confirmShipment(*connection, 4711, splitShippingAnswer(QStringLiteral("|")), admin(), kNow),
+          cancelOrder(*connection, 4711, admin(), kNow), cancelReservation(*connection, 4711, manager(), kNow),
+          requestXmlResend(*connection, 4711, admin()), resendToExternalWarehouse(*connection, 4711, {}, admin())}) {
         EXPECT_EQ(r.outcome, ActionOutcome::ChangedElsewhere);
         EXPECT_EQ(r.message, orderMissingMessage());
     }
@@ -80,7 +86,7 @@ TEST_F(OrderActionsTest, AnOrderThatIsGoneIsReportedAndNothingIsWritten)
 TEST_F(OrderActionsTest, ShippingSetsLinesAndHeaderToShippedAndRecordsTheShipment)
 {
     const qint64 id = addOrder({0, "P", false, {{product17, 3}, {product18, 2, "E"}}});
-    const ActionResult r = confirmShipment(*connection, id, splitShippingAnswer(QStringLiteral("|")), kNow);
+    const ActionResult r = confirmShipment(*connection, id, splitShippingAnswer(QStringLiteral("|")), admin(), kNow);
     ASSERT_TRUE(r.done()) << qPrintable(r.detail);
     EXPECT_EQ(orderStatus(id), "S");
     EXPECT_EQ(lineStatuses(id), QStringList({"S", "S"}));
@@ -103,7 +109,7 @@ TEST_F(OrderActionsTest, AnOrderNotYetProcessedCannotBeShipped)
     const qint64 id = addOrder({0, "P", true, {{product17, 3}}});
     const QString before = snapshot();
     const ActionResult r =
-        confirmShipment(*connection, id, splitShippingAnswer(QStringLiteral("DPD|")), kNow);
+        confirmShipment(*connection, id, splitShippingAnswer(QStringLiteral("DPD|")), admin(), kNow);
     EXPECT_EQ(r.outcome, ActionOutcome::Refused);
     EXPECT_EQ(r.message, "Sorry order not processed yet, please wait a few minutes and retry");
     EXPECT_EQ(snapshot(), before);
@@ -113,7 +119,7 @@ TEST_F(OrderActionsTest, CancellingBooksEachLineBackOnItsProductRow)
 {
     // Two lines of row 17 add up; a line without a product row books nothing.
     const qint64 order = addOrder({0, "P", false, {{product17, 3}, {product18, 2}, {product17, 1}, {0, 5}}});
-    ASSERT_TRUE(cancelOrder(*connection, order, kNow).done());
+    ASSERT_TRUE(cancelOrder(*connection, order, admin(), kNow).done());
     EXPECT_EQ(stock(product17), 14);
     EXPECT_EQ(stock(product18), 12);
     EXPECT_EQ(orderStatus(order), "X");
@@ -160,8 +166,8 @@ TEST_F(OrderActionsTest, AFailurePartWayRollsBackEverything)
     };
     const QList<Case> cases{
         {"ship", "P",
-         [&](qint64 id) { return confirmShipment(*connection, id, splitShippingAnswer("UPS|"), kNow); }},
-        {"cancel order", "P", [&](qint64 id) { return cancelOrder(*connection, id, kNow); }},
+         [&](qint64 id) { return confirmShipment(*connection, id, splitShippingAnswer("UPS|"), admin(), kNow); }},
+        {"cancel order", "P", [&](qint64 id) { return cancelOrder(*connection, id, admin(), kNow); }},
         {"cancel reservation", "R",
          [&](qint64 id) { return cancelReservation(*connection, id, manager(), kNow); }},
     };
@@ -181,7 +187,7 @@ TEST_F(OrderActionsTest, AFailurePartWayRollsBackEverything)
     fixture().exec("DROP TRIGGER refuse_history");
     EXPECT_EQ(snapshot(), before);
     // The connection is usable again afterwards.
-    EXPECT_TRUE(cancelOrder(*connection, ids[1], kNow).done());
+    EXPECT_TRUE(cancelOrder(*connection, ids[1], admin(), kNow).done());
 }
 
 TEST_F(OrderActionsTest, ResendingSetsTheExternalLinesToBeSentAgainWithTheCorrectedAddress)
@@ -192,7 +198,7 @@ TEST_F(OrderActionsTest, ResendingSetsTheExternalLinesToBeSentAgainWithTheCorrec
         fixture().scalar("SELECT order_info_id FROM jos_vm_order_user_info WHERE order_id = ?", {id});
     // A column outside the dialog's rows is never written.
     const AddressCorrection address{info, {{"address_1", "New Street 9"}, {"company", "Hacked"}}};
-    ASSERT_TRUE(resendToExternalWarehouse(*connection, id, address).done());
+    ASSERT_TRUE(resendToExternalWarehouse(*connection, id, address, admin()).done());
     EXPECT_EQ(lineStatuses(id), QStringList({"F", "S", "F"}));
     EXPECT_EQ(fixture().rows("SELECT address_1, company FROM jos_vm_order_user_info WHERE order_info_id = ?",
                              {info}),
@@ -201,7 +207,7 @@ TEST_F(OrderActionsTest, ResendingSetsTheExternalLinesToBeSentAgainWithTheCorrec
     // Sent again already: the correction is not written either.
     const QString before = snapshot();
     const ActionResult again =
-        resendToExternalWarehouse(*connection, id, {info, {{"address_1", "Third Street 3"}}});
+        resendToExternalWarehouse(*connection, id, {info, {{"address_1", "Third Street 3"}}}, admin());
     EXPECT_EQ(again.outcome, ActionOutcome::ChangedElsewhere);
     EXPECT_EQ(snapshot(), before);
 }
@@ -209,30 +215,30 @@ TEST_F(OrderActionsTest, ResendingSetsTheExternalLinesToBeSentAgainWithTheCorrec
 TEST_F(OrderActionsTest, XmlResendClearsTheSentFlag)
 {
     const qint64 id = addOrder({0, "S", false, {{product17, 1}}});
-    ASSERT_TRUE(requestXmlResend(*connection, id).done());
+    ASSERT_TRUE(requestXmlResend(*connection, id, admin()).done());
     EXPECT_EQ(fixture().scalar("SELECT xmlverstuurd FROM jos_vm_orders WHERE order_id = ?", {id}).toInt(), 0);
-    EXPECT_TRUE(requestXmlResend(*connection, id).done()) << "already asked for is still as asked";
+    EXPECT_TRUE(requestXmlResend(*connection, id, admin()).done()) << "already asked for is still as asked";
 }
 
 TEST_F(OrderActionsTest, StaffCommentsAndDeliveryInstructions)
 {
     const qint64 id = addOrder({0, "S", false, {}});
     for (const QString& blank : {QString(), QStringLiteral("  \r\n\t ")}) {
-        const ActionResult r = addStaffComment(*connection, {id, "P", blank}, kNow);
+        const ActionResult r = addStaffComment(*connection, {id, "P", blank}, admin(), kNow);
         EXPECT_EQ(r.outcome, ActionOutcome::Refused);
         EXPECT_EQ(r.message, "Empty comments will not be added.");
     }
     EXPECT_EQ(historyCount(id), 1);
-    ASSERT_TRUE(addStaffComment(*connection, {id, "C", " Called the customer "}, kNow).done());
+    ASSERT_TRUE(addStaffComment(*connection, {id, "C", " Called the customer "}, admin(), kNow).done());
     EXPECT_EQ(
         fixture().rows("SELECT order_status_code, customer_notified, comments FROM jos_vm_order_history "
                        "WHERE order_id = ? ORDER BY order_status_history_id DESC LIMIT 1",
                        {id}),
         QList<QVariantList>({{"C", 0, " Called the customer "}}));
 
-    ASSERT_TRUE(saveDeliveryInstructions(*connection, id, "Dock 1", "Dock 2").done());
+    ASSERT_TRUE(saveDeliveryInstructions(*connection, id, "Dock 1", "Dock 2", admin()).done());
     // Another user changed it after this dialog showed "Dock 1": not overwritten.
-    const ActionResult stale = saveDeliveryInstructions(*connection, id, "Dock 1", "Dock 3");
+    const ActionResult stale = saveDeliveryInstructions(*connection, id, "Dock 1", "Dock 3", admin());
     EXPECT_EQ(stale.outcome, ActionOutcome::ChangedElsewhere);
     EXPECT_EQ(fixture().scalar("SELECT deliveryinstr FROM jos_vm_orders WHERE order_id = ?", {id}).toString(),
               "Dock 2");
@@ -242,6 +248,37 @@ TEST_F(OrderActionsTest, RemovingAnOrderFromOnHoldTwiceSaysItWasGone)
 {
     fixture().exec("INSERT INTO jos_zuk_onhold (OrderRef, Datum, Reden) VALUES ('PO-1', NOW(), 'Check')");
     const qint64 id = fixture().lastInsertId();
-    EXPECT_TRUE(removeFromOnHold(*connection, id).done());
-    EXPECT_EQ(removeFromOnHold(*connection, id).outcome, ActionOutcome::ChangedElsewhere);
+    EXPECT_TRUE(removeFromOnHold(*connection, id, admin()).done());
+    EXPECT_EQ(removeFromOnHold(*connection, id, admin()).outcome, ActionOutcome::ChangedElsewhere);
+}
+
+// The roles that see an order but may not change it are refused by the actions themselves, whatever
+// the screen offers: nothing is written.
+TEST_F(OrderActionsTest, RolesWithoutTheRightAreRefusedByEveryAction)
+{
+    const qint64 pending = addOrder({owner, "P", false, {{product17, 3}}});
+    const qint64 reserved = addOrder({owner, "R", false, {{product18, 2}}});
+    fixture().exec("INSERT INTO jos_zuk_onhold (OrderRef, Datum, Reden) VALUES ('PO-1', NOW(), 'Check')");
+    const qint64 onHold = fixture().lastInsertId();
+    const ShipmentAnswer answer = splitShippingAnswer(QStringLiteral("UPS|"));
+    const QString before = snapshot();
+    const int onHoldRows = fixture().scalar("SELECT COUNT(*) FROM jos_zuk_onhold").toInt();
+
+    for (const ActingUser& user : {ActingUser{501, QStringLiteral("Vic Viewer"), QStringLiteral("Viewer")},
+                                   ActingUser{502, QStringLiteral("Lim"), QStringLiteral("Limited Shopper")}}) {
+        SCOPED_TRACE(qPrintable(user.function));
+        const QList<QPair<const char*, ActionResult>> results{
+            {"ship", confirmShipment(*connection, pending, answer, user, kNow)},
+            {"cancel order", cancelOrder(*connection, pending, user, kNow)},
+            {"cancel reservation", cancelReservation(*connection, reserved, user, kNow)},
+            {"xml resend", requestXmlResend(*connection, pending, user)},
+            {"external resend", resendToExternalWarehouse(*connection, pending, {}, user)},
+            {"comment", addStaffComment(*connection, {pending, "P", QStringLiteral("hello")}, user, kNow)},
+            {"delivery instructions", saveDeliveryInstructions(*connection, pending, "", "Dock 9", user)},
+            {"on hold", removeFromOnHold(*connection, onHold, user)}};
+        for (const auto& [name, r] : results)
+            EXPECT_EQ(r.outcome, ActionOutcome::Refused) << name;
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(fixture().scalar("SELECT COUNT(*) FROM jos_zuk_onhold").toInt(), onHoldRows);
 }

@@ -44,6 +44,9 @@ protected:
     }
     void TearDown() override { db().exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_line_update")); }
 
+    // A manager may ship anyone's reservation.
+    ActingUser user{99, QStringLiteral("Mia Manager"), QStringLiteral("Manager")};
+
     int reservation(const QList<QPair<QString, int>>& lines, const QString& status = QStringLiteral("R"))
     {
         ReservationOptions o;
@@ -56,7 +59,7 @@ protected:
     ReservationShipResult ship(int orderId, const ReservationEdits& edits = {},
                                const std::function<void(ReservationStep)>& step = {})
     {
-        return ReservationShipping(*connection).ship(orderId, edits, kToday, step);
+        return ReservationShipping(*connection).ship(orderId, edits, user, kToday, step);
     }
 
     // Stock and reservation of the product rows, the order's header and line statuses: all that a
@@ -256,6 +259,45 @@ TEST(DeliveryInstructionTest, StoredLinesFillTheThreeEdits)
         EXPECT_EQ(splitDeliveryInstruction(c.stored), c.edits);
     }
     EXPECT_EQ(joinDeliveryInstruction({"a", "", "c"}), QString("a\r\rc"));
+}
+
+} // namespace
+} // namespace zuk::test
+
+namespace zuk::test {
+namespace {
+
+TEST_F(ReservationShippingTest, AnEditedReferenceMustStayUniqueAndOnlyTheRightUsersShip)
+{
+    ReservationOptions other;
+    other.region = region;
+    other.customerRef = QStringLiteral("PO-9");
+    other.lines = {{"B-2", 1}};
+    addReservation(other);
+    const int id = reservation({{"A-1", 3}});
+    const QList<QVariantList> before = state(id);
+
+    ReservationEdits taken;
+    taken.header = {{"customerref", " PO-9 "}};
+    const ReservationShipResult refused = ship(id, taken);
+    EXPECT_EQ(refused.outcome, ReservationShipOutcome::Failed);
+    EXPECT_EQ(refused.message,
+              QStringLiteral("Ref / Documentnr is not Unique, leave empty for automatic numbering."));
+    EXPECT_EQ(state(id), before);
+
+    // A shopper who does not own it, or a viewer: refused by the shipping itself.
+    for (const char* role : {"Shopper", "Viewer"}) {
+        user = {4242, QStringLiteral("Someone"), QLatin1String(role)};
+        const ReservationShipResult r = ship(id);
+        EXPECT_EQ(r.outcome, ReservationShipOutcome::Failed) << role;
+        EXPECT_EQ(r.message, QStringLiteral("Only the owner of this reservation or a manager can ship this order."));
+        EXPECT_EQ(state(id), before) << role;
+    }
+    // Its owner may, with a reference of its own.
+    user = {1, QStringLiteral("Owner"), QStringLiteral("Shopper")};
+    ReservationEdits own;
+    own.header = {{"customerref", "PO-10"}};
+    EXPECT_TRUE(ship(id, own).shipped());
 }
 
 } // namespace

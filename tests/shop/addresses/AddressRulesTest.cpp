@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <tuple>
 
 using namespace zuk::shop;
 using namespace zuk::test;
@@ -148,11 +149,24 @@ TEST_F(AddressSaveTest, NewAddressIsWrittenOnlyOnSaveWithAllItsColumns)
     e.middleName = "van der";
     e.vat = "NL123";
     e.email = "jan@example.com";
-    e.senderComment = QString(250, 'c'); // a memo the editor cannot cap
-    e.company = QString(70, 'a');
     e.keepPermanent = false;
     // 14:00 in Amsterdam is stored as 14:00 UTC of that day.
     const QDateTime now(QDate(2026, 7, 1), QTime(14, 0), Qt::LocalTime);
+    // Beyond a column's width nothing is cut short: the caller is told which field, nothing is written.
+    for (const auto& [field, width, label] :
+         {std::tuple{&AddressEntry::company, 64, "Company"}, std::tuple{&AddressEntry::senderComment, 200, "Sender comment"}}) {
+        AddressEntry tooLong = e;
+        tooLong.*field = QString(width + 1, 'x');
+        try {
+            AddressRules::insertNew(*connection, tooLong, u, 3, now);
+            ADD_FAILURE() << label << " was accepted";
+        } catch (const AddressError& error) {
+            EXPECT_TRUE(error.message().startsWith(QLatin1String(label))) << qPrintable(error.message());
+        }
+    }
+    EXPECT_EQ(countRows(), 0);
+    e.senderComment = QString(200, 'c');
+    e.company = QString(64, 'a');
     const qint64 stamp = QDateTime(QDate(2026, 7, 1), QTime(14, 0), QTimeZone::utc()).toSecsSinceEpoch();
     const QString id = AddressRules::insertNew(*connection, e, u, 3, now);
 

@@ -1,5 +1,8 @@
 #include "CheckoutFixture.h"
+#include "CuttingProxy.h"
 #include "db/Command.h"
+
+#include <QThread>
 
 using namespace zuk;
 using namespace zuk::shop;
@@ -123,4 +126,62 @@ TEST_F(CheckoutFailure, AnAddressDeletedMeanwhileIsRefusedInPlainWords)
               QStringLiteral("No order was placed: the delivery address no longer exists. Choose it again."));
     expectNothingWritten({{QStringLiteral("SKU-A"), 2}, {QStringLiteral("SKU-B"), 4}});
     EXPECT_EQ(stock(QStringLiteral("SKU-B"), kRegion), 4);
+}
+
+namespace {
+
+// The code under test talks to the server through a relay that can cut the connection at COMMIT.
+class LostCommit : public CheckoutFailure
+{
+protected:
+    void SetUp() override
+    {
+        CheckoutFailure::SetUp();
+        const ServerAddress a = serverAddress();
+        proxy = std::make_unique<CuttingProxy>(a.host.toUtf8(), a.port);
+        db::ConnectionSettings s = dbSettings();
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = proxy->port();
+        s.socket.clear();
+        s.compress = false; // the relay finds the COMMIT by its bytes
+        connection = std::make_unique<db::Connection>(s);
+        connection->setLostHandler([](const db::Error&) { return db::LostAction::ReconnectExecute; });
+    }
+
+    std::unique_ptr<CuttingProxy> proxy;
+};
+
+} // namespace
+
+TEST_F(LostCommit, AnOrderCommittedWithoutItsReplyIsReportedAsCreatedAndNotMadeTwice)
+{
+    proxy->arm(QByteArray("\x03" "COMMIT"), CuttingProxy::Cut::Reply);
+    const ShipResult result = ship(request(address));
+    ASSERT_TRUE(proxy->hasCut());
+    ASSERT_EQ(result.outcome, ShipOutcome::Created) << qPrintable(result.message);
+    EXPECT_GT(result.orderId, 0);
+    EXPECT_EQ(fixture()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM jos_vm_orders WHERE order_number = ?"),
+                          {result.orderNumber})
+                  .toInt(),
+              1);
+    EXPECT_EQ(count(QStringLiteral("jos_zuk_shoppingcart")), 0);
+
+    // Ordering again finds the cart empty: no second order.
+    const ShipResult again = ship(request(address));
+    EXPECT_NE(again.outcome, ShipOutcome::Created);
+    EXPECT_EQ(count(QStringLiteral("jos_vm_orders")), 1);
+}
+
+TEST_F(LostCommit, ACommitThatNeverArrivedIsReportedAsNotSaved)
+{
+    proxy->arm(QByteArray("\x03" "COMMIT"), CuttingProxy::Cut::Request);
+    const ShipResult result = ship(request(address));
+    ASSERT_TRUE(proxy->hasCut());
+    EXPECT_EQ(result.outcome, ShipOutcome::Failed);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("it was not saved"))) << qPrintable(result.message);
+    // The server rolls back once it sees its client go.
+    for (int i = 0; i < 100 && count(QStringLiteral("jos_vm_orders")) > 0; ++i)
+        QThread::msleep(20);
+    expectUntouched("commit never arrived");
 }

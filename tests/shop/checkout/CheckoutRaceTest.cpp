@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <atomic>
+#include <barrier>
 #include <thread>
 
 using namespace zuk;
@@ -174,4 +175,74 @@ TEST_F(CheckoutTest, ManyCheckoutsAtOnceNeverBookBelowZero)
                                          "(SELECT 1 FROM jos_vm_order_item i WHERE i.order_id = o.order_id)"))
                   .toInt(),
               0);
+}
+
+TEST_F(CheckoutTest, OneReferenceFromSeveralClientsAtOnceMakesOneOrder)
+{
+    constexpr int kClients = 6;
+    constexpr int kReferences = 5;
+    addProduct(QStringLiteral("SKU-R"), kRegion, 1000, 1.0);
+    struct Client
+    {
+        int userId = 0;
+        QString address;
+        int created = 0, taken = 0, other = 0;
+        QString lastError;
+    };
+    std::vector<Client> clients(kClients);
+    for (int i = 0; i < kClients; ++i) {
+        clients[i].userId = addUser(QStringLiteral("ref%1").arg(i), QStringLiteral("pw"),
+                                    QStringLiteral("Shopper"), kRegion);
+        clients[i].address = addAddress(clients[i].userId, kRegion, QStringLiteral("ST"));
+    }
+    const ShipRequest base = request(QString());
+    std::barrier together(kClients);
+    std::vector<std::thread> threads;
+    for (Client& client : clients) {
+        threads.emplace_back([&client, &together, base] {
+            db::Connection c(dbSettings());
+            c.open();
+            ShipRequest r = base;
+            r.userId = client.userId;
+            r.deliveryAddressId = client.address;
+            r.referenceShown = true;
+            for (int n = 0; n < kReferences; ++n) {
+                db::Command put(c);
+                put.setSQL(QStringLiteral("DELETE FROM jos_zuk_shoppingcart WHERE user_id = :user"));
+                put.execute({{QStringLiteral("user"), client.userId}});
+                put.setSQL(QStringLiteral(
+                    "INSERT INTO jos_zuk_shoppingcart (user_id, sku, description, quantity, item_price, "
+                    "line_price) VALUES (:user, 'SKU-R', 'x', 1, 1, 1)"));
+                put.execute({{QStringLiteral("user"), client.userId}});
+                r.customerRef = QStringLiteral("PO-%1").arg(n);
+                together.arrive_and_wait(); // every client at once, with the same reference
+                const ShipResult result = OrderCreation(c).ship(r);
+                if (result.outcome == ShipOutcome::Created)
+                    ++client.created;
+                else if (result.outcome == ShipOutcome::ReferenceTaken)
+                    ++client.taken;
+                else {
+                    ++client.other;
+                    client.lastError = result.message + QLatin1Char(' ') + result.errorDetail;
+                }
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+
+    int created = 0;
+    for (const Client& client : clients) {
+        EXPECT_EQ(client.other, 0) << qPrintable(client.lastError);
+        created += client.created;
+    }
+    EXPECT_EQ(created, kReferences);
+    for (int n = 0; n < kReferences; ++n)
+        EXPECT_EQ(fixture()
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM jos_vm_orders WHERE customerref = ?"),
+                              {QStringLiteral("PO-%1").arg(n)})
+                      .toInt(),
+                  1)
+            << "PO-" << n;
+    EXPECT_EQ(stock(QStringLiteral("SKU-R"), kRegion), 1000 - kReferences);
 }

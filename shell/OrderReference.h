@@ -1,0 +1,41 @@
+#pragma once
+
+// A customer's reference (customerref) is unique among the orders of a region. Checkout and
+// reservation shipping both store one, so the test and its lock live here.
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace zuk::OrderReference {
+
+// Whether an order of the region (other than exceptOrder) already carries the trimmed text as its
+// customerref, compared exactly (letter case and blanks count). Throws db::Error.
+bool isTaken(db::Connection& connection, int region, const QString& typed, qint64 exceptOrder = 0);
+
+// Serialises the test-and-store of one reference in one region across all clients: a server lock
+// named after both, held from before the test until after the commit (or rollback) that stores the
+// reference. Without it two clients can both find a reference free and both store it.
+class Lock
+{
+public:
+    // Waits up to timeoutSeconds; throws Busy when another client holds the lock that long, db::Error
+    // on database trouble.
+    Lock(db::Connection& connection, int region, const QString& typed, int timeoutSeconds = 20);
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+    struct Busy
+    {
+    };
+
+private:
+    db::Connection& m_connection;
+    QString m_name;
+    quint64 m_session = 0;
+};
+
+} // namespace zuk::OrderReference

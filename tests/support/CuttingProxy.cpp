@@ -1,0 +1,139 @@
+#include "CuttingProxy.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zuk::test {
+
+namespace {
+
+int connectTo(const QByteArray& host, unsigned port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return -1;
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s >= 0 && ::connect(s, found->ai_addr, found->ai_addrlen) != 0) {
+        ::close(s);
+        freeaddrinfo(found);
+        return -1;
+    }
+    freeaddrinfo(found);
+    return s;
+}
+
+bool sendAll(int s, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(s, data, static_cast<size_t>(size), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+CuttingProxy::CuttingProxy(const QByteArray& targetHost, unsigned targetPort)
+    : m_host(targetHost), m_targetPort(targetPort)
+{
+    m_listener = socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(m_listener, 8) != 0)
+        throw std::runtime_error("proxy: cannot listen");
+    socklen_t len = sizeof a;
+    getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len);
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { serve(); });
+}
+
+CuttingProxy::~CuttingProxy()
+{
+    m_stop = true;
+    ::shutdown(m_listener, SHUT_RDWR);
+    ::close(m_listener);
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CuttingProxy::arm(const QByteArray& marker, Cut cut)
+{
+    m_marker = marker;
+    m_mode = cut;
+    m_cut = false;
+    m_armed = true;
+}
+
+void CuttingProxy::serve()
+{
+    while (!m_stop) {
+        pollfd p{m_listener, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        const int client = accept(m_listener, nullptr, nullptr);
+        if (client < 0)
+            continue;
+        relay(client);
+        ::close(client);
+    }
+}
+
+void CuttingProxy::relay(int client)
+{
+    const int server = connectTo(m_host, m_targetPort);
+    if (server < 0)
+        return;
+    char buffer[65536];
+    while (!m_stop) {
+        pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+        if (poll(p, 2, 100) <= 0)
+            continue;
+        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            const bool hit = m_armed && QByteArray::fromRawData(buffer, static_cast<qsizetype>(n)).contains(m_marker);
+            if (hit && m_mode == Cut::Request) {
+                m_armed = false;
+                m_cut = true;
+                break; // the server sees its client go and rolls back
+            }
+            if (!sendAll(server, buffer, n))
+                break;
+            if (hit) {
+                m_armed = false;
+                // The server has carried the request out once its answer arrives; the answer is dropped.
+                pollfd answer{server, POLLIN, 0};
+                if (poll(&answer, 1, 5000) > 0)
+                    (void)::recv(server, buffer, sizeof buffer, 0);
+                m_cut = true;
+                break;
+            }
+        }
+        if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t n = ::recv(server, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            if (!sendAll(client, buffer, n))
+                break;
+        }
+    }
+    ::close(server);
+}
+
+} // namespace zuk::test

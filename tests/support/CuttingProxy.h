@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <atomic>
+#include <thread>
+
+namespace zuk::test {
+
+// A TCP relay between the code under test and the test server that cuts the connection at a chosen
+// request: it either drops that request, or passes it on and drops the server's reply. The request is
+// found by its bytes, so the client must not compress (ConnectionSettings::compress = false).
+// One connection at a time; after the cut it relays the next connection normally.
+class CuttingProxy
+{
+public:
+    enum class Cut
+    {
+        Request, // the request never reaches the server
+        Reply    // the server carries it out; its answer never comes back
+    };
+
+    CuttingProxy(const QByteArray& targetHost, unsigned targetPort);
+    ~CuttingProxy();
+    CuttingProxy(const CuttingProxy&) = delete;
+    CuttingProxy& operator=(const CuttingProxy&) = delete;
+
+    unsigned port() const { return m_port; }
+
+    // Cuts at the next client request containing marker (for a text statement: "\x03" + its text).
+    void arm(const QByteArray& marker, Cut cut);
+    bool hasCut() const { return m_cut.load(); }
+
+private:
+    void serve();
+    void relay(int client);
+
+    QByteArray m_host;
+    unsigned m_targetPort;
+    int m_listener = -1;
+    unsigned m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_cut{false};
+    QByteArray m_marker;
+    Cut m_mode = Cut::Reply;
+    std::thread m_thread;
+};
+
+} // namespace zuk::test
