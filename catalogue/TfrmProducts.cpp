@@ -4,6 +4,7 @@
 #include "catalogue/core/ProductActivation.h"
 #include "catalogue/core/ProductListFilter.h"
 #include "catalogue/core/RegionProductCreation.h"
+#include "catalogue/core/RegionProductRows.h"
 #include "catalogue/core/RegionStatusTable.h"
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
@@ -898,13 +899,18 @@ void TfrmProducts::GridViewCellClick(int column, int row)
 void TfrmProducts::createInRegion(int region, const QString& regionName)
 {
     db::Query& details = MainData->dbFullProduct;
-    if (!details.isOpen() || details.isEmpty())
-        return; // no row of the SKU to copy from
+    if (!details.isOpen() || details.isEmpty() || details.field(QStringLiteral("product_id")).isNull()) {
+        // Only the rows of one active state are loaded; without one there is nothing to copy.
+        ShowMessageDialog(this, QStringLiteral("This product has no row shown to copy from, so it cannot be "
+                                               "created in ") +
+                                    regionName + QStringLiteral("."));
+        return;
+    }
     const QString sku = details.field(QStringLiteral("product_sku")).asString();
     const int source = details.field(QStringLiteral("product_id")).asInt();
     catalogue::RegionProductResult result;
     try {
-        result = catalogue::createInRegion(MainData->MyConnection, sku, source, region,
+        result = catalogue::createInRegion(MainData->MyConnection, userText("Function"), sku, source, region,
                                            toUnixLocalAsUtc(sys::now()));
     } catch (const db::Error& e) {
         ShowMessageDialog(this, QStringLiteral("The product could not be created in ") + regionName +
@@ -917,11 +923,14 @@ void TfrmProducts::createInRegion(int region, const QString& regionName)
         ShowMessageDialog(this, QString::fromLatin1(catalogue::CreatedMeanwhileMessage));
         return;
     case catalogue::RegionProductResult::Outcome::SourceGone:
+    case catalogue::RegionProductResult::Outcome::NotAllowed:
         PublishedRefresh();
         return;
     case catalogue::RegionProductResult::Outcome::Created:
         break;
     }
+    if (!result.linked)
+        ShowMessageDialog(this, QString::fromLatin1(catalogue::NoCategoryMessage).arg(regionName));
     db::VirtualTable& table = MainData->PublishedTable;
     if (table.locate(QStringLiteral("CountryID"), region)) {
         table.edit();
