@@ -1,9 +1,11 @@
 #include "catalogue/TfrmProducts.h"
 
 #include "catalogue/CheckBoxColumnsModel.h"
+#include "catalogue/TdlgProductEdit.h"
 #include "catalogue/core/ProductActivation.h"
 #include "catalogue/core/ProductListFilter.h"
 #include "catalogue/core/RegionProductCreation.h"
+#include "catalogue/core/RegionProductRows.h"
 #include "catalogue/core/RegionStatusTable.h"
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
@@ -593,6 +595,8 @@ void TfrmProducts::Initialize()
     const catalogue::OpeningList opening =
         catalogue::openingList({function, userText("opties"), scopeUser()}, edition, region);
     btnNoLongerUsed->setText(opening.toggleCaption);
+    // The detail rows follow the caption: a tab opened again starts on the active rows.
+    MainData->dbFullProduct.setParam(QStringLiteral("active"), true);
     m_showUnpublished = opening.showUnpublished;
 
     // 6: the free rows the settings caption.
@@ -633,7 +637,6 @@ void TfrmProducts::Initialize()
     btnChangeSKU->setVisible(m_rights.renameSku);
     btnNew->setVisible(m_rights.newProduct);
     // Functions of other parts of the program: usable once they are there.
-    setHookButton(btnEdit, false);
     setHookButton(btnNew, MainForm && MainForm->ShowNewProductDialog);
     setHookButton(btnChangeSKU, MainForm && MainForm->ShowChangeSKUDialog);
     setHookButton(btnReservations, MainForm && MainForm->ShowReservationEditDialog);
@@ -758,15 +761,26 @@ void TfrmProducts::PreviousClick()
 
 void TfrmProducts::btnEditClick()
 {
-    // The product editor comes with the product card; until then the button stays disabled.
+    ShowProductEditDialog(this, false);
+    UpdateSaldo();
 }
 
 void TfrmProducts::btnNewClick()
 {
     SearchEdit->clear();
+    // The emptied search narrows the list now, not while the editor is open on the new product.
+    Timer1->stop();
+    Timer1Timer();
     if (!MainForm || !MainForm->ShowNewProductDialog)
         return;
-    MainForm->ShowNewProductDialog(this, false);
+    TMainForm::NewProductWritten written;
+    if (!MainForm->ShowNewProductDialog(this, false, &written))
+        return;
+    ShowProductEditDialog(this, true, written.productIds, written.madePicture);
+    // Saved it stays, discarded it is gone: the list as it now stands.
+    reread(MainData->dbMiniProduct);
+    MainData->dbMiniProduct.locate(QStringLiteral("product_sku"), written.sku);
+    UpdateSaldo();
 }
 
 void TfrmProducts::btnReservationsClick()
@@ -898,13 +912,18 @@ void TfrmProducts::GridViewCellClick(int column, int row)
 void TfrmProducts::createInRegion(int region, const QString& regionName)
 {
     db::Query& details = MainData->dbFullProduct;
-    if (!details.isOpen() || details.isEmpty())
-        return; // no row of the SKU to copy from
+    if (!details.isOpen() || details.isEmpty() || details.field(QStringLiteral("product_id")).isNull()) {
+        // Only the rows of one active state are loaded; without one there is nothing to copy.
+        ShowMessageDialog(this, QStringLiteral("This product has no row shown to copy from, so it cannot be "
+                                               "created in ") +
+                                    regionName + QStringLiteral("."));
+        return;
+    }
     const QString sku = details.field(QStringLiteral("product_sku")).asString();
     const int source = details.field(QStringLiteral("product_id")).asInt();
     catalogue::RegionProductResult result;
     try {
-        result = catalogue::createInRegion(MainData->MyConnection, sku, source, region,
+        result = catalogue::createInRegion(MainData->MyConnection, userText("Function"), sku, source, region,
                                            toUnixLocalAsUtc(sys::now()));
     } catch (const db::Error& e) {
         ShowMessageDialog(this, QStringLiteral("The product could not be created in ") + regionName +
@@ -917,11 +936,14 @@ void TfrmProducts::createInRegion(int region, const QString& regionName)
         ShowMessageDialog(this, QString::fromLatin1(catalogue::CreatedMeanwhileMessage));
         return;
     case catalogue::RegionProductResult::Outcome::SourceGone:
+    case catalogue::RegionProductResult::Outcome::NotAllowed:
         PublishedRefresh();
         return;
     case catalogue::RegionProductResult::Outcome::Created:
         break;
     }
+    if (!result.linked)
+        ShowMessageDialog(this, QString::fromLatin1(catalogue::NoCategoryMessage).arg(regionName));
     db::VirtualTable& table = MainData->PublishedTable;
     if (table.locate(QStringLiteral("CountryID"), region)) {
         table.edit();

@@ -1,6 +1,7 @@
 #include "catalogue/core/RegionProductCreation.h"
 
-#include "db/Command.h"
+#include "catalogue/core/ProductScreenRights.h"
+#include "catalogue/core/RegionProductRows.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
@@ -8,92 +9,102 @@ namespace zuk::catalogue {
 
 namespace {
 
-// Copied from the source row: texts as text (NULL becomes empty), location "-" when empty, the
-// measures as fixed-point values (NULL becomes 0); minimum_stock is a number and stays NULL.
-const char* const kCopyProduct =
-    "INSERT INTO jos_vm_product (product_sku, product_thumb_image, product_full_image, product_s_desc, "
-    "product_desc, product_name, ean, product_weight_uom, product_lwh_uom, product_unit, vrijveld1, "
-    "vrijveld2, "
-    "vrijveld3, vrijveld4, vrijveld5, vrijveld6, vrijveld7, vrijveld8, adminveld1, adminveld2, adminveld3, "
-    "adminveld4, adminveld5, minimum_stock, hs_code, location, product_weight, product_length, "
-    "product_width, "
-    "product_height, product_packaging, country_id, cdate, mdate, product_in_stock, product_in_reservation, "
-    "vendor_id, product_publish, product_url, product_available_date, product_special, product_discount_id, "
-    "ship_code_id, attribute) "
-    "SELECT product_sku, COALESCE(product_thumb_image, ''), COALESCE(product_full_image, ''), "
-    "COALESCE(product_s_desc, ''), COALESCE(product_desc, ''), COALESCE(product_name, ''), COALESCE(ean, "
-    "''), "
-    "COALESCE(product_weight_uom, ''), COALESCE(product_lwh_uom, ''), COALESCE(product_unit, ''), "
-    "COALESCE(vrijveld1, ''), COALESCE(vrijveld2, ''), COALESCE(vrijveld3, ''), COALESCE(vrijveld4, ''), "
-    "COALESCE(vrijveld5, ''), COALESCE(vrijveld6, ''), COALESCE(vrijveld7, ''), COALESCE(vrijveld8, ''), "
-    "COALESCE(adminveld1, ''), COALESCE(adminveld2, ''), COALESCE(adminveld3, ''), COALESCE(adminveld4, ''), "
-    "COALESCE(adminveld5, ''), minimum_stock, COALESCE(hs_code, ''), "
-    "IF(COALESCE(location, '') = '', '-', location), COALESCE(product_weight, 0), COALESCE(product_length, "
-    "0), "
-    "COALESCE(product_width, 0), COALESCE(product_height, 0), COALESCE(product_packaging, 0), "
-    ":region, :now, :now, 0, 0, 1, 'Y', '', 0, 'N', 0, 0, ' ' "
-    "FROM jos_vm_product WHERE product_id = :source";
+QStringList copiedTexts()
+{
+    QStringList texts = {QStringLiteral("product_thumb_image"), QStringLiteral("product_full_image"),
+                         QStringLiteral("product_s_desc"),      QStringLiteral("product_desc"),
+                         QStringLiteral("product_name"),        QStringLiteral("ean"),
+                         QStringLiteral("product_weight_uom"),  QStringLiteral("product_lwh_uom"),
+                         QStringLiteral("product_unit")};
+    for (int n = 1; n <= 8; ++n)
+        texts << QStringLiteral("vrijveld%1").arg(n);
+    for (int n = 1; n <= 5; ++n)
+        texts << QStringLiteral("adminveld%1").arg(n);
+    texts << QStringLiteral("hs_code");
+    return texts;
+}
 
-const char* const kCopyPrice =
-    "INSERT INTO jos_vm_product_price (product_id, product_price, product_currency, product_price_vdate, "
-    "product_price_edate, cdate, mdate, shopper_group_id, price_quantity_start, price_quantity_end) "
-    "VALUES (:id, COALESCE((SELECT product_price FROM jos_vm_product_price WHERE product_id = :source "
-    "ORDER BY product_price_id LIMIT 1), 0), 'EUR', 0, 0, :now, :now, 5, 0, 0)";
+const QStringList kNumbers = {QStringLiteral("product_weight"), QStringLiteral("product_length"),
+                              QStringLiteral("product_width"), QStringLiteral("product_height"),
+                              QStringLiteral("product_packaging")};
+
+struct Source
+{
+    ProductColumns columns;
+    QVariant price;
+};
+
+// The detail row's values as the new region row takes them: texts as text (NULL empty), location
+// "-" when empty, the measures as the server's exact decimal text, minimum_stock a number or NULL.
+std::optional<Source> readSource(db::Connection& connection, int sourceProductId)
+{
+    QStringList select;
+    const QStringList texts = copiedTexts();
+    for (const QString& c : texts)
+        select << QStringLiteral("COALESCE(%1, '') AS %1").arg(c);
+    select << QStringLiteral("IF(COALESCE(location, '') = '', '-', location) AS location");
+    for (const QString& c : kNumbers)
+        select << QStringLiteral("CAST(COALESCE(%1, 0) AS CHAR) AS %1").arg(c);
+    select << QStringLiteral("minimum_stock");
+    // The price of its first price row.
+    select << QStringLiteral("(SELECT CAST(product_price AS CHAR) FROM jos_vm_product_price pp WHERE "
+                             "pp.product_id = p.product_id ORDER BY product_price_id LIMIT 1) AS price");
+    db::Query q(connection);
+    q.setSQL(QStringLiteral("SELECT %1 FROM jos_vm_product p WHERE product_id = :id")
+                 .arg(select.join(QStringLiteral(", "))));
+    q.setParam(QStringLiteral("id"), sourceProductId);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    Source s;
+    for (const QString& c : texts + QStringList{QStringLiteral("location")} + kNumbers)
+        s.columns.append({c, q.value(c).toString()});
+    s.columns.append({QStringLiteral("minimum_stock"), q.value(QStringLiteral("minimum_stock"))});
+    s.price = q.value(QStringLiteral("price"));
+    return s;
+}
 
 } // namespace
 
-RegionProductResult createInRegion(db::Connection& connection, const QString& sku, int sourceProductId,
-                                   int region, qint64 now)
+RegionProductResult createInRegion(db::Connection& connection, const QString& actingRole, const QString& sku,
+                                   int sourceProductId, int region, qint64 now)
 {
     RegionProductResult result;
-    db::Transaction transaction(connection);
-
-    // One row per SKU and region, active or not; the lock keeps a second workstation from adding the
-    // same row until this one is done.
-    db::Query existing(connection);
-    existing.setSQL(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :sku AND "
-                                   "country_id = :region FOR UPDATE"));
-    existing.setParam(QStringLiteral("sku"), sku);
-    existing.setParam(QStringLiteral("region"), region);
-    existing.open();
-    if (!existing.isEmpty()) {
-        result.outcome = RegionProductResult::Outcome::AlreadyThere;
+    if (!productScreenRights(actingRole, QString()).editing) {
+        result.outcome = RegionProductResult::Outcome::NotAllowed;
         return result;
     }
-
-    db::Command cmd(connection);
-    cmd.setSQL(QString::fromLatin1(kCopyProduct));
-    const qint64 copied = cmd.execute({{QStringLiteral("region"), region},
-                                       {QStringLiteral("now"), now},
-                                       {QStringLiteral("source"), sourceProductId}});
-    if (copied != 1) {
+    db::Transaction transaction(connection);
+    const std::optional<Source> source = readSource(connection, sourceProductId);
+    if (!source) {
         result.outcome = RegionProductResult::Outcome::SourceGone;
         return result;
     }
-    result.productId = static_cast<int>(cmd.lastInsertId());
-
-    cmd.setSQL(QStringLiteral(
-        "UPDATE jos_vm_product SET custom_attribute = '', attribute = '' WHERE product_id = :id"));
-    cmd.execute({{QStringLiteral("id"), result.productId}});
-
-    cmd.setSQL(QString::fromLatin1(kCopyPrice));
-    cmd.execute({{QStringLiteral("id"), result.productId},
-                 {QStringLiteral("source"), sourceProductId},
-                 {QStringLiteral("now"), now}});
-
-    db::Query first(connection);
-    first.setSQL(QStringLiteral("SELECT category_id FROM jos_vm_category WHERE country_id = :region "
-                                "ORDER BY list_order, category_id LIMIT 1"));
-    first.setParam(QStringLiteral("region"), region);
-    first.open();
-    if (!first.isEmpty()) {
-        cmd.setSQL(
-            QStringLiteral("INSERT INTO jos_vm_product_category_xref (category_id, product_id, product_list) "
-                           "VALUES (:category, :id, 1)"));
-        cmd.execute({{QStringLiteral("category"), first.value(QStringLiteral("category_id"))},
-                     {QStringLiteral("id"), result.productId}});
-        result.linked = true;
+    RegionProductRows rows;
+    rows.sku = sku;
+    rows.region = region;
+    rows.now = now;
+    rows.columns = source->columns;
+    rows.columns += {{QStringLiteral("product_in_stock"), 0},
+                     {QStringLiteral("product_in_reservation"), 0},
+                     {QStringLiteral("vendor_id"), 1},
+                     {QStringLiteral("product_publish"), QStringLiteral("Y")},
+                     {QStringLiteral("product_url"), QLatin1String("")},
+                     {QStringLiteral("product_available_date"), 0},
+                     {QStringLiteral("product_special"), QStringLiteral("N")},
+                     {QStringLiteral("product_discount_id"), 0},
+                     {QStringLiteral("ship_code_id"), 0},
+                     {QStringLiteral("attribute"), QStringLiteral(" ")}};
+    rows.price = source->price;
+    // No picture row: the SKU's one picture serves every region.
+    const RegionProductWritten w = writeRegionProductRows(connection, rows);
+    if (w.outcome == RegionProductWritten::Outcome::AlreadyThere) {
+        result.outcome = RegionProductResult::Outcome::AlreadyThere;
+        transaction.commit(); // nothing was written
+        return result;
     }
+    result.productId = static_cast<int>(w.productId);
+    result.linked = w.categoryId != 0;
     transaction.commit();
     return result;
 }

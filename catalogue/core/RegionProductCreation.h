@@ -19,6 +19,7 @@ struct RegionProductResult
         Created,
         AlreadyThere, // the SKU has a row in the region (made meanwhile, or an inactive one): nothing written
         SourceGone,   // the row to copy from no longer exists: nothing written
+        NotAllowed,   // the role may not edit products: nothing written
     };
     Outcome outcome = Outcome::Created;
     int productId = 0;   // the new product row
@@ -27,7 +28,7 @@ struct RegionProductResult
 
 // sourceProductId: the SKU's detail row whose values are copied; now: Unix seconds of the local
 // clock (the time columns' convention). Database errors roll everything back and propagate.
-RegionProductResult createInRegion(db::Connection& connection, const QString& sku, int sourceProductId,
-                                   int region, qint64 now);
+RegionProductResult createInRegion(db::Connection& connection, const QString& actingRole, const QString& sku,
+                                   int sourceProductId, int region, qint64 now);
 
 } // namespace zuk::catalogue

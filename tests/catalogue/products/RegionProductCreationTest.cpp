@@ -55,7 +55,7 @@ TEST_F(RegionProductCreationTest, CopiesTheRowWithItsPriceAndLinksTheFirstCatego
     first.listOrder = 1;
     const int firstCategory = addCategory(QStringLiteral("First"), south, first);
 
-    const RegionProductResult r = createInRegion(*conn, QStringLiteral("SKU-1"), source, south, now);
+    const RegionProductResult r = createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now);
     ASSERT_EQ(r.outcome, RegionProductResult::Outcome::Created);
     EXPECT_TRUE(r.linked);
     const auto row = fixture().rows(
@@ -108,7 +108,7 @@ TEST_F(RegionProductCreationTest, RegionWithARowAlreadyGetsNothing)
     addProduct(QStringLiteral("SKU-1"), south, 3, 1, inactive);
     const qint64 prices = count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price"), {});
 
-    const RegionProductResult r = createInRegion(*conn, QStringLiteral("SKU-1"), source, south, now);
+    const RegionProductResult r = createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now);
     EXPECT_EQ(r.outcome, RegionProductResult::Outcome::AlreadyThere);
     EXPECT_EQ(rowsIn(south), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price"), {}), prices);
@@ -116,7 +116,7 @@ TEST_F(RegionProductCreationTest, RegionWithARowAlreadyGetsNothing)
 
 TEST_F(RegionProductCreationTest, RegionWithoutCategoryGetsTheProductUnlinked)
 {
-    const RegionProductResult r = createInRegion(*conn, QStringLiteral("SKU-1"), source, south, now);
+    const RegionProductResult r = createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now);
     ASSERT_EQ(r.outcome, RegionProductResult::Outcome::Created);
     EXPECT_FALSE(r.linked);
     EXPECT_EQ(rowsIn(south), 1);
@@ -129,13 +129,13 @@ TEST_F(RegionProductCreationTest, AFailureLeavesNothingWritten)
 {
     addCategory(QStringLiteral("First"), south);
     fixture().exec(QStringLiteral("RENAME TABLE jos_vm_product_category_xref TO xref_away"));
-    EXPECT_THROW(createInRegion(*conn, QStringLiteral("SKU-1"), source, south, now), db::Error);
+    EXPECT_THROW(createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now), db::Error);
     fixture().exec(QStringLiteral("RENAME TABLE xref_away TO jos_vm_product_category_xref"));
     EXPECT_EQ(rowsIn(south), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price"), {}), 1);
 
     fixture().exec(QStringLiteral("DELETE FROM jos_vm_product WHERE product_id = ?"), {source});
-    EXPECT_EQ(createInRegion(*conn, QStringLiteral("SKU-1"), source, south, now).outcome,
+    EXPECT_EQ(createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now).outcome,
               RegionProductResult::Outcome::SourceGone);
     EXPECT_EQ(rowsIn(south), 0);
 }
