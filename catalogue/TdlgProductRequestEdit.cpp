@@ -571,6 +571,16 @@ QList<int> TdlgProductRequestEdit::tickedRegionIds() const
     return ids;
 }
 
+QList<QPair<int, QString>> TdlgProductRequestEdit::tickedRegions() const
+{
+    QList<QPair<int, QString>> regions;
+    for (int i = 0; i < RegionCheckBox->count(); ++i)
+        if (RegionCheckBox->item(i)->checkState() == Qt::Checked)
+            regions.append(
+                {RegionCheckBox->item(i)->data(RegionIdRole).toInt(), RegionCheckBox->item(i)->text()});
+    return regions;
+}
+
 QList<int> TdlgProductRequestEdit::tickedRegionNummers() const
 {
     QList<int> nummers;

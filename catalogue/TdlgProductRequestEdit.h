@@ -7,11 +7,15 @@
 #include "catalogue/core/ProductRequestRows.h"
 #include "catalogue/core/ProductRequestRules.h"
 #include "catalogue/core/ProductRequestStore.h"
+#include "catalogue/core/RequestApprovalValues.h"
 #include "shell/BorderlessDialog.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QList>
+#include <QPair>
+#include <QStringList>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -55,6 +59,8 @@ public:
     // The ticked regions in list order: their country_id, and their country_nummer.
     QList<int> tickedRegionIds() const;
     QList<int> tickedRegionNummers() const;
+    // The ticked regions in list order as the list was built: country_id and name.
+    QList<QPair<int, QString>> tickedRegions() const;
     // The picture shown (JPEG, or as stored); empty without one.
     QByteArray picture() const { return m_picture; }
 
@@ -123,6 +129,11 @@ private:
     void showPicture();
     void showPdfPreview();
     void decide(catalogue::RequestAction action);
+    // The approval's writes once the SKU is accepted: none when nothing was created (the user has
+    // been told), else what the approver should know about the category links.
+    std::optional<QStringList> createApprovedProduct(const QString& sku, const QString& status,
+                                                     const catalogue::ApprovedProduct& product);
+    void showDecisionButtons(bool shown);
     // The outcome of a guarded write: true when it was written; otherwise the user has been told.
     bool writtenOrTold(catalogue::ProductRequestStore::Outcome outcome);
     QString userName(const QVariant& id) const;

@@ -115,6 +115,17 @@ int ProductRequestStore::insert(const RequestValues& values, const QString& regi
     return static_cast<int>(cmd.lastInsertId());
 }
 
+std::optional<QString> ProductRequestStore::status(int id)
+{
+    db::Query q(m_connection);
+    q.setSQL(QStringLiteral("SELECT request_status FROM jos_zuk_productrequests WHERE id = :id"));
+    q.setParam(QStringLiteral("id"), id);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.field(QStringLiteral("request_status")).asString();
+}
+
 std::optional<QString> ProductRequestStore::lockedStatus(int id)
 {
     db::Query q(m_connection);

@@ -55,6 +55,8 @@ public:
     explicit ProductRequestStore(db::Connection& connection);
 
     std::optional<StoredRequest> load(int id);
+    // The status as stored now (no lock); none when the request is gone.
+    std::optional<QString> status(int id);
 
     // A new request as submitted (status 'R', mailsend left to the table); returns its id.
     int insert(const RequestValues& values, const QString& regions, const Attachments& attachments);

@@ -137,6 +137,8 @@ void Connection::run(Work work, const QString& statement, const std::function<vo
 {
     if (m_txDepth > 0 && !m_txBroken.isEmpty())
         throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), m_txBroken, statement);
+    if (m_statementObserver)
+        m_statementObserver(statement);
     for (;;) {
         Attempt attempt;
         try {

@@ -57,6 +57,10 @@ public:
     quint64 session() const { return m_session; }
 
     void setLostHandler(LostHandler handler) { m_lostHandler = std::move(handler); }
+    // Called with each statement before it goes to the server; tests use it to cut the session at
+    // a chosen point of a transaction.
+    using StatementObserver = std::function<void(const QString& statement)>;
+    void setStatementObserver(StatementObserver observer) { m_statementObserver = std::move(observer); }
 
     // Runs body, opening the connection first when it is closed. A lost connection goes to the lost
     // handler; the body runs again only for a read, or when it had not yet sent the statement, and
@@ -96,6 +100,7 @@ private:
     quint64 m_session = 0;
     quint64 m_roundTrips = 0;
     LostHandler m_lostHandler;
+    StatementObserver m_statementObserver;
     int m_txDepth = 0;
     QString m_txBroken; // why the open transaction can no longer commit
     quint64 m_txSession = 0;

@@ -4,10 +4,13 @@
 #include "RequestScreenFixture.h"
 #include "Screenshot.h"
 #include "SqlFile.h"
+#include "catalogue/TdlgNewSKU.h"
 #include "catalogue/TfrmProductRequests.h"
 #include "shell/LookWidgets.h"
 #include "shell/SplashForm.h"
 #include "sys/Seams.h"
+
+#include <QLineEdit>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -78,6 +81,14 @@ TEST_F(RequestScreenshots, ListAndEditor)
 
     loginAs(QStringLiteral("requests"));
     shootEditor(QStringLiteral("Bamboo Pen Eco"), QStringLiteral("request-edit-readonly-1280x800.png"));
+}
+
+TEST_F(RequestScreenshots, NewSkuDialog)
+{
+    loginAs(QStringLiteral("manager"));
+    TdlgNewSKU dialog(form.get());
+    dialog.SKUEdit->setText(QStringLiteral("K00042"));
+    EXPECT_TRUE(saveScreenshot(dialog, dir + "/new-sku-dialog.png", dialog.size()));
 }
 
 } // namespace
