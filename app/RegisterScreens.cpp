@@ -1,6 +1,7 @@
 #include "RegisterScreens.h"
 
 #include "catalogue/TdlgProductRequestEdit.h"
+#include "catalogue/TdlgChangeSKU.h"
 #include "catalogue/TdlgProductDetail.h"
 #include "catalogue/TdlgProductOptions.h"
 #include "catalogue/TfrmCategories.h"
@@ -53,5 +54,6 @@ void registerScreens(zuk::WorkTabs& tabs)
         form->ShowProductDetailDialog = [](QWidget* owner, const QString& productId) {
             zuk::ShowProductDetailDialog(owner, productId);
         };
+        form->ShowChangeSKUDialog = [](QWidget* owner) { return zuk::ShowChangeSKUDialog(owner); };
     }
 }
