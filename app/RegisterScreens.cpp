@@ -1,6 +1,7 @@
 #include "RegisterScreens.h"
 
 #include "catalogue/TdlgProductRequestEdit.h"
+#include "catalogue/TdlgChangeSKU.h"
 #include "catalogue/TdlgProductDetail.h"
 #include "catalogue/TdlgProductOptions.h"
 #include "catalogue/TdlgNewProduct.h"
@@ -58,5 +59,6 @@ void registerScreens(zuk::WorkTabs& tabs)
                                         zuk::TMainForm::NewProductWritten* written) {
             return zuk::ShowNewProductDialog(owner, duplicate, written);
         };
+        form->ShowChangeSKUDialog = [](QWidget* owner) { return zuk::ShowChangeSKUDialog(owner); };
     }
 }
