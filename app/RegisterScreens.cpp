@@ -10,6 +10,7 @@
 #include "orders/TfrmCustomer.h"
 #include "orders/TfrmExternalProductsreport.h"
 #include "orders/TfrmOrders.h"
+#include "orders/TfrmReservationEdit.h"
 #include "orders/TfrmShipReservation.h"
 #include "orders/TfrmStockList.h"
 #include "orders/TfrmUsers.h"
@@ -53,5 +54,6 @@ void registerScreens(zuk::WorkTabs& tabs)
         form->ShowProductDetailDialog = [](QWidget* owner, const QString& productId) {
             zuk::ShowProductDetailDialog(owner, productId);
         };
+        form->ShowReservationEditDialog = [](QWidget* owner) { zuk::ShowReservationEditDialog(owner); };
     }
 }
