@@ -12,6 +12,7 @@
 #include "orders/TfrmCustomer.h"
 #include "orders/TfrmExternalProductsreport.h"
 #include "orders/TfrmOrders.h"
+#include "orders/TfrmReservationEdit.h"
 #include "orders/TfrmShipReservation.h"
 #include "orders/TfrmStockList.h"
 #include "orders/TfrmUsers.h"
@@ -60,5 +61,6 @@ void registerScreens(zuk::WorkTabs& tabs)
             return zuk::ShowNewProductDialog(owner, duplicate, written);
         };
         form->ShowChangeSKUDialog = [](QWidget* owner) { return zuk::ShowChangeSKUDialog(owner); };
+        form->ShowReservationEditDialog = [](QWidget* owner) { zuk::ShowReservationEditDialog(owner); };
     }
 }
