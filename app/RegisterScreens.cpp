@@ -12,6 +12,7 @@
 #include "orders/TfrmOrders.h"
 #include "orders/TfrmShipReservation.h"
 #include "orders/TfrmStockList.h"
+#include "orders/TfrmTop10.h"
 #include "orders/TfrmUsers.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -46,6 +47,7 @@ void registerScreens(zuk::WorkTabs& tabs)
         };
     tabs.registerFrame<zuk::TfrmStockList>(QStringLiteral("TfrmStockList"));
     tabs.registerFrame<zuk::TfrmProducts>(QStringLiteral("TfrmProducts"));
+    tabs.registerFrame<zuk::TfrmTop10>(QStringLiteral("TfrmTop10"));
 
     // Calls across subsystems go through the main window's hooks.
     if (zuk::TMainForm* form = zuk::MainForm) {
