@@ -15,6 +15,7 @@
 #include "orders/TfrmReservationEdit.h"
 #include "orders/TfrmShipReservation.h"
 #include "orders/TfrmStockList.h"
+#include "orders/TfrmTop10.h"
 #include "orders/TfrmUsers.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -49,6 +50,7 @@ void registerScreens(zuk::WorkTabs& tabs)
         };
     tabs.registerFrame<zuk::TfrmStockList>(QStringLiteral("TfrmStockList"));
     tabs.registerFrame<zuk::TfrmProducts>(QStringLiteral("TfrmProducts"));
+    tabs.registerFrame<zuk::TfrmTop10>(QStringLiteral("TfrmTop10"));
 
     // Calls across subsystems go through the main window's hooks.
     if (zuk::TMainForm* form = zuk::MainForm) {

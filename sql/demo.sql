@@ -392,3 +392,80 @@ INSERT INTO jos_zuk_reservations (product_sku, country_id, quantity, oldstock, n
 DROP TEMPORARY TABLE demo_skus;
 DROP TEMPORARY TABLE demo_product_regions;
 DROP TEMPORARY TABLE demo_types;
+
+-- Product ranking: a year of shipped orders (two a day, ids from 220001 up), one to four lines each,
+-- the region's products drawn with a skew so that some sell far more than others.
+CREATE TEMPORARY TABLE demo_rank_makers (
+  k INT NOT NULL PRIMARY KEY, user_id INT NOT NULL, country_id INT NOT NULL, address VARCHAR(16) NOT NULL);
+INSERT INTO demo_rank_makers VALUES
+  (1, 1, 1, 'st-1-1'), (2, 9, 1, 'st-1-2'), (3, 12, 2, 'st-2-1'), (4, 11, 3, 'st-3-1'),
+  (5, 10, 4, 'st-4-1'), (6, 11, 5, 'st-5-1'), (7, 11, 6, 'st-6-1'), (8, 2, 1, 'st-1-3');
+INSERT INTO jos_vm_orders (order_id, order_number, user_id, vendor_id, user_info_id, order_total, order_subtotal,
+  order_tax, order_tax_details, order_shipping, order_shipping_tax, coupon_discount, order_discount,
+  order_currency, order_status, cdate, mdate, ship_method_id, customer_note, ip_address, shipdate, country_id,
+  customerref, personalmsg, deliveryinstr, sendercomment, ordertype, emailversturen, xmlverstuurd, xmldate)
+SELECT 220000 + o.n, MD5(CONCAT('demo-ranking-order-', o.n)), m.user_id, 1, MD5(CONCAT('demo-', m.address)), 0, 0,
+  0, 'a:0:{}', 0, 0, 0, 0, 'EUR', 'S', o.cdate, o.cdate + 86400, '', '', 'unknown',
+  '1970-01-01' + INTERVAL o.cdate + 86400 SECOND, m.country_id, CONCAT('PO-Y', LPAD(o.n, 4, '0')), '', '', '',
+  'Standard', 0, 1, '1970-01-01' + INTERVAL o.cdate + 3600 SECOND
+FROM (SELECT seq AS n,
+        TIMESTAMPDIFF(SECOND, '1970-01-01 00:00:00',
+          @today - INTERVAL (366 - (seq + 1) DIV 2) DAY + INTERVAL (8 + seq % 9) HOUR
+          + INTERVAL (seq * 11) % 60 MINUTE) AS cdate
+      FROM seq_1_to_730) o
+JOIN demo_rank_makers m ON m.k = 1 + (o.n * 5) % 8;
+DROP TEMPORARY TABLE demo_rank_makers;
+
+CREATE TEMPORARY TABLE demo_rank_products (
+  product_id INT NOT NULL PRIMARY KEY, country_id INT NOT NULL, rn INT NOT NULL, KEY (country_id, rn));
+INSERT INTO demo_rank_products
+SELECT product_id, country_id, ROW_NUMBER() OVER (PARTITION BY country_id ORDER BY product_sku)
+FROM jos_vm_product WHERE active = 1 AND product_publish = 'Y' AND country_id BETWEEN 1 AND 6;
+CREATE TEMPORARY TABLE demo_rank_counts (country_id INT NOT NULL PRIMARY KEY, products INT NOT NULL);
+INSERT INTO demo_rank_counts SELECT country_id, COUNT(*) FROM demo_rank_products GROUP BY country_id;
+INSERT INTO jos_vm_order_item (order_id, user_info_id, vendor_id, product_id, order_item_sku, order_item_name,
+  product_quantity, product_item_price, product_final_price, order_item_currency, order_status, cdate, mdate,
+  saldo)
+SELECT o.order_id, o.user_info_id, 1, p.product_id, p.product_sku, p.product_name,
+  p.packaging_unit * (1 + (o.order_id + l.seq) % 4), pp.product_price,
+  pp.product_price * p.packaging_unit * (1 + (o.order_id + l.seq) % 4), 'EUR', 'S', o.cdate, o.mdate,
+  p.product_in_stock
+FROM jos_vm_orders o
+JOIN seq_1_to_4 l ON l.seq <= 1 + (o.order_id * 3) % 4
+JOIN demo_rank_counts c ON c.country_id = o.country_id
+-- The square of an even spread: low row numbers come up far more often.
+JOIN demo_rank_products r ON r.country_id = o.country_id
+  AND r.rn = 1 + FLOOR(c.products * POW(((o.order_id * 37 + l.seq * 101) % 997) / 997, 2))
+JOIN jos_vm_product p ON p.product_id = r.product_id
+JOIN jos_vm_product_price pp ON pp.product_id = p.product_id
+WHERE o.order_id > 220000;
+DROP TEMPORARY TABLE demo_rank_counts;
+DROP TEMPORARY TABLE demo_rank_products;
+
+UPDATE jos_vm_orders o
+JOIN (SELECT order_id, SUM(product_final_price) AS total FROM jos_vm_order_item GROUP BY order_id) t
+  ON t.order_id = o.order_id
+SET o.order_total = t.total, o.order_subtotal = t.total
+WHERE o.order_id > 220000;
+INSERT INTO jos_vm_order_history (order_id, order_status_code, date_added, customer_notified, comments)
+SELECT order_id, 'P', '1970-01-01' + INTERVAL cdate SECOND, 0, 'Shopping App'
+FROM jos_vm_orders WHERE order_id > 220000 ORDER BY order_id;
+INSERT INTO jos_vm_order_history (order_id, order_status_code, date_added, customer_notified, comments)
+SELECT order_id, 'S', '1970-01-01' + INTERVAL cdate + 86400 SECOND, 2,
+  CONCAT('Shipped', CHAR(13), 'Track and trace 3SDEMO', LPAD(order_id, 6, '0'))
+FROM jos_vm_orders WHERE order_id > 220000 ORDER BY order_id;
+INSERT INTO jos_vm_order_user_info (order_id, user_id, address_type, company, title, last_name, first_name,
+  middle_name, phone_1, fax, address_1, address_2, city, zip, country, user_email, extra_field_1)
+SELECT o.order_id, o.user_id, 'ST', a.company, a.title, a.last_name, a.first_name, a.middle_name, a.phone_1, a.fax,
+  a.address_1, a.address_2, a.city, a.zip, a.country, a.user_email, a.extra_field_1
+FROM jos_vm_orders o JOIN jos_vm_user_info a ON a.user_info_id = o.user_info_id
+WHERE o.order_id > 220000 ORDER BY o.order_id;
+INSERT INTO jos_vm_order_user_info (order_id, user_id, address_type, address_type_name, company, title, last_name,
+  first_name, middle_name, phone_1, phone_2, fax, address_1, address_2, city, zip, country, user_email,
+  extra_field_1, extra_field_2, extra_field_3, extra_field_4, extra_field_5)
+SELECT o.order_id, o.user_id, 'BT', a.address_type_name, a.company, a.title, a.last_name, a.first_name,
+  a.middle_name, a.phone_1, ' ', a.fax, a.address_1, a.address_2, a.city, a.zip, a.country, u.email, ' ', ' ', ' ',
+  ' ', ' '
+FROM jos_vm_orders o JOIN jos_users u ON u.id = o.user_id
+JOIN jos_vm_user_info a ON a.user_id = o.user_id AND a.address_type = 'BT'
+WHERE o.order_id > 220000 ORDER BY o.order_id;

@@ -140,3 +140,17 @@ TEST_F(DemoData, OrdersCoverEveryHeaderStatusWithLinesHistoryAndAddresses)
     EXPECT_GT(count("SELECT COUNT(*) FROM jos_zuk_quicklists_items"), 0);
     EXPECT_GT(count("SELECT COUNT(*) FROM jos_zuk_shoppingcart"), 0);
 }
+
+TEST_F(DemoData, ShippedLinesReachBackAYear)
+{
+    // The ranking's periods (30, 90 and 365 days) each find shipped lines of their own.
+    for (const int days : {30, 90, 365})
+        EXPECT_GT(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT order_item_sku) FROM jos_vm_order_item WHERE "
+                                             "order_status = 'S' AND cdate >= TIMESTAMPDIFF(SECOND, '1970-01-01', "
+                                             "CURDATE() - INTERVAL ? DAY) AND cdate < TIMESTAMPDIFF(SECOND, "
+                                             "'1970-01-01', CURDATE() - INTERVAL ? DAY)"),
+                              {days, days == 30 ? 0 : (days == 90 ? 30 : 90)})
+                      .toInt(),
+                  10)
+            << days;
+}
