@@ -10,6 +10,7 @@
 #include "orders/TfrmCustomer.h"
 #include "orders/TfrmExternalProductsreport.h"
 #include "orders/TfrmOrders.h"
+#include "orders/TfrmProductOrderDetail.h"
 #include "orders/TfrmShipReservation.h"
 #include "orders/TfrmStockList.h"
 #include "orders/TfrmUsers.h"
@@ -46,6 +47,7 @@ void registerScreens(zuk::WorkTabs& tabs)
         };
     tabs.registerFrame<zuk::TfrmStockList>(QStringLiteral("TfrmStockList"));
     tabs.registerFrame<zuk::TfrmProducts>(QStringLiteral("TfrmProducts"));
+    tabs.registerFrame<zuk::TfrmProductOrderDetail>(QStringLiteral("TfrmProductOrderDetail"));
 
     // Calls across subsystems go through the main window's hooks.
     if (zuk::TMainForm* form = zuk::MainForm) {
