@@ -13,6 +13,7 @@
 #include "orders/TfrmExternalProductsreport.h"
 #include "orders/TfrmOrders.h"
 #include "orders/TfrmReservationEdit.h"
+#include "orders/TfrmProductOrderDetail.h"
 #include "orders/TfrmShipReservation.h"
 #include "orders/TfrmStockList.h"
 #include "orders/TfrmTop10.h"
@@ -51,6 +52,7 @@ void registerScreens(zuk::WorkTabs& tabs)
     tabs.registerFrame<zuk::TfrmStockList>(QStringLiteral("TfrmStockList"));
     tabs.registerFrame<zuk::TfrmProducts>(QStringLiteral("TfrmProducts"));
     tabs.registerFrame<zuk::TfrmTop10>(QStringLiteral("TfrmTop10"));
+    tabs.registerFrame<zuk::TfrmProductOrderDetail>(QStringLiteral("TfrmProductOrderDetail"));
 
     // Calls across subsystems go through the main window's hooks.
     if (zuk::TMainForm* form = zuk::MainForm) {

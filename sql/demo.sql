@@ -469,3 +469,76 @@ SELECT o.order_id, o.user_id, 'BT', a.address_type_name, a.company, a.title, a.l
 FROM jos_vm_orders o JOIN jos_users u ON u.id = o.user_id
 JOIN jos_vm_user_info a ON a.user_id = o.user_id AND a.address_type = 'BT'
 WHERE o.order_id > 220000 ORDER BY o.order_id;
+
+-- Order history of one product: the first SKU of the product list, ordered every few days lately
+-- and every twelve days over the year before, in each region that carries it, with reservations
+-- among the orders, a line without a recorded balance now and then, and inbound stock changes.
+SET @hist_sku = (SELECT MIN(product_sku) FROM jos_vm_product);
+SET @hist_base = (SELECT MAX(order_id) FROM jos_vm_orders);
+CREATE TEMPORARY TABLE demo_hist_makers (
+  k INT NOT NULL PRIMARY KEY, user_id INT NOT NULL, country_id INT NOT NULL, address VARCHAR(16) NOT NULL);
+INSERT INTO demo_hist_makers VALUES
+  (0, 1, 1, 'st-1-1'), (1, 9, 1, 'st-1-2'), (2, 11, 3, 'st-3-1'), (3, 2, 1, 'st-1-3'), (4, 11, 3, 'st-3-2');
+CREATE TEMPORARY TABLE demo_hist_orders (
+  n INT NOT NULL PRIMARY KEY, order_id INT NOT NULL, user_id INT NOT NULL, country_id INT NOT NULL,
+  address VARCHAR(16) NOT NULL, product_id INT NOT NULL, quantity INT NOT NULL, price DECIMAL(15,4) NOT NULL,
+  status VARCHAR(1) NOT NULL, cdate BIGINT NOT NULL, saldo INT NULL);
+INSERT INTO demo_hist_orders
+SELECT s.seq, @hist_base + 1 + s.seq, m.user_id, m.country_id, m.address, p.product_id,
+  p.packaging_unit * (1 + s.seq % 5), pp.product_price,
+  IF(s.seq % 7 = 3, 'R', ELT(1 + s.seq % 4, 'S', 'S', 'C', 'P')),
+  TIMESTAMPDIFF(SECOND, '1970-01-01 00:00:00',
+    @today - INTERVAL IF(s.seq < 10, s.seq * 3, 30 + (s.seq - 10) * 12) DAY
+    + INTERVAL (8 + s.seq % 9) HOUR + INTERVAL (s.seq * 11) % 60 MINUTE),
+  IF(s.seq % 9 = 5, NULL, 1450 - s.seq * 23)
+FROM seq_0_to_39 s
+JOIN demo_hist_makers m ON m.k = s.seq % 5
+JOIN jos_vm_product p ON p.product_sku = @hist_sku AND p.country_id = m.country_id
+JOIN jos_vm_product_price pp ON pp.product_id = p.product_id;
+DROP TEMPORARY TABLE demo_hist_makers;
+
+INSERT INTO jos_vm_orders (order_id, order_number, user_id, vendor_id, user_info_id, order_total, order_subtotal,
+  order_tax, order_tax_details, order_shipping, order_shipping_tax, coupon_discount, order_discount,
+  order_currency, order_status, cdate, mdate, ship_method_id, customer_note, ip_address, shipdate, country_id,
+  customerref, personalmsg, deliveryinstr, sendercomment, ordertype, emailversturen, xmlverstuurd, xmldate)
+SELECT h.order_id, MD5(CONCAT('demo-hist-order-', h.n)), h.user_id, 1, MD5(CONCAT('demo-', h.address)),
+  h.price * h.quantity, h.price * h.quantity, 0, 'a:0:{}', 0, 0, 0, 0, 'EUR', h.status, h.cdate, h.cdate, '', '',
+  'unknown', IF(h.status = 'R', @today + INTERVAL 14 DAY, '1970-01-01' + INTERVAL h.cdate SECOND), h.country_id,
+  CONCAT('PO-H', LPAD(h.n, 3, '0')), '', '', '', 'Standard', IF(h.status = 'P', 1, 0), IF(h.status IN ('S', 'C'), 1, 0),
+  IF(h.status IN ('S', 'C'), '1970-01-01' + INTERVAL h.cdate + 3600 SECOND, NULL)
+FROM demo_hist_orders h ORDER BY h.order_id;
+
+INSERT INTO jos_vm_order_item (order_id, user_info_id, vendor_id, product_id, order_item_sku, order_item_name,
+  product_quantity, product_item_price, product_final_price, order_item_currency, order_status, cdate, mdate,
+  saldo)
+SELECT h.order_id, MD5(CONCAT('demo-', h.address)), 1, h.product_id, p.product_sku, p.product_name, h.quantity,
+  h.price, h.price * h.quantity, 'EUR', h.status, h.cdate, h.cdate, h.saldo
+FROM demo_hist_orders h JOIN jos_vm_product p ON p.product_id = h.product_id ORDER BY h.order_id;
+
+INSERT INTO jos_vm_order_history (order_id, order_status_code, date_added, customer_notified, comments)
+SELECT order_id, IF(status = 'R', 'R', 'P'), '1970-01-01' + INTERVAL cdate SECOND, 0,
+  IF(status = 'R', 'Reserved in Shopping App', 'Shopping App')
+FROM demo_hist_orders ORDER BY order_id;
+
+INSERT INTO jos_vm_order_user_info (order_id, user_id, address_type, company, title, last_name, first_name,
+  middle_name, phone_1, fax, address_1, address_2, city, zip, country, user_email, extra_field_1)
+SELECT h.order_id, h.user_id, 'ST', a.company, a.title, a.last_name, a.first_name, a.middle_name, a.phone_1, a.fax,
+  a.address_1, a.address_2, a.city, a.zip, a.country, a.user_email, a.extra_field_1
+FROM demo_hist_orders h JOIN jos_vm_user_info a ON a.user_info_id = MD5(CONCAT('demo-', h.address))
+ORDER BY h.order_id;
+INSERT INTO jos_vm_order_user_info (order_id, user_id, address_type, address_type_name, company, title, last_name,
+  first_name, middle_name, phone_1, phone_2, fax, address_1, address_2, city, zip, country, user_email,
+  extra_field_1, extra_field_2, extra_field_3, extra_field_4, extra_field_5)
+SELECT h.order_id, h.user_id, 'BT', a.address_type_name, a.company, a.title, a.last_name, a.first_name,
+  a.middle_name, a.phone_1, ' ', a.fax, a.address_1, a.address_2, a.city, a.zip, a.country, u.email, ' ', ' ', ' ',
+  ' ', ' '
+FROM demo_hist_orders h JOIN jos_users u ON u.id = h.user_id
+JOIN jos_vm_user_info a ON a.user_id = h.user_id AND a.address_type = 'BT' ORDER BY h.order_id;
+DROP TEMPORARY TABLE demo_hist_orders;
+
+-- Its inbound stock: deliveries and a correction in each region that carries it.
+INSERT INTO jos_vm_product_stock_trasaction (product_id, old_stock, new_stock, stockdate)
+SELECT p.product_id, 100 + s.seq * 40, IF(s.seq = 3, 100 + s.seq * 40 - 15, 100 + s.seq * 40 + 250 + s.seq * 10),
+  TIMESTAMPDIFF(SECOND, '1970-01-01 00:00:00', @today - INTERVAL (5 + s.seq * 21) DAY + INTERVAL 10 HOUR)
+FROM jos_vm_product p JOIN seq_0_to_5 s
+WHERE p.product_sku = @hist_sku ORDER BY p.country_id, s.seq;
