@@ -147,11 +147,6 @@ TfrmCategories::TfrmCategories(QWidget* parent)
     ProductView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ProductView->verticalHeader()->hide();
     ProductView->horizontalHeader()->setStretchLastSection(true);
-    connect(ProductView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    m_products->setCurrentRow(current.row());
-            });
     connect(ProductView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmCategories::ProductViewSelectionChanged);
     Timer1 = new QTimer(this);

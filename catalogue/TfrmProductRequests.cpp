@@ -8,6 +8,7 @@
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/UiContext.h"
+#include "ui/FocusEntry.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
@@ -90,11 +91,7 @@ TfrmProductRequests::TfrmProductRequests(QWidget* parent) : TfrmZUKFrame(parent)
     cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    m_model->setCurrentRow(current.row());
-                ProductRequestViewFocusedRecordChanged();
-            });
+            [this] { ProductRequestViewFocusedRecordChanged(); });
     connect(cxGrid1, &QAbstractItemView::doubleClicked, this,
             &TfrmProductRequests::ProductRequestViewCellDblClick);
 
@@ -169,7 +166,7 @@ void TfrmProductRequests::NameEditEnter()
 
 bool TfrmProductRequests::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == NameEdit && event->type() == QEvent::FocusIn)
+    if (watched == NameEdit && ui::isEntry(event))
         NameEditEnter();
     return TfrmZUKFrame::eventFilter(watched, event);
 }

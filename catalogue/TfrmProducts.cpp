@@ -224,12 +224,6 @@ TfrmProducts::TfrmProducts(QWidget* parent) : TfrmZUKFrame(parent)
             if (list == &shownList())
                 scheduleFocus();
         });
-        connect(m, &db::DatasetModel::currentRowChanged, this, [this, m](int row) {
-            if (ProductGrid->model() &&
-                static_cast<QIdentityProxyModel*>(ProductGrid->model())->sourceModel() == m && row >= 0 &&
-                ProductGrid->currentIndex().row() != row)
-                ProductGrid->selectRow(row);
-        });
     }
 
     Previous = button(QStringLiteral("Previous"), QStringLiteral("Previous"), p);
@@ -507,15 +501,6 @@ void TfrmProducts::bindList(bool category)
     if (ProductGrid->model() == model)
         return;
     ProductGrid->setModel(model);
-    db::DatasetModel* source = category ? m_extraModel : m_fullModel;
-    // Arrow keys and clicks in the grid move the list's current row.
-    connect(ProductGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [source](const QModelIndex& current) {
-                if (current.isValid())
-                    source->setCurrentRow(current.row());
-            });
-    if (source->currentRow() >= 0)
-        ProductGrid->selectRow(source->currentRow());
     scheduleFocus();
 }
 

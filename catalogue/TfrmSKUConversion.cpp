@@ -12,6 +12,7 @@
 #include "shell/Scope.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
+#include "ui/DatasetBinding.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
@@ -166,7 +167,16 @@ void TfrmSKUConversion::postPending()
     }
 }
 
-void TfrmSKUConversion::bindGrid(ui::Grid* g, SideTableModel* model, db::Dataset& dataset)
+// A row the database refuses stays in edit, for the user to put right.
+void TfrmSKUConversion::refuseMovesWithMessage(ui::Grid* g)
+{
+    if (ui::DatasetBinding* binding = ui::DatasetBinding::of(g))
+        binding->setMoveRefused([this](const QString& message) {
+            ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + message);
+        });
+}
+
+void TfrmSKUConversion::bindGrid(ui::Grid* g, SideTableModel* model, db::Dataset&)
 {
     g->setModel(model);
     g->setItemDelegate(new SideTableDelegate(g->itemDelegate(), g));
@@ -175,16 +185,7 @@ void TfrmSKUConversion::bindGrid(ui::Grid* g, SideTableModel* model, db::Dataset
     model->onError = [this](const QString& message) {
         ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + message);
     };
-    connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, model, &dataset](const QModelIndex& current) {
-                if (current.isValid() && current.row() != dataset.currentRow())
-                    guarded(dataset, [&] { model->setCurrentRow(current.row()); });
-            });
-    // The grid follows rows that code appends or moves to.
-    connect(model, &db::DatasetModel::currentRowChanged, g, [g, model](int r) {
-        if (r >= 0 && r < model->rowCount() && g->currentIndex().row() != r)
-            g->setCurrentIndex(model->index(r, std::max(0, g->currentIndex().column())));
-    });
+    refuseMovesWithMessage(g);
 }
 
 bool TfrmSKUConversion::guarded(db::Dataset& dataset, const std::function<void()>& write)
@@ -374,11 +375,7 @@ QWidget* TfrmSKUConversion::buildCompositePage()
                              {column(QStringLiteral("BOMSKU"), QStringLiteral("Samengestelde SKU"), 160),
                               column(QStringLiteral("Product_name"), QStringLiteral("Beschrijving"), 240)},
                              this));
-    connect(BomView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    guarded(QryBomParts, [&] { QryBom.setRecNo(current.row() + 1); });
-            });
+    refuseMovesWithMessage(BomView);
     BomPartsView = grid(QStringLiteral("BomPartsView"), page);
     m_parts = new SideTableModel(
         &QryBomParts,
@@ -504,15 +501,6 @@ void TfrmSKUConversion::Initialize()
             FilterRegio->addItem(MainForm->RegionSelected->itemText(i));
     FilterRegio->setCurrentIndex(-1);
 
-    // Each grid starts on its dataset's current row, the row the logo and the parts belong to.
-    const std::pair<ui::Grid*, db::Dataset*> grids[] = {{ConversieView, &dbSKUConversie},
-                                                        {GridView, &MainData->dbTamberLixSKU},
-                                                        {GridExternal, &dbSKUExternal},
-                                                        {BomView, &QryBom},
-                                                        {BomPartsView, &QryBomParts}};
-    for (const auto& [g, ds] : grids)
-        if (ds->isOpen() && ds->currentRow() >= 0)
-            g->setCurrentIndex(g->model()->index(ds->currentRow(), 0));
     if (PageControlConversion->isTabVisible(PageControlConversion->indexOf(TabExternal)))
         PageControlConversion->setCurrentWidget(TabExternal);
     showOrderTypeExtras();

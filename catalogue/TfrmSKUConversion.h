@@ -119,6 +119,7 @@ private:
     // Runs a write on the dataset; a refusal is shown and the row's edit dropped. False on refusal.
     bool guarded(db::Dataset& dataset, const std::function<void()>& write);
     void bindGrid(ui::Grid* grid, SideTableModel* model, db::Dataset& dataset);
+    void refuseMovesWithMessage(ui::Grid* grid);
     void showOrderTypeExtras();
     void chooseLogoFile();
     void chooseColour();

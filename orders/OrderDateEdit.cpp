@@ -57,8 +57,19 @@ void OrderDateEdit::showValue()
 
 void OrderDateEdit::onDateChanged(QDate date)
 {
-    if (!m_showing)
-        pickDate(date);
+    if (m_showing)
+        return;
+    if (!date.isValid() || date <= kEmptyDate) {
+        setValue(std::nullopt);
+        return;
+    }
+    // The edit already shows the date: taking it without showing it again keeps the cursor in
+    // the section being typed.
+    const std::optional<QDateTime> value = QDateTime(date, m_value ? m_value->time() : m_timeForEmpty);
+    if (value == m_value)
+        return;
+    m_value = value;
+    emit valueChanged();
 }
 
 void OrderDateEdit::keyPressEvent(QKeyEvent* event)
@@ -68,7 +79,34 @@ void OrderDateEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // A date typed into the empty edit: the sections start from today's date and the digits fill
+    // day, month and year in turn (two, two and four), as "01112026" for 1 November 2026.
+    const bool digit = !event->text().isEmpty() && event->text().at(0).isDigit();
+    if (!digit)
+        m_typed = -1;
+    else if (!m_value && m_typed < 0) {
+        m_showing = true;
+        setDate(sys::now().date());
+        m_showing = false;
+        m_typed = 0;
+        setSelectedSection(QDateTimeEdit::DaySection);
+    }
     QDateEdit::keyPressEvent(event);
+    if (digit && m_typed >= 0) {
+        ++m_typed;
+        if (m_typed == 2)
+            setSelectedSection(QDateTimeEdit::MonthSection);
+        else if (m_typed == 4)
+            setSelectedSection(QDateTimeEdit::YearSection);
+        else if (m_typed >= 8)
+            m_typed = -1;
+    }
+}
+
+void OrderDateEdit::focusOutEvent(QFocusEvent* event)
+{
+    m_typed = -1;
+    QDateEdit::focusOutEvent(event);
 }
 
 void OrderDateEdit::mousePressEvent(QMouseEvent* event)

@@ -8,7 +8,7 @@ namespace zuk {
 
 // A date edit that may be empty and that holds a time of day besides the date it shows: picking
 // another date keeps the time already held; a date picked into the empty edit gets timeForEmpty.
-// Delete empties it.
+// Delete empties it. A date may be typed into the empty edit too (it gets timeForEmpty as well).
 class OrderDateEdit : public QDateEdit
 {
     Q_OBJECT
@@ -33,6 +33,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void showValue();
@@ -41,6 +42,7 @@ private:
     std::optional<QDateTime> m_value;
     QTime m_timeForEmpty{0, 0};
     bool m_showing = false; // the edit's date is being set from m_value
+    int m_typed = -1;       // digits typed into the edit since it was empty; -1: not typing a date
 };
 
 } // namespace zuk

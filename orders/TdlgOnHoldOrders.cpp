@@ -39,12 +39,6 @@ TdlgOnHoldOrders::TdlgOnHoldOrders(QWidget* owner, const Look& look, db::Query& 
     OnHoldView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     OnHoldView->horizontalHeader()->setStretchLastSection(true);
     applyGridLook(*OnHoldView, look);
-    // The focused row of the view is the list's current row.
-    connect(OnHoldView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != m_onHold.currentRow())
-                    m_onHold.setRecNo(current.row() + 1);
-            });
 
     btnRemove = new ui::ThemedButton(QStringLiteral("Remove selected order from On Hold"), Panel);
     btnRemove->setObjectName(QStringLiteral("btnRemove"));
@@ -69,8 +63,6 @@ TdlgOnHoldOrders::TdlgOnHoldOrders(QWidget* owner, const Look& look, db::Query& 
     layout->addWidget(OnHoldView, 1);
     layout->addLayout(buttons);
 
-    if (m_onHold.isOpen() && !m_onHold.isEmpty())
-        OnHoldView->selectRow(m_onHold.currentRow());
     setFixedSize(DesignWidth, DesignHeight);
 }
 

@@ -173,11 +173,6 @@ void TfrmCustomer::buildControls()
     connect(cxGrid1DBTableView1, &EditableDatasetModel::writeFailed, this, &TfrmCustomer::report);
     connect(&MainData->dbCountry, &db::Dataset::currentRowChanged, this,
             &TfrmCustomer::cxGrid1DBTableView1FocusedRecordChanged);
-    connect(cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    cxGrid1DBTableView1->setCurrentRow(cxGrid1Sorted->mapToSource(current).row());
-            });
     connect(&MainData->dbCountry, &db::Dataset::reset, this,
             [this] { cxGrid1Sorted->sort(0, Qt::DescendingOrder); });
     connect(CustomerDetails, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -217,9 +212,6 @@ void TfrmCustomer::cxGrid1DBTableView1FocusedRecordChanged()
     CustomerDetailsExit();
     // A region without a settings row leaves the current one.
     settings.locate(QStringLiteral("ID"), countries.value(QStringLiteral("country_id")));
-    const int row = cxGrid1Sorted->mapFromSource(cxGrid1DBTableView1->index(countries.currentRow(), 0)).row();
-    if (row >= 0 && cxGrid1->currentIndex().row() != row)
-        cxGrid1->setCurrentIndex(cxGrid1Sorted->index(row, qMax(0, cxGrid1->currentIndex().column())));
 }
 
 void TfrmCustomer::CustomerDetailsExit()

@@ -220,19 +220,6 @@ void TfrmOrders::buildGrids()
         g->horizontalHeader()->setStretchLastSection(true);
     }
 
-    // The grid and the list move together: a row picked in the grid becomes the list's current row,
-    // and the list's moves (Prior, Next, a re-run) select the row in the grid.
-    connect(Orderview->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [](const QModelIndex& current) {
-                db::Query& list = MainData->qryOrders;
-                if (current.isValid() && current.row() != list.currentRow() &&
-                    current.row() < list.recordCount())
-                    list.setRecNo(current.row() + 1);
-            });
-    connect(OrderviewModel, &db::DatasetModel::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && Orderview->currentIndex().row() != row)
-            Orderview->selectRow(row);
-    });
     connect(&MainData->qryOrders, &db::Dataset::currentRowChanged, this,
             &TfrmOrders::OrderviewFocusedRecordChanged);
     connect(&MainData->qryOrders, &db::Dataset::reset, this, &TfrmOrders::OrderviewFocusedRecordChanged);
@@ -329,8 +316,6 @@ void TfrmOrders::Initialize()
     // The list and its lines.
     setListFilter(orders::baseCondition(currentRegion(), user));
     openOrRefresh(MainData->QryOrderLines);
-    if (MainData->qryOrders.currentRow() >= 0)
-        Orderview->selectRow(MainData->qryOrders.currentRow());
 
     OrderDetailFilter->setFocus();
     PendingFilter->clear();

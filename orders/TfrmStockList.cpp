@@ -500,11 +500,6 @@ QString TfrmStockList::focusedSku() const
 
 void TfrmStockList::StockViewFocusedRecordChanged()
 {
-    const QModelIndex current = Grid->currentIndex();
-    if (m_shown && current.isValid()) {
-        const QModelIndex source = m_shown->pictures->mapToSource(m_shown->sorted->mapToSource(current));
-        m_shown->model->setCurrentRow(source.row());
-    }
     db::Query& pictures = MainData->dbPictures;
     pictures.setParam(QStringLiteral("sku"), focusedSku());
     if (pictures.isOpen())

@@ -252,20 +252,6 @@ void TfrmUsers::buildControls()
     db::Query& users = MainData->dbUsers;
     connect(&users, &db::Dataset::currentRowChanged, this, &TfrmUsers::UserViewFocusedRecordChanged);
     connect(&users, &db::Dataset::reset, this, &TfrmUsers::UserViewFocusedRecordChanged);
-    connect(UserGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    UserView->setCurrentRow(current.row());
-            });
-    connect(UserView, &db::DatasetModel::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && UserGrid->currentIndex().row() != row)
-            UserGrid->setCurrentIndex(UserView->index(row, qMax(0, UserGrid->currentIndex().column())));
-    });
-    connect(RegionGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    RegionView->setCurrentRow(current.row());
-            });
     UserGrid->installEventFilter(this);
     AddressGrid->installEventFilter(this);
 }

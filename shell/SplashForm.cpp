@@ -171,7 +171,12 @@ void TSplashForm::buildControls()
     setTabOrder(chkPassword, chkAutoLogin);
 
     connect(UserNameEdit, &QLineEdit::returnPressed, PasswordEdit, [this] { PasswordEdit->setFocus(); });
-    connect(PasswordEdit, &QLineEdit::returnPressed, btnLogin, [this] { btnLogin->setFocus(); });
+    // Enter in the password box goes on to Login and logs in; Enter on Login clicks it.
+    btnLogin->setAutoDefault(true);
+    connect(PasswordEdit, &QLineEdit::returnPressed, btnLogin, [this] {
+        btnLogin->setFocus();
+        btnLogin->click();
+    });
     connect(btnLogin, &QPushButton::clicked, this, &TSplashForm::btnLoginClick);
     connect(btnExit, &QPushButton::clicked, this, &TSplashForm::btnExitClick);
 }

@@ -37,6 +37,12 @@ public:
     void Initialize() {}
 
     virtual void TabSheetClosing(QObject* send, bool& allowChange);
+    // The tab was brought forward again (not when it first opens): a screen fills again what it
+    // takes from other screens' state.
+    virtual void TabActivated() {}
+    // True when the screen no longer fits the state it was opened for (another scope); opening it
+    // again then replaces the tab instead of bringing it forward.
+    virtual bool IsStale() const { return false; }
     virtual void ActionFk1(QObject* sender);
     virtual void ActionFk2(QObject* sender);
     virtual void ActionFk3(QObject* sender);

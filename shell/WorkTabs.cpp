@@ -21,6 +21,24 @@ WorkTabs::WorkTabs(QWidget* parent) : QTabWidget(parent)
         connect(key, &QAction::triggered, this, [this, n] { functionKeyPressed(n); });
         m_keys.append(key);
     }
+    connect(this, &QTabWidget::currentChanged, this, &WorkTabs::pageActivated);
+}
+
+void WorkTabs::pageActivated(int index)
+{
+    if (m_opening)
+        return;
+    if (WorkTabPage* p = page(index))
+        if (TfrmZUKFrame* frame = p->frame())
+            frame->TabActivated();
+}
+
+int WorkTabs::indexOfModule(const QString& moduleName) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (widget(i)->objectName() == moduleName)
+            return i;
+    return -1;
 }
 
 WorkTabs::~WorkTabs()
@@ -48,6 +66,8 @@ bool WorkTabs::ExistTab(const QString& sType)
 void WorkTabs::TabUnique(const QString& sTabOmschr, const QString& moduleNaam, TfrmZUKFrame* frame,
                          WorkTabPage* newTabSheet)
 {
+    const bool opening = m_opening;
+    m_opening = true;
     setVisible(true);
     newTabSheet->setObjectName(moduleNaam);
     newTabSheet->setTitle(sTabOmschr);
@@ -55,6 +75,7 @@ void WorkTabs::TabUnique(const QString& sTabOmschr, const QString& moduleNaam, T
     setTabText(index, caption(count(), sTabOmschr));
     newTabSheet->dock(frame);
     setCurrentIndex(index);
+    m_opening = opening;
     emit tabsChanged(count());
 }
 
@@ -94,6 +115,18 @@ TfrmZUKFrame* WorkTabs::openScreen(const QString& frameClass)
         return nullptr;
     if (screen->scope != ScopeRule::None && m_scopeCheck && !m_scopeCheck(screen->scope))
         return nullptr;
+    // A tab left behind by a change of scope is replaced rather than brought forward.
+    if (const int stale = indexOfModule(screen->moduleName); stale >= 0) {
+        WorkTabPage* p = page(stale);
+        if (p && p->frame() && p->frame()->IsStale()) {
+            m_opening = true;
+            setCurrentIndex(stale);
+            m_opening = false;
+            Fk5Execute(this);
+            if (indexOfModule(screen->moduleName) >= 0)
+                return activeFrame(); // the screen would not close
+        }
+    }
     if (ExistTab(screen->moduleName))
         return activeFrame();
     if (const auto step = m_beforeCreate.value(frameClass))
@@ -103,6 +136,7 @@ TfrmZUKFrame* WorkTabs::openScreen(const QString& frameClass)
     const auto factory = m_factories.constFind(frameClass);
     TfrmZUKFrame* frame =
         factory != m_factories.cend() ? factory->create(newPage) : new TfrmNotBuilt(screen->title, newPage);
+    m_opening = true;
     TabUnique(screen->title, screen->moduleName, frame, newPage);
     if (screen->colourPanel) {
         const Look& look = currentLook();
@@ -110,8 +144,16 @@ TfrmZUKFrame* WorkTabs::openScreen(const QString& frameClass)
     }
     if (const auto step = m_beforeInitialize.value(frameClass))
         step(*frame);
-    if (factory != m_factories.cend())
+    if (factory != m_factories.cend()) {
+        // An Initialize that throws must not leave the tabs deaf to activations.
+        struct Reset
+        {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{m_opening};
         factory->initialize(*frame);
+    }
+    m_opening = false;
     return frame;
 }
 

@@ -86,6 +86,8 @@ protected:
 
 private:
     void renumber();
+    void pageActivated(int index);
+    int indexOfModule(const QString& moduleName) const;
     void functionKeyPressed(int n);
 
     QHash<QString, FrameFactory> m_factories;
@@ -95,6 +97,7 @@ private:
     std::function<void()> m_help;
     QList<QAction*> m_keys;
     QWidget* m_window = nullptr;
+    bool m_opening = false; // a page is being put into service; its Initialize fills it
 };
 
 } // namespace zuk

@@ -159,16 +159,9 @@ TdlgExternalWareHouse::TdlgExternalWareHouse(QWidget* owner, const QString& role
     if (!dbExternalCountry->isEmpty()) {
         m_quiet = true;
         dbExternalCountry->first();
-        ExternalView->selectRow(0);
         ExternalViewFocusedRecordChanged();
         m_quiet = false;
     }
-    // The focused row of the view is the list's current warehouse.
-    connect(ExternalView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != dbExternalCountry->currentRow())
-                    dbExternalCountry->setRecNo(current.row() + 1);
-            });
     connect(dbExternalCountry.get(), &db::Dataset::currentRowChanged, this,
             &TdlgExternalWareHouse::ExternalViewFocusedRecordChanged);
     fitToWidth(680, 600);

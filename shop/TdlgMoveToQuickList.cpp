@@ -60,6 +60,7 @@ TdlgMoveToQuickList::TdlgMoveToQuickList(QWidget* owner) : BorderlessDialog(owne
     applyLabelLook(*lblName, look);
     v->addWidget(lblName);
     DescriptionEdit = new QLineEdit(Panel);
+    lblName->setBuddy(DescriptionEdit);
     DescriptionEdit->setObjectName(QStringLiteral("DescriptionEdit"));
     DescriptionEdit->setMaxLength(shop::kQuickListNameMaxLength);
     v->addWidget(DescriptionEdit);

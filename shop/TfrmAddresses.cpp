@@ -241,18 +241,6 @@ void TfrmAddresses::buildControls()
     connect(&list, &db::Dataset::rowDataChanged, this, &TfrmAddresses::showCurrentRow);
     connect(&list, &db::Dataset::rowRemoved, this, &TfrmAddresses::showCurrentRow);
     connect(&list, &db::Dataset::reset, this, &TfrmAddresses::showCurrentRow);
-    // Arrow keys in the grid pick the address the details show.
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [](const QModelIndex& current) {
-                db::Query& addresses = MainData->dbAddress;
-                if (current.isValid() && current.row() != addresses.currentRow() &&
-                    current.row() < addresses.recordCount())
-                    addresses.setRecNo(current.row() + 1);
-            });
-    connect(GridModel, &db::DatasetModel::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            Grid->selectRow(row);
-    });
 }
 
 void TfrmAddresses::Initialize()
@@ -275,11 +263,7 @@ void TfrmAddresses::Initialize()
     btnCopyAddress->setVisible(layout.copyAddressVisible);
     cxLabel9->setVisible(layout.senderCommentVisible);
     cxDBMemo1->setVisible(layout.senderCommentVisible);
-    if (MainData->dbShoppingCart.isOpen()) {
-        btnMoveStock->setEnabled(layout.moveStockEnabled);
-        if (layout.moveStockEnabled)
-            applyButtonLook(*btnMoveStock, look);
-    }
+    showMoveStockState();
 
     for (ui::ThemedButton* b : {cxButton1, cxButton2, cxButton3, btnEditAddress, btnSluiten, btnNewAddress,
                                 btnCheckoutExtra, btnCopyAddress})
@@ -293,6 +277,24 @@ void TfrmAddresses::Initialize()
     showCurrentRow();
     SearchEdit->setFocus();
     PanelEnter();
+}
+
+void TfrmAddresses::TabActivated()
+{
+    showMoveStockState();
+    PanelEnter();
+}
+
+// Staff may send the cart's goods away only while the cart holds lines.
+void TfrmAddresses::showMoveStockState()
+{
+    if (!MainData->dbShoppingCart.isOpen())
+        return;
+    const shop::AddressBookLayout layout =
+        shop::AddressBook::layout(currentRole(), currentEdition(), true, cartLines(), sys::screenSize().height());
+    btnMoveStock->setEnabled(layout.moveStockEnabled);
+    if (layout.moveStockEnabled)
+        applyButtonLook(*btnMoveStock, currentLook());
 }
 
 void TfrmAddresses::PanelEnter()
@@ -459,8 +461,6 @@ void TfrmAddresses::showCurrentRow()
         m_countryCode = code;
         cxDBLookupComboBox1PropertiesChange();
     }
-    if (has && Grid->currentIndex().row() != list.currentRow())
-        Grid->selectRow(list.currentRow());
 }
 
 } // namespace zuk

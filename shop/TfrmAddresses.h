@@ -27,6 +27,8 @@ public:
     explicit TfrmAddresses(QWidget* parent = nullptr);
 
     void Initialize();
+    // Brought forward again: "Next" and "Move stock to external warehouse" follow the cart as it is.
+    void TabActivated() override;
 
     ui::Grid* Grid;
     db::DatasetModel* GridModel;
@@ -76,6 +78,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showMoveStockState();
     void buildControls();
     void showCurrentRow();
     void setCheckoutState(bool enabled, bool themed);

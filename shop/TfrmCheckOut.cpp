@@ -18,6 +18,7 @@
 #include "shop/core/ReservationDates.h"
 #include "shop/core/ShopContext.h"
 #include "sys/Seams.h"
+#include "ui/DatasetBinding.h"
 #include "ui/GradientPanel.h"
 #include "ui/ThemedButton.h"
 
@@ -334,6 +335,7 @@ void TfrmCheckOut::Initialize()
     if (MainForm)
         m_cartModel->setLocale(MainForm->FMT.locale);
     CartView->setModel(m_cartModel);
+    ui::bindToDataset(CartView);
     CartView->setItemDelegate(new TfrmCheckOutCards(*m_cartModel, shopFont(look, TextPixelSize), CartView));
 
     // 1. The low screen's own ship button.
@@ -353,7 +355,6 @@ void TfrmCheckOut::Initialize()
 
     // 5. The sender's comment proposed by the address.
     showAddress();
-    SenderComment->setPlainText(textOf(data.dbAddress.value(QStringLiteral("sendercomment"))));
 
     // 6. Express shipment.
     chkExpress->setVisible(roleIs(user.field(QStringLiteral("Function")).asString(), Role::ShopperExpress));
@@ -370,11 +371,25 @@ void TfrmCheckOut::Initialize()
     FrameEnter();
 }
 
+void TfrmCheckOut::TabActivated()
+{
+    showAddress();
+    FrameEnter();
+    if (lblValue->isVisibleTo(this))
+        showCartValue();
+}
+
 void TfrmCheckOut::showAddress()
 {
     db::Query& a = MainData->dbAddress;
     const bool has = a.isOpen() && !a.isEmpty();
     auto v = [&](const char* field) { return has ? textOf(a.value(QLatin1String(field))) : QString(); };
+    // The sender comment is the address's proposal; what was typed for this address stays.
+    const QString id = v("user_info_id");
+    if (id != m_addressShown || id.isEmpty()) {
+        m_addressShown = id;
+        SenderComment->setPlainText(v("sendercomment"));
+    }
     address_type_name->setText(v("address_type_name"));
     company->setText(v("company"));
     address_1->setText(v("address_1"));
@@ -409,8 +424,10 @@ void TfrmCheckOut::showCartValue()
         return;
     }
     const QVariant total = value.value(QStringLiteral("TOTAAL"));
-    if (total.isNull())
+    if (total.isNull()) {
+        lblValue->setText(QStringLiteral("Total Value")); // an emptied cart
         return;
+    }
     const QLocale locale = MainForm ? MainForm->FMT.locale : QLocale();
     const QString currency = MainForm ? MainForm->FMT.currencyString : QStringLiteral("€");
     lblValue->setText(QStringLiteral("Total value : ") +

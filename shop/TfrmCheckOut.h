@@ -73,6 +73,8 @@ public:
     ui::ThemedButton* btnCreateReservation;
 
     void Initialize();
+    // Brought forward again: the address, its sender comment and the cart's value as they now are.
+    void TabActivated() override;
     // The frame received the focus: the contact line of the delivery address.
     void FrameEnter();
 
@@ -104,6 +106,7 @@ private:
 
     db::DatasetModel* m_cartModel = nullptr;
     int m_region = 0;
+    QString m_addressShown; // user_info_id of the address the texts were filled from
 };
 
 } // namespace zuk

@@ -68,11 +68,6 @@ TfrmQuickLists::TfrmQuickLists(QWidget* parent) : TfrmZUKFrame(parent)
     auto* permanent = new PermanentColumn(this);
     permanent->setSourceModel(listModel);
     QuicklistView->setModel(permanent);
-    connect(QuicklistView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [listModel](const QModelIndex& current) {
-                if (current.isValid())
-                    listModel->setCurrentRow(current.row());
-            });
     QuickListItemView = new ui::Grid(Panel);
     QuickListItemView->setObjectName(QStringLiteral("QuickListItemView"));
     QuickListItemView->setModel(new db::DatasetModel(

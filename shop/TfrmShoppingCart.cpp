@@ -1,6 +1,7 @@
 #include "shop/TfrmShoppingCart.h"
 
 #include "db/DatasetModel.h"
+#include "db/Error.h"
 #include "db/Field.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
@@ -17,13 +18,16 @@
 #include "shop/core/ShoppingCart.h"
 #include "shop/core/StockCheck.h"
 #include "sys/Seams.h"
+#include "ui/FocusEntry.h"
 #include "ui/GradientPanel.h"
+#include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -33,6 +37,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
+#include <limits>
+#include <QRegularExpression>
 
 namespace zuk {
 
@@ -41,6 +47,7 @@ namespace {
 const QString kHideWithout = QStringLiteral("Hide items without stock");
 const QString kShowWithout = QStringLiteral("Show items without stock");
 const QString kNoStockRole = QStringLiteral("Shopper NoStock");
+const QString kQuantityTooLarge = QStringLiteral("Quantity is too large.");
 constexpr int CategoryIdRole = Qt::UserRole + 1;
 
 // Option n (1-based) of the user's option string is set.
@@ -129,6 +136,7 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
     SearchEdit->setClearButtonEnabled(true);
     SearchEdit->installEventFilter(this);
+    lblSearch->setBuddy(SearchEdit);
     TimerSlowSearch = new QTimer(this);
     TimerSlowSearch->setSingleShot(true);
     TimerSlowSearch->setInterval(500);
@@ -146,7 +154,11 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     SelectionGrid->setObjectName(QStringLiteral("SelectionGrid"));
     SelectionGrid->setUniformItemSizes(true);
     SelectionGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    SelectionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A card's quantity: a click on its box, a double click, F2 or simply typing on the focused card.
+    SelectionGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+    SelectionGrid->setAccessibleName(QStringLiteral("Products"));
+    SelectionGrid->installEventFilter(this);
     SelectionGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_cards = new ShopCardModel(MainData->dbCartSelection, MainData->MyConnection, this);
     m_cardDelegate = new ShopCardDelegate(m_look, this);
@@ -168,12 +180,6 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
             SelectionViewCellClick(row, part);
         }
     });
-    connect(SelectionGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        const QRect r = SelectionGrid->visualRect(index);
-        const QPoint pos = SelectionGrid->viewport()->mapFromGlobal(QCursor::pos());
-        if (ShopCardDelegate::partAt(r, pos, m_cardDelegate->items()) == CardPart::Quantity)
-            SelectionViewCellClick(index.row(), CardPart::Quantity);
-    });
     connect(m_cardDelegate, &ShopCardDelegate::quantityTyped, this,
             [this](int row, const QString& text) { SelectionViewQuantityPropertiesValidate(row, text); });
 
@@ -187,12 +193,14 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     btnAddtoCart->setIcon(cartIcon());
     btnAddtoCart->setIconSize(QSize(22, 22));
     btnAddtoCart->setToolTip(QStringLiteral("Add to Cart"));
+    btnAddtoCart->setAccessibleName(QStringLiteral("Add to Cart"));
     connect(btnAddtoCart, &QPushButton::clicked, this, &TfrmShoppingCart::AddToShoppingCart);
 
     lblQuickList = label(QStringLiteral("lblQuickList"), QStringLiteral("Select Quicklist :"), p);
     QuickListSelect = new QComboBox(p);
     QuickListSelect->setObjectName(QStringLiteral("QuickListSelect"));
     QuickListSelect->installEventFilter(this);
+    lblQuickList->setBuddy(QuickListSelect);
     connect(QuickListSelect, &QComboBox::activated, this,
             [this](int i) { QuickListSelectPropertiesChange(QuickListSelect->itemData(i).toInt()); });
     connect(&MainData->dbQuickLists, &db::Dataset::reset, this, &TfrmShoppingCart::fillQuickListChooser);
@@ -204,7 +212,7 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
 
     // Cart column.
     m_cartHeader = new QWidget(p);
-    CartView = new QTableView(p);
+    CartView = new ui::Grid(p);
     CartView->setObjectName(QStringLiteral("CartView"));
     m_cartModel = new db::DatasetModel(
         &MainData->dbShoppingCart,
@@ -270,19 +278,21 @@ void TfrmShoppingCart::layoutControls()
     const int h = height();
     const int top = 10;
     const int bottomBar = 72; // the row of buttons under the selection and the Back button
-    // Column lefts and widths: the compact ones fit a 1024 pixel screen.
-    const int treeW = m_compact ? 200 : 285;
-    const int selL = m_compact ? 236 : 303;
-    const int selW = m_compact ? 450 : 560;
-    const int cartL = m_compact ? 700 : 877;
-    const int cartW = m_compact ? 300 : 380;
-    const int searchL = m_compact ? 365 : selL + 129;
-    const int searchW = m_compact ? 310 : 425;
+    // Column lefts and widths: the compact ones fit a 1024 pixel screen. The cart column keeps to
+    // the frame's right edge and the selection gives way, so that nothing runs past the window.
+    const bool compact = m_compact || width() < CompactBelow;
+    const int treeW = compact ? 200 : 285;
+    const int selL = compact ? 236 : 303;
+    const int cartW = compact ? 300 : 380;
+    const int cartL = std::min(compact ? 700 : 877, std::max(selL + 300, width() - cartW - 8));
+    const int selW = std::min(compact ? 450 : 560, cartL - selL - 14);
+    const int searchL = selL + 129;
+    const int searchW = std::min(compact ? 310 : 425, selL + selW - searchL);
 
     btnSwitchOutOfStockView->setGeometry(8, top, treeW, 28);
     CategoryView->setGeometry(8, top + 36, treeW, h - top - 36 - bottomBar);
     lblCreating->setGeometry(16, top + 44, treeW - 16, 20);
-    CategoryView->setColumnWidth(0, m_compact ? 130 : 220);
+    CategoryView->setColumnWidth(0, compact ? 130 : 220);
     CategoryView->setColumnWidth(1, 53);
 
     lblSearch->setGeometry(selL, top, 125, 28);
@@ -291,22 +301,25 @@ void TfrmShoppingCart::layoutControls()
     const int row1 = h - bottomBar + 10;
     btnClearQuantity->setGeometry(selL, row1, 120, 30);
     // Compact: the label and figure move right of the narrower button row so that nothing overlaps.
-    lblSelected->setGeometry(m_compact ? 362 : selL + 130, row1, m_compact ? 250 : 265, 30);
-    lblSelectedQuantity->setGeometry(m_compact ? 604 : selL + 380, row1, m_compact ? 36 : 50, 30);
-    btnAddtoCart->setGeometry(m_compact ? 646 : selL + selW - 46, row1 - 2, m_compact ? 40 : 46, 34);
+    const int addW = compact ? 40 : 46;
+    const int quantityW = compact ? 36 : 50;
+    const int quantityL = selL + selW - addW - 6 - quantityW;
+    lblSelected->setGeometry(selL + (compact ? 126 : 130), row1, quantityL - selL - (compact ? 126 : 130), 30);
+    lblSelectedQuantity->setGeometry(quantityL, row1, quantityW, 30);
+    btnAddtoCart->setGeometry(selL + selW - addW, row1 - 2, addW, 34);
     CardItems items = m_cardDelegate->items();
-    items.textGroupWidth = m_compact ? 164 : 230;
+    items.textGroupWidth = compact ? 164 : 230;
     items.cardWidth = selW - SelectionGrid->verticalScrollBar()->sizeHint().width() - 4;
     m_cardDelegate->setItems(items);
 
     lblQuickList->setGeometry(cartL, top, 115, 28);
-    QuickListSelect->setGeometry(m_compact ? 820 : cartL + 120, top + 1, m_compact ? 179 : cartW - 120, 26);
+    QuickListSelect->setGeometry(cartL + 120, top + 1, cartW - 120, 26);
     m_cartHeader->setGeometry(cartL, top + 36, cartW, 0);
     const int cartTop = top + 36;
     const int buttonsH = 3 * 34 + 44;
     CartView->setGeometry(cartL, cartTop, cartW, h - cartTop - bottomBar - buttonsH);
-    CartView->setColumnWidth(0, m_compact ? 76 : 85);
-    CartView->setColumnWidth(1, m_compact ? 120 : 165);
+    CartView->setColumnWidth(0, compact ? 76 : 85);
+    CartView->setColumnWidth(1, compact ? 120 : 165);
     int y = cartTop + CartView->height() + 8;
     lblTotal->setGeometry(cartL, y, cartW, 26);
     y += 32;
@@ -329,11 +342,36 @@ void TfrmShoppingCart::resizeEvent(QResizeEvent* event)
 
 bool TfrmShoppingCart::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == SearchEdit)
-            SearchEditEnter();
-        else if (watched == QuickListSelect)
-            QuickListSelectEnter();
+    // The focused card's buttons from the keyboard: "+", "-", and Enter for "Add to cart".
+    if (watched == SelectionGrid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex card = SelectionGrid->currentIndex();
+        const int button = key == Qt::Key_Plus                             ? 0
+                           : key == Qt::Key_Minus                          ? 1
+                           : key == Qt::Key_Return || key == Qt::Key_Enter ? 2
+                                                                           : -1;
+        if (button >= 0 && card.isValid()) {
+            SelectionViewQuantityPropertiesButtonClick(
+                card.row(), button, QString::number(card.data(ShopCardModel::QuantityRole).toLongLong()));
+            return true;
+        }
+    }
+    if (watched != SearchEdit && watched != QuickListSelect)
+        return TfrmZUKFrame::eventFilter(watched, event);
+    // The guard runs when the person enters the box; a "No" stops the click that entered it (the
+    // chooser does not drop down). The focus coming back from the chooser's own list is no entry.
+    if (ui::isEntry(event)) {
+        const bool go = watched == SearchEdit ? SearchEditEnter() : QuickListSelectEnter();
+        m_refusedPress = !go && ui::isMouseEntry(event) ? watched : nullptr;
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+        event->type() == QEvent::MouseButtonDblClick) {
+        if (m_refusedPress == watched) {
+            if (event->type() != QEvent::MouseButtonPress)
+                m_refusedPress = nullptr;
+            return true;
+        }
     }
     return TfrmZUKFrame::eventFilter(watched, event);
 }
@@ -353,6 +391,11 @@ bool TfrmShoppingCart::stockBound() const
 bool TfrmShoppingCart::inStockView() const
 {
     return btnSwitchOutOfStockView->text() == kShowWithout;
+}
+
+bool TfrmShoppingCart::IsStale() const
+{
+    return m_region && MainForm && !m_region->matchesScope(MainForm->Region);
 }
 
 bool TfrmShoppingCart::regionStillInForce()
@@ -827,6 +870,14 @@ void TfrmShoppingCart::CartViewquantityPropertiesValidate(const QString& text)
         return;
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok);
+    // More than the line can hold is refused; the line keeps its quantity.
+    const bool digits = QRegularExpression(QStringLiteral("^\\d+$")).match(text.trimmed()).hasMatch();
+    const bool tooLarge = digits && (!ok || v > std::numeric_limits<qint32>::max());
+    if (tooLarge) {
+        ShowMessageDialog(this, kQuantityTooLarge);
+        refreshCart();
+        return;
+    }
     try {
         const shop::CartQuantityChange change =
             shop::ShoppingCart(MainData->MyConnection, userText("id").toInt())
@@ -835,6 +886,10 @@ void TfrmShoppingCart::CartViewquantityPropertiesValidate(const QString& text)
             ShowMessageDialog(this, change.message);
     } catch (const shop::CartError& e) {
         ShowMessageDialog(this, e.message());
+    } catch (const db::Error& e) {
+        // A line value beyond its column: refused by the server.
+        qWarning().noquote() << "cart quantity not written:" << e.message();
+        ShowMessageDialog(this, kQuantityTooLarge);
     }
     refreshCart();
 }

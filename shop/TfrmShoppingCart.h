@@ -42,6 +42,8 @@ public:
     static constexpr int CompactBelow = 1200;
 
     void Initialize();
+    // Opened for another scope than the one in force now.
+    bool IsStale() const override;
     void CalculateQuantities(bool bZero);
     void AddToShoppingCart();
     void CheckShoppingCart();
@@ -135,6 +137,7 @@ private:
     CartLinesModel* m_cartLines = nullptr;
     CartLineDelegate* m_cartDelegate = nullptr;
     QWidget* m_cartHeader = nullptr;
+    QObject* m_refusedPress = nullptr; // the box whose entering click was refused
 };
 
 } // namespace zuk

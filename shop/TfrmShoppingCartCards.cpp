@@ -72,6 +72,12 @@ int ShopCardModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_rows;
 }
 
+Qt::ItemFlags ShopCardModel::flags(const QModelIndex& index) const
+{
+    // The quantity of a card is typed in place.
+    return QAbstractListModel::flags(index) | (index.isValid() ? Qt::ItemIsEditable : Qt::NoItemFlags);
+}
+
 QString ShopCardModel::skuAt(int row) const
 {
     return m_selection.stringAt(row, fieldOf(m_selection, "product_sku"));
@@ -356,7 +362,7 @@ bool ShopCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::LeftButton) {
             const CardPart part = partAt(option.rect, me->position().toPoint(), m_items);
-            if (part != CardPart::None && part != CardPart::Quantity) {
+            if (part != CardPart::None) {
                 emit partClicked(index.row(), part);
                 return true;
             }
@@ -372,9 +378,9 @@ QWidget* ShopCardDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     edit->setObjectName(QStringLiteral("SelectionViewQuantity"));
     edit->setAlignment(Qt::AlignCenter);
     edit->setFont(shopFont(m_look, 12));
-    // A zero is emptied, so that typing starts without a leading zero.
-    const qint64 q = index.data(ShopCardModel::QuantityRole).toLongLong();
-    edit->setText(q == 0 ? QString() : QString::number(q));
+    // Opens empty for typing; left empty it changes nothing.
+    Q_UNUSED(index);
+    edit->setAccessibleName(QStringLiteral("Quantity"));
     return edit;
 }
 
@@ -382,8 +388,9 @@ void ShopCardDelegate::setEditorData(QWidget*, const QModelIndex&) const {}
 
 void ShopCardDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
 {
-    emit const_cast<ShopCardDelegate*>(this)->quantityTyped(index.row(),
-                                                            static_cast<QLineEdit*>(editor)->text());
+    const QString text = static_cast<QLineEdit*>(editor)->text();
+    if (!text.trimmed().isEmpty())
+        emit const_cast<ShopCardDelegate*>(this)->quantityTyped(index.row(), text);
 }
 
 void ShopCardDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -42,6 +42,7 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // A quantity written to userselection, shown until the selection is read again.
     void setQuantity(int row, qint64 quantity);

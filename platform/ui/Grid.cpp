@@ -1,5 +1,7 @@
 #include "ui/Grid.h"
 
+#include "ui/DatasetBinding.h"
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -78,6 +80,8 @@ void Grid::setModel(QAbstractItemModel* model)
         m_columns = connect(model, &QAbstractItemModel::columnsInserted, this, &Grid::applyDeclaredWidths);
     }
     applyDeclaredWidths();
+    // A grid over a dataset follows its current row and moves it.
+    DatasetBinding::bind(this);
 }
 
 void Grid::applyDeclaredWidths()

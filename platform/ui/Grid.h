@@ -9,7 +9,8 @@ namespace ui {
 // A read-only table of records: one row per record, whole rows selected, the look's styles for
 // the header, the even and odd rows, the selection and the focused cell. Column widths come from
 // the model's horizontal header (Qt::SizeHintRole, as the dataset model declares them) each time
-// the model is reset or its columns change.
+// the model is reset or its columns change. A model over a dataset (or proxies over one) binds the
+// grid to the dataset's current row (DatasetBinding).
 class Grid : public QTableView
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ui/ThemedButton.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 
 namespace ui {
@@ -26,19 +27,45 @@ void ThemedButton::leaveEvent(QEvent* event)
     QPushButton::leaveEvent(event);
 }
 
+namespace {
+
+// A disabled face: the colour drained towards grey, so that it reads as "not now" on any look.
+QColor disabledFace(const QColor& face)
+{
+    const QColor grey(190, 190, 190);
+    return QColor((face.red() + 3 * grey.red()) / 4, (face.green() + 3 * grey.green()) / 4,
+                  (face.blue() + 3 * grey.blue()) / 4);
+}
+
+} // namespace
+
 void ThemedButton::applyPalette()
 {
-    // Only the roles set here are our own; the others follow the parent.
+    // Only the roles set here are our own; the others follow the parent. The look's colours hold
+    // for an enabled button; a disabled one is greyed, face and text.
     QPalette p;
     const QColor face = m_hot ? m_colors.hot : m_colors.face;
     const QColor text = m_hot ? m_colors.hotText : m_colors.text;
-    if (face.isValid()) {
-        p.setColor(QPalette::Button, face);
-        p.setColor(QPalette::Window, face);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        if (face.isValid()) {
+            p.setColor(g, QPalette::Button, face);
+            p.setColor(g, QPalette::Window, face);
+        }
+        if (text.isValid()) {
+            p.setColor(g, QPalette::ButtonText, text);
+            p.setColor(g, QPalette::WindowText, text);
+        }
     }
-    if (text.isValid()) {
-        p.setColor(QPalette::ButtonText, text);
-        p.setColor(QPalette::WindowText, text);
+    {
+        // Without a face of the look's own, the platform's is greyed the same way.
+        const QColor base = m_colors.face.isValid() ? m_colors.face
+                                                    : QApplication::palette(this).color(QPalette::Active,
+                                                                                        QPalette::Button);
+        const QColor grey = disabledFace(base);
+        p.setColor(QPalette::Disabled, QPalette::Button, grey);
+        p.setColor(QPalette::Disabled, QPalette::Window, grey);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(130, 130, 130));
+        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(130, 130, 130));
     }
     setPalette(p);
 }

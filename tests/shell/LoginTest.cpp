@@ -32,6 +32,8 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -239,6 +241,30 @@ TEST_F(StartupLogin, CorrectPasswordLogsInAndRemembersAsChecked)
     data.ConnectionLost = 7;
     form.FormActivate();
     EXPECT_EQ(data.ConnectionLost, 0);
+}
+
+// Enter in the password box logs in, as Enter on the focused Login button does (a wrong password
+// first, so both ways are taken).
+TEST_F(StartupLogin, EnterLogsIn)
+{
+    zuk::test::addUser(QStringLiteral("piet"), QStringLiteral("geheim123"), QStringLiteral("Shopper"), region);
+    TMainData data;
+    zuk::test::LoginScreenDriver driver([&](TSplashForm& s) {
+        QApplication::setActiveWindow(&s);
+        s.UserNameEdit->setFocus();
+        QTest::keyClicks(s.UserNameEdit, QStringLiteral("piet"));
+        QTest::keyClick(s.UserNameEdit, Qt::Key_Return);
+        EXPECT_TRUE(s.PasswordEdit->hasFocus());
+        QTest::keyClicks(s.PasswordEdit, QStringLiteral("wrong"));
+        QTest::keyClick(s.PasswordEdit, Qt::Key_Return);
+        EXPECT_TRUE(s.lblLoginStatus->isVisible());
+        EXPECT_TRUE(s.btnLogin->hasFocus());
+        s.PasswordEdit->setText(QStringLiteral("geheim123"));
+        QTest::keyClick(s.btnLogin, Qt::Key_Return);
+    });
+    TMainForm form(data, sandbox.options());
+    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(form.outcome(), TMainForm::Outcome::LoggedIn);
 }
 
 TEST_F(StartupLogin, AutoLoginWithStaleCredentialsKeepsTheScreenOpen)

@@ -5,6 +5,7 @@
 #include "Screenshot.h"
 #include "db/VirtualTable.h"
 #include "shell/Editions.h"
+#include "shell/LookWidgets.h"
 #include "shell/SharedDialogs.h"
 #include "shell/TdlgInsufficientStock.h"
 #include "shell/TdlgMessage.h"
@@ -17,6 +18,7 @@
 #include "shell/WorkTabs.h"
 #include "sys/Seams.h"
 #include "ui/Grid.h"
+#include "ui/ThemedButton.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -137,4 +139,31 @@ TEST(Screenshots, SharedDialogsInTheDemonstrationLook)
     tabs->openScreen("TfrmTop10");
     shoot(window, "work-tabs.png");
     sys::Seams::reset();
+}
+
+// A disabled button of the look is drawn greyed, face and text, beside an enabled one.
+TEST(Screenshots, DisabledButtonLooksDisabled)
+{
+    const EditionsFile editions = EditionsFile::load(QStringLiteral(ZUK_SOURCE_DIR "/config/editions.ini"));
+    const QString key = "kolvandemo";
+    const Look look = Look::build(editions.edition(key), editions.updateChannel(key), 96, nullptr);
+    QWidget pair;
+    pair.resize(330, 60);
+    auto* enabled = new ui::ThemedButton("Next", &pair);
+    auto* disabled = new ui::ThemedButton("Next", &pair);
+    for (ui::ThemedButton* b : {enabled, disabled})
+        applyButtonLook(*b, look);
+    enabled->setGeometry(10, 10, 150, 40);
+    disabled->setGeometry(170, 10, 150, 40);
+    disabled->setEnabled(false);
+    const QImage picture = pair.grab().toImage();
+    // The face a little inside the edge, away from the caption.
+    const QColor on = picture.pixelColor(20, 16);
+    const QColor off = picture.pixelColor(180, 16);
+    EXPECT_NE(on, off);
+    EXPECT_LT(off.hsvSaturation(), std::max(on.hsvSaturation(), 40)) << off.name().toStdString();
+    const QString dir = qEnvironmentVariable("ZUK_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(zuk::test::saveScreenshot(pair, dir + "/button-enabled-and-disabled.png", pair.size()));
+    }
 }

@@ -8,6 +8,7 @@
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 using namespace zuk;
@@ -136,6 +137,30 @@ TEST_F(RequestListTest, EditOpensTheSelectedRequestAndHidesTheButtonsMeanwhile)
     list->btnCreateRequest->click();
     EXPECT_EQ(names().size(), 2);
     EXPECT_FALSE(list->btnExportToXLS->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The search box empties when the person enters it, not when the focus only comes back to it.
+TEST_F(RequestListTest, SearchBoxEmptiesOnEnteringOnly)
+{
+    login(QStringLiteral("Shopper Requests"));
+    addRequest("R", user, "1", "Bamboo Pen");
+    openList();
+    tabs->show();
+    QApplication::setActiveWindow(tabs.get());
+    list->NameEdit->setText("Bamboo");
+    list->cxGrid1->setFocus();
+    list->NameEdit->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(list->NameEdit->text(), "Bamboo");
+    list->cxGrid1->setFocus();
+    list->NameEdit->setFocus(Qt::PopupFocusReason);
+    EXPECT_EQ(list->NameEdit->text(), "Bamboo");
+    list->cxGrid1->setFocus();
+    list->NameEdit->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(list->NameEdit->text().isEmpty());
 }
 
 } // namespace

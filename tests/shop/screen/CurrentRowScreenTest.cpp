@@ -1,0 +1,254 @@
+// The shop acts on what the person sees and does: "Clear Item" and "Delete selected item" on the
+// line clicked, and the quantity guard of the search box and the quick-list chooser run when the
+// person enters them, a "No" stopping the click that entered.
+
+#include "ShopScreenFixture.h"
+#include "shell/WorkTabPage.h"
+#include "shop/TfrmQuickLists.h"
+#include "shop/core/QuantityRules.h"
+#include "shop/core/SelectionStore.h"
+#include "ui/GradientPanel.h"
+#include "ui/Grid.h"
+#include "ui/ThemedButton.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+using namespace zuk;
+using namespace zuk::test;
+
+namespace {
+
+// Option 5 on: lines go without a question.
+const QString kNoQuestions = QStringLiteral("0100100000");
+
+void clickRow(QAbstractItemView* view, int row, int column)
+{
+    view->scrollTo(view->model()->index(row, column));
+    const QRect r = view->visualRect(view->model()->index(row, column));
+    ASSERT_TRUE(r.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    QApplication::processEvents();
+}
+
+void click(QPushButton* button)
+{
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+class CurrentRowScreens : public ShopScreenTest
+{
+protected:
+    void addRows() override
+    {
+        const int category = addCategory(QStringLiteral("All"), region);
+        addProduct(QStringLiteral("MANY"), region, 100, 10.0, {.categoryId = category});
+        addProduct(QStringLiteral("SIXES"), region, 100, 1.0, {.packagingUnit = 6, .categoryId = category});
+    }
+    void showTabs()
+    {
+        tabs->resize(1280, 760);
+        tabs->show();
+        QApplication::setActiveWindow(tabs.get()); // focus changes reach the controls
+        QApplication::processEvents();
+    }
+    QStringList skusIn(const char* table, const char* where, const QVariant& key)
+    {
+        QStringList out;
+        for (const auto& r : tdb().rows(QStringLiteral("SELECT sku FROM %1 WHERE %2 = ? ORDER BY sku")
+                                            .arg(QLatin1String(table), QLatin1String(where)),
+                                        {key}))
+            out << r[0].toString();
+        return out;
+    }
+};
+
+TEST_F(CurrentRowScreens, ClearItemDeletesTheClickedCartLine)
+{
+    login(QStringLiteral("Shopper"), kNoQuestions);
+    for (const char* sku : {"A-ONE", "B-TWO", "C-THREE"})
+        tdb().exec("INSERT INTO jos_zuk_shoppingcart (user_id, sku, description, quantity, item_price, "
+                   "line_price) VALUES (?, ?, 'Line', 1, 2.5, 2.5)",
+                   {user, QLatin1String(sku)});
+    openShop();
+    showTabs();
+    ASSERT_EQ(shop->CartView->model()->rowCount(), 3);
+
+    clickRow(shop->CartView, 2, 1);
+    EXPECT_EQ(data->dbShoppingCart.value(QStringLiteral("sku")).toString(), "C-THREE");
+    click(shop->btnDeleteItem);
+    EXPECT_EQ(skusIn("jos_zuk_shoppingcart", "user_id", user), QStringList({"A-ONE", "B-TWO"}));
+
+    // After the re-read the grid shows the dataset's row, and a click on line 2 clears line 2.
+    clickRow(shop->CartView, 1, 1);
+    click(shop->btnDeleteItem);
+    EXPECT_EQ(skusIn("jos_zuk_shoppingcart", "user_id", user), QStringList({"A-ONE"}));
+}
+
+TEST_F(CurrentRowScreens, DeleteSelectedItemDeletesTheClickedQuickListLine)
+{
+    login(QStringLiteral("Shopper"), kNoQuestions);
+    tdb().exec("INSERT INTO jos_zuk_quicklists (user_id, description, permanent) VALUES (?, 'Alpha', 'Y'), "
+               "(?, 'Beta', 'Y')",
+               {user, user});
+    const int alpha = tdb().scalar("SELECT id FROM jos_zuk_quicklists WHERE description = 'Alpha'").toInt();
+    const int beta = tdb().scalar("SELECT id FROM jos_zuk_quicklists WHERE description = 'Beta'").toInt();
+    for (int list : {alpha, beta})
+        for (int line : {1, 2, 3})
+            tdb().exec("INSERT INTO jos_zuk_quicklists_items (id, line, sku, description, quantity) VALUES "
+                       "(?, ?, ?, 'Item', 1)",
+                       {list, line, QStringLiteral("L%1-%2").arg(list == alpha ? "A" : "B").arg(line)});
+    data->dbQuickLists.refresh();
+    auto* page = new WorkTabPage(tabs.get());
+    auto* screen = new TfrmQuickLists(page);
+    tabs->TabUnique(QStringLiteral("Quicklists"), QStringLiteral("QuickLists"), screen, page);
+    screen->Initialize();
+    showTabs();
+
+    // The second list, then its third line.
+    clickRow(screen->QuicklistView, 1, 0);
+    ASSERT_EQ(data->dbQuickLists.value(QStringLiteral("id")).toInt(), beta);
+    ASSERT_EQ(screen->QuickListItemView->model()->rowCount(), 3);
+    clickRow(screen->QuickListItemView, 2, 0);
+    click(screen->btnDeleteLines);
+    EXPECT_EQ(skusIn("jos_zuk_quicklists_items", "id", beta), QStringList({"LB-1", "LB-2"}));
+    EXPECT_EQ(skusIn("jos_zuk_quicklists_items", "id", alpha), QStringList({"LA-1", "LA-2", "LA-3"}));
+}
+
+TEST_F(CurrentRowScreens, QuantityGuardRunsOnEnteringAndNoStopsTheChooser)
+{
+    login();
+    tdb().exec("INSERT INTO jos_zuk_quicklists (user_id, description, permanent) VALUES (?, 'Alpha', 'Y')",
+               {user});
+    data->dbQuickLists.refresh();
+    openShop();
+    showTabs();
+    store("MANY", 5);
+    ASSERT_EQ(shop->lblSelectedQuantity->text(), "5");
+    shop->SelectionGrid->setFocus();
+
+    {
+        DialogResponder answers;
+        answers.expect("dlgYesNo", mrNo);
+        QTest::mouseClick(shop->QuickListSelect, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(answers.texts(), QStringList({shop::kQuantitiesLost}));
+        EXPECT_FALSE(shop->QuickListSelect->view()->isVisible()); // the chooser did not drop down
+        EXPECT_FALSE(shop->QuickListSelect->hasFocus());
+    }
+    EXPECT_EQ(selected("MANY"), 5);
+    QApplication::setActiveWindow(tabs.get()); // back from the question
+
+    // The focus given back by the chooser's list or a window activated again asks nothing.
+    {
+        DialogResponder none;
+        shop->QuickListSelect->setFocus(Qt::PopupFocusReason);
+        shop->SelectionGrid->setFocus();
+        shop->SearchEdit->setFocus(Qt::ActiveWindowFocusReason);
+        shop->SelectionGrid->setFocus();
+        EXPECT_TRUE(none.shown().isEmpty());
+    }
+    EXPECT_EQ(selected("MANY"), 5);
+
+    // Tab into the search box asks; No keeps the quantities and leaves the box.
+    ASSERT_FALSE(shop->SearchEdit->hasFocus());
+    {
+        DialogResponder answers;
+        answers.expect("dlgYesNo", mrNo);
+        shop->SearchEdit->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(answers.pending(), 0);
+        EXPECT_FALSE(shop->SearchEdit->hasFocus());
+    }
+    EXPECT_EQ(selected("MANY"), 5);
+}
+
+TEST_F(CurrentRowScreens, AQuantityIsTypedIntoACardAndItsButtonsAnswerKeys)
+{
+    login();
+    openShop();
+    showTabs();
+    const int row = cardRow("SIXES");
+    ASSERT_GE(row, 0);
+    QListView* cards = shop->SelectionGrid;
+    const QModelIndex card = shop->cardModel()->index(row);
+    cards->scrollTo(card);
+    const QRect box = ShopCardDelegate::partRect(cards->visualRect(card), CardPart::Quantity,
+                                                 static_cast<ShopCardDelegate*>(cards->itemDelegate())->items());
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, box.center());
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "no quantity editor";
+    EXPECT_EQ(editor->text(), "");
+    EXPECT_EQ(editor->accessibleName(), "Quantity");
+    {
+        DialogResponder answers;
+        answers.expect("dlgMessage", 1);
+        QTest::keyClicks(editor, QStringLiteral("7"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(answers.texts(), QStringList({shop::quantity::kRoundedToPackaging}));
+    }
+    EXPECT_EQ(selected("SIXES"), 12);
+
+    // On the focused card: "-" steps down a packaging unit, Enter puts it into the cart.
+    cards->setFocus();
+    cards->setCurrentIndex(card);
+    QTest::keyClick(cards, Qt::Key_Minus);
+    EXPECT_EQ(selected("SIXES"), 6);
+    QTest::keyClick(cards, Qt::Key_Return);
+    EXPECT_EQ(cartLine("SIXES").first, 6);
+}
+
+TEST_F(CurrentRowScreens, ACartQuantityBeyondTheColumnIsRefusedWithAMessage)
+{
+    login();
+    tdb().exec("INSERT INTO jos_zuk_shoppingcart (user_id, sku, description, quantity, item_price, line_price) "
+               "VALUES (?, 'MANY', 'Line', 3, 10, 30)",
+               {user});
+    openShop();
+    showTabs();
+    const QModelIndex cell = shop->CartView->model()->index(0, 0);
+    const QRect r = shop->CartView->visualRect(cell);
+    const QPoint middle(r.left() + 14, r.center().y()); // the figure, left of "+" and "-"
+    QTest::mouseClick(shop->CartView->viewport(), Qt::LeftButton, {}, middle);
+    QTest::mouseDClick(shop->CartView->viewport(), Qt::LeftButton, {}, middle);
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "no quantity editor";
+    editor->selectAll();
+    {
+        DialogResponder answers;
+        answers.expect("dlgMessage", 1);
+        QTest::keyClicks(editor, QStringLiteral("99999999999"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(answers.texts(), QStringList({QStringLiteral("Quantity is too large.")}));
+    }
+    EXPECT_EQ(cartLine("MANY").first, 3);
+}
+
+// Laid out from the frame's size: in a window narrower than the screen nothing runs past the edge.
+TEST_F(CurrentRowScreens, TheShopFitsTheFrameItIsIn)
+{
+    login();
+    for (const QSize frame : {QSize(1014, 690), QSize(1230, 760), QSize(1270, 760)}) {
+        openShop(1280, frame);
+        for (QWidget* w : shop->Panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (w->isHidden())
+                continue;
+            EXPECT_LE(w->geometry().right(), frame.width()) << w->objectName().toStdString() << " at "
+                                                            << frame.width();
+        }
+        closeShop();
+        tabs = std::make_unique<WorkTabs>();
+    }
+}
+
+} // namespace
