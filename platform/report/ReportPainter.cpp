@@ -1,0 +1,143 @@
+#include "report/ReportPainter.h"
+
+#include "report/ReportEngine.h"
+#include "report/ReportError.h"
+#include "report/ReportFiles.h"
+
+#include <QFile>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+void paintLayoutPage(QPainter& painter, const ReportLayout& layout, int index, double dpiX, double dpiY)
+{
+    if (index < 0 || index >= layout.pages.size())
+        return;
+    const double sx = dpiX / 25.4;
+    const double sy = dpiY / 25.4;
+    const auto px = [sx, sy](const QRectF& r) {
+        return QRectF(r.left() * sx, r.top() * sy, r.width() * sx, r.height() * sy);
+    };
+    const auto pen = [sx](double widthMm) {
+        QPen p(Qt::black);
+        p.setWidthF(std::max(1.0, widthMm * sx));
+        p.setCapStyle(Qt::FlatCap);
+        return p;
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const LayoutItem& item : layout.pages[index].items) {
+        const QRectF r = px(item.rect);
+        switch (item.kind) {
+        case LayoutItem::Kind::Text: {
+            QFont font(fontFor(item.style), painter.device());
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            const double pad = item.framed ? FramePaddingMm * sx : 0;
+            const double lh = item.lineHeight * sy;
+            const Qt::Alignment align = (item.style.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+            for (int i = 0; i < item.lines.size(); ++i)
+                painter.drawText(QRectF(r.left() + pad, r.top() + i * lh, r.width() - 2 * pad, lh),
+                                 int(align) | Qt::TextSingleLine | Qt::TextDontClip, item.lines[i]);
+            if (item.framed) {
+                painter.setPen(pen(item.penWidth));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(r);
+            }
+            break;
+        }
+        case LayoutItem::Kind::Line:
+            painter.setPen(pen(item.penWidth));
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        case LayoutItem::Kind::Box:
+            painter.setPen(pen(item.penWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(r);
+            break;
+        case LayoutItem::Kind::Picture:
+            painter.drawImage(r, item.picture);
+            break;
+        case LayoutItem::Kind::Bars:
+            // Edges on whole device pixels, so that a raster keeps every bar sharp.
+            for (const QRectF& bar : item.bars) {
+                const QRectF b = px(bar);
+                const double x0 = std::round(b.left());
+                const double x1 = std::max(x0 + 1, std::round(b.right()));
+                painter.fillRect(QRectF(x0, b.top(), x1 - x0, b.height()), Qt::black);
+            }
+            break;
+        }
+    }
+    painter.restore();
+}
+
+int renderLayout(const ReportLayout& layout, QPagedPaintDevice& device, int fromPage, int toPage)
+{
+    QPageLayout page = layout.pageLayout();
+    page.setMinimumMargins(QMarginsF());
+    page.setMargins(QMarginsF());
+    if (auto* printer = dynamic_cast<QPrinter*>(&device))
+        printer->setFullPage(true);
+    device.setPageLayout(page);
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw ReportError(QStringLiteral("The report cannot be started on its printer or file."));
+    const int count = static_cast<int>(layout.pages.size());
+    const int first = fromPage > 0 ? std::min(fromPage, count) : 1;
+    const int last = toPage > 0 ? std::clamp(toPage, first, count) : count;
+    for (int p = first; p <= last; ++p) {
+        if (p > first && !device.newPage())
+            throw ReportError(QStringLiteral("The report's next page cannot be started."));
+        paintLayoutPage(painter, layout, p - 1, device.logicalDpiX(), device.logicalDpiY());
+    }
+    if (!painter.end())
+        throw ReportError(QStringLiteral("The report cannot be finished on its printer or file."));
+    return count;
+}
+
+QString exportLayoutToPdf(const ReportLayout& layout, const QString& fileName, const QString& creator)
+{
+    const QString target = withExtension(fileName, QStringLiteral("pdf"));
+    {
+        // Opened here first: QPdfWriter says nothing about a file it cannot make.
+        QFile probe(target);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw ReportError(
+                QStringLiteral("The PDF file %1 cannot be written: %2").arg(target, probe.errorString()));
+    }
+    try {
+        QPdfWriter writer(target);
+        writer.setResolution(1200);
+        writer.setTitle(layout.title);
+        writer.setCreator(creator);
+        renderLayout(layout, writer);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+    return target;
+}
+
+QImage renderLayoutPage(const ReportLayout& layout, int page, double dpi)
+{
+    const QSizeF paper = layout.paperSize();
+    QImage image(qRound(paper.width() * dpi / 25.4), qRound(paper.height() * dpi / 25.4),
+                 QImage::Format_RGB32);
+    const int dpm = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintLayoutPage(painter, layout, page, dpi, dpi);
+    return image;
+}
+
+} // namespace report
