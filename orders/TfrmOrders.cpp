@@ -260,9 +260,6 @@ void TfrmOrders::buildActions()
                                                       btnCancelReservation, lblReservation, btnOnHold, btnXML,
                                                       btnXMLresend})
         w->hide();
-    // The documents are not offered yet.
-    for (QWidget* w : documentButtons())
-        w->hide();
     // The column of actions closes up when the rules show or hide one of them.
     for (QWidget* w : std::initializer_list<QWidget*>{
              btnShip, btnCancel, btnResendExtern, btnShipReservation, btnCancelReservation, lblReservation,
@@ -317,6 +314,8 @@ void TfrmOrders::Initialize()
     if (rights.externalPending)
         btnExternalPending->show();
     m_documentsAllowed = rights.documents;
+    for (QWidget* w : documentButtons())
+        w->setVisible(m_documentsAllowed);
 
     // The lookups first: setting them resets the grid, which would drop the focused row.
     for (db::Query* lookup : {&MainData->dbUsers, &MainData->dbShipCountry})
@@ -572,7 +571,7 @@ void TfrmOrders::OrderviewFocusedRecordChanged()
     btnCancel->setVisible(after.cancel);
     btnResendExtern->setVisible(after.resendExtern);
     for (QWidget* w : documentButtons())
-        w->setVisible(after.documents && m_documentsAllowed && DocumentsOffered);
+        w->setVisible(after.documents && m_documentsAllowed);
     btnShipReservation->setVisible(after.shipReservation);
     btnCancelReservation->setVisible(after.cancelReservation);
     lblReservation->setVisible(after.reservationLabel);
