@@ -161,7 +161,7 @@ QString confirmationDate(const QDateTime& date, const QLocale& locale)
         return {};
     QChar separator = QLatin1Char('/');
     for (const QChar c : locale.dateFormat(QLocale::ShortFormat))
-        if (!c.isLetter() && c != QLatin1Char('\'')) {
+        if (c.isPunct() && c != QLatin1Char('\'')) { // a locale that writes the month as a word has none
             separator = c;
             break;
         }

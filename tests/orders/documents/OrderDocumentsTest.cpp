@@ -340,7 +340,7 @@ protected:
 
 TEST_F(DeliveryNoteTest, SerialsOfTheLinesSkuUnderTheOrdersReference)
 {
-    for (const QString ref : {QString("PO-7"), QString("O'Brien 7")}) {
+    for (const QString& ref : {QString("PO-7"), QString("O'Brien 7")}) {
         SCOPED_TRACE(ref.toStdString());
         test::db().truncateAll();
         const qint64 order = addOrder(ref);
