@@ -140,8 +140,10 @@ Run document(db::Connection& c, qint64 order, const QString& file, bool delivery
     QElapsedTimer timer;
     timer.start();
     QHash<qint64, QStringList> serials;
-    if (delivery)
+    if (delivery) {
         serials = perLine ? serialsPerLine(c, sets.lines, ref) : orders::readSerialNumbers(c, order, ref);
+        std::printf("    (serial numbers read in %.1f ms)\n", double(timer.nsecsElapsed()) / 1e6);
+    }
     sets.readAddresses(order);
     orders::OrderDocumentData data = sets.collect();
     data.serials = serials;
