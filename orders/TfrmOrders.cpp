@@ -247,9 +247,6 @@ void TfrmOrders::buildActions()
                                                       btnCancelReservation, lblReservation, btnOnHold, btnXML,
                                                       btnXMLresend})
         w->hide();
-    // The documents are not offered yet.
-    for (QWidget* w : documentButtons())
-        w->hide();
     // The column of actions closes up when the rules show or hide one of them.
     for (QWidget* w : std::initializer_list<QWidget*>{
              btnShip, btnCancel, btnResendExtern, btnShipReservation, btnCancelReservation, lblReservation,
@@ -304,6 +301,8 @@ void TfrmOrders::Initialize()
     if (rights.externalPending)
         btnExternalPending->show();
     m_documentsAllowed = rights.documents;
+    for (QWidget* w : documentButtons())
+        w->setVisible(m_documentsAllowed);
 
     // The lookups first: setting them resets the grid, which would drop the focused row.
     for (db::Query* lookup : {&MainData->dbUsers, &MainData->dbShipCountry})
@@ -557,7 +556,7 @@ void TfrmOrders::OrderviewFocusedRecordChanged()
     btnCancel->setVisible(after.cancel);
     btnResendExtern->setVisible(after.resendExtern);
     for (QWidget* w : documentButtons())
-        w->setVisible(after.documents && m_documentsAllowed && DocumentsOffered);
+        w->setVisible(after.documents && m_documentsAllowed);
     btnShipReservation->setVisible(after.shipReservation);
     btnCancelReservation->setVisible(after.cancelReservation);
     lblReservation->setVisible(after.reservationLabel);

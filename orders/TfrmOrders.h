@@ -131,9 +131,6 @@ public:
     // an XLSX file; returns the name written, empty when it could not be written (the user is told).
     QString exportList(const QString& fileName);
 
-    // The document buttons are not offered yet: they stay hidden whatever the rules say.
-    static constexpr bool DocumentsOffered = false;
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,10 +1,12 @@
 #include "report/ReportEngine.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -28,9 +30,27 @@ const QImage& measureDevice()
     return device;
 }
 
-QFont measureFont(const TextStyle& style)
+struct Measure
 {
-    return QFont(fontFor(style), &measureDevice());
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+// Fonts and metrics per style, made once: a report measures thousands of texts in a few styles.
+const Measure& measureFor(const TextStyle& style)
+{
+    static QHash<QString, std::shared_ptr<Measure>> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4")
+                            .arg(style.family)
+                            .arg(style.pointSize)
+                            .arg(int(style.bold))
+                            .arg(int(style.underline));
+    auto found = cache.constFind(key);
+    if (found == cache.cend()) {
+        const QFont font(fontFor(style), &measureDevice());
+        found = cache.insert(key, std::make_shared<Measure>(Measure{font, QFontMetricsF(font, &measureDevice())}));
+    }
+    return **found;
 }
 
 // An item placed in a block (a band filled from its row), y from the block's top.
@@ -359,18 +379,18 @@ QFont fontFor(const TextStyle& style)
 
 double lineHeightMm(const TextStyle& style)
 {
-    return QFontMetricsF(measureFont(style), &measureDevice()).lineSpacing() * MmPerPx;
+    return measureFor(style).metrics.lineSpacing() * MmPerPx;
 }
 
 double textWidthMm(const QString& text, const TextStyle& style)
 {
-    return QFontMetricsF(measureFont(style), &measureDevice()).horizontalAdvance(text) * MmPerPx;
+    return measureFor(style).metrics.horizontalAdvance(text) * MmPerPx;
 }
 
 QStringList wrapText(const QString& text, const TextStyle& style, double widthMm)
 {
     QStringList lines;
-    const QFont font = measureFont(style);
+    const Measure& measure = measureFor(style);
     const double width = widthMm / MmPerPx;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -379,7 +399,11 @@ QStringList wrapText(const QString& text, const TextStyle& style, double widthMm
             lines << QString();
             continue;
         }
-        QTextLayout layout(paragraph, font, &measureDevice());
+        if (measure.metrics.horizontalAdvance(paragraph) <= width) { // the usual case: one line
+            lines << paragraph;
+            continue;
+        }
+        QTextLayout layout(paragraph, measure.font, &measureDevice());
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {

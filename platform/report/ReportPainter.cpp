@@ -5,12 +5,14 @@
 #include "report/ReportFiles.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace report {
 
@@ -30,6 +32,9 @@ void paintLayoutPage(QPainter& painter, const ReportLayout& layout, int index, d
         return p;
     };
     painter.save();
+    std::optional<QFont> font;
+    std::optional<QFontMetricsF> metrics;
+    TextStyle fontStyle;
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -37,15 +42,28 @@ void paintLayoutPage(QPainter& painter, const ReportLayout& layout, int index, d
         const QRectF r = px(item.rect);
         switch (item.kind) {
         case LayoutItem::Kind::Text: {
-            QFont font(fontFor(item.style), painter.device());
-            painter.setFont(font);
+            if (!font || !(fontStyle == item.style)) {
+                fontStyle = item.style;
+                font.emplace(fontFor(item.style), painter.device());
+                metrics.emplace(*font, painter.device());
+                painter.setFont(*font);
+            }
             painter.setPen(Qt::black);
             const double pad = item.framed ? FramePaddingMm * sx : 0;
             const double lh = item.lineHeight * sy;
-            const Qt::Alignment align = (item.style.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
-            for (int i = 0; i < item.lines.size(); ++i)
-                painter.drawText(QRectF(r.left() + pad, r.top() + i * lh, r.width() - 2 * pad, lh),
-                                 int(align) | Qt::TextSingleLine | Qt::TextDontClip, item.lines[i]);
+            const Qt::Alignment align = item.style.alignment & Qt::AlignHorizontal_Mask;
+            // Lines are laid out already: each is drawn at its baseline, aligned in its width.
+            for (int i = 0; i < item.lines.size(); ++i) {
+                const QString& text = item.lines[i];
+                if (text.isEmpty())
+                    continue;
+                double x = r.left() + pad;
+                if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
+                    const double room = r.width() - 2 * pad - metrics->horizontalAdvance(text);
+                    x += (align & Qt::AlignRight) ? room : room / 2;
+                }
+                painter.drawText(QPointF(x, r.top() + i * lh + metrics->ascent()), text);
+            }
             if (item.framed) {
                 painter.setPen(pen(item.penWidth));
                 painter.setBrush(Qt::NoBrush);

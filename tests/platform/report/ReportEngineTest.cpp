@@ -330,7 +330,7 @@ TEST(ReportPainter, PdfHoldsTheTextsOnPagesOfTheReportsPaper)
         EXPECT_TRUE(text.contains(QStringLiteral("Listing"))) << p;
         all += text + '\n';
     }
-    for (const QString& name : {"Row 1", "Row 57", "Row 100", "5050"})
+    for (const QString name : {"Row 1", "Row 57", "Row 100", "5050"})
         EXPECT_TRUE(all.contains(name)) << name.toStdString();
     EXPECT_THROW(exportLayoutToPdf(layout, dir.filePath(QStringLiteral("no such folder/x"))), ReportError);
 }
