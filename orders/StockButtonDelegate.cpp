@@ -58,8 +58,8 @@ void StockButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         if (cell.background.isValid())
             background = cell.background;
     }
-    painter->fillRect(QRect(figure.rect.right() + 1, option.rect.top(), option.rect.right() - figure.rect.right(),
-                            option.rect.height()),
+    painter->fillRect(QRect(figure.rect.right() + 1, option.rect.top(),
+                            option.rect.right() - figure.rect.right(), option.rect.height()),
                       background);
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
@@ -78,7 +78,8 @@ void StockButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 QSize StockButtonDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QSize size = m_painter ? m_painter->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+    QSize size =
+        m_painter ? m_painter->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
     if (hasButtons(index.column()))
         size.setWidth(size.width() + 2 * ButtonWidth);
     return size;
@@ -104,7 +105,8 @@ void StockButtonDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
     }
 }
 
-void StockButtonDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void StockButtonDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                       const QModelIndex& index) const
 {
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         model->setData(index, line->text(), Qt::EditRole);

@@ -115,8 +115,9 @@ TfrmReservationEdit::TfrmReservationEdit(QWidget* owner, const Look& look, db::Q
     lblDifferenceCaption = label(QStringLiteral("lblDifferenceCaption"), QStringLiteral("Difference :"));
     lblDifference = figure(QStringLiteral("lblDifference"), QStringLiteral("Difference :"));
     lblDifference->setText(QStringLiteral("0"));
-    lblAllowed = label(QStringLiteral("lblAllowed"),
-                       QStringLiteral("Total amount of stock can not be changed,\nso difference must be zero."));
+    lblAllowed =
+        label(QStringLiteral("lblAllowed"),
+              QStringLiteral("Total amount of stock can not be changed,\nso difference must be zero."));
     lblExternal = heading(QStringLiteral("lblExternal"), QStringLiteral("External Stock"));
     lblExternal->setBuddy(ExternalView);
 
@@ -149,8 +150,9 @@ TfrmReservationEdit::TfrmReservationEdit(QWidget* owner, const Look& look, db::Q
     auto* totals = new QHBoxLayout;
     totals->setContentsMargins(12, 0, 0, 0);
     totals->setSpacing(8);
-    for (auto [caption, value] : {std::pair{lblOldStockCaption, lblOldStock}, std::pair{lblNewStockCaption, lblNewStock},
-                                  std::pair{lblDifferenceCaption, lblDifference}}) {
+    for (auto [caption, value] :
+         {std::pair{lblOldStockCaption, lblOldStock}, std::pair{lblNewStockCaption, lblNewStock},
+          std::pair{lblDifferenceCaption, lblDifference}}) {
         totals->addWidget(caption);
         totals->addWidget(value);
         totals->addSpacing(18);
@@ -211,13 +213,13 @@ void TfrmReservationEdit::buildGrids(const Look& look)
     ReservationView = new ui::Grid(this);
     ReservationView->setObjectName(QStringLiteral("ReservationView"));
     ReservationView->setAccessibleName(QStringLiteral("Internal stock"));
-    m_internalModel = new EditableDatasetModel(&dbInternal,
-                                               {db::gridColumn(kPublished, kPublished, 72),
-                                                db::gridColumn(kCountryName, QStringLiteral("Region"), 170),
-                                                number(kOldStock, QStringLiteral("Current Stock"), 100),
-                                                number(kNewStock, kNewStock, 120),
-                                                number(kDifference, kDifference, 120)},
-                                               this);
+    m_internalModel =
+        new EditableDatasetModel(&dbInternal,
+                                 {db::gridColumn(kPublished, kPublished, 72),
+                                  db::gridColumn(kCountryName, QStringLiteral("Region"), 170),
+                                  number(kOldStock, QStringLiteral("Current Stock"), 100),
+                                  number(kNewStock, kNewStock, 120), number(kDifference, kDifference, 120)},
+                                 this);
     ColumnEdit published;
     published.check = true; // shown, never changed here
     m_internalModel->setColumnEdit(kPublished, published);
@@ -227,11 +229,14 @@ void TfrmReservationEdit::buildGrids(const Look& look)
     m_internalModel->setColumnEdit(kNewStock, newStock);
     ColumnEdit difference;
     difference.editable = true;
-    difference.writer = [this](const QVariant& v) { ReservationViewDifferencePropertiesValidate(v.toString()); };
+    difference.writer = [this](const QVariant& v) {
+        ReservationViewDifferencePropertiesValidate(v.toString());
+    };
     m_internalModel->setColumnEdit(kDifference, difference);
     ReservationView->setModel(m_internalModel);
     m_buttons = new StockButtonDelegate(ReservationView->itemDelegate(), ReservationView);
-    m_buttons->setButtonColumns({m_internalModel->columnOf(kNewStock), m_internalModel->columnOf(kDifference)});
+    m_buttons->setButtonColumns(
+        {m_internalModel->columnOf(kNewStock), m_internalModel->columnOf(kDifference)});
     ReservationView->setItemDelegate(m_buttons);
     ReservationView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                      QAbstractItemView::AnyKeyPressed);
@@ -273,14 +278,16 @@ void TfrmReservationEdit::buildGrids(const Look& look)
     ExternalView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed);
     ExternalView->horizontalHeader()->setStretchLastSection(false);
-    ExternalView->horizontalHeader()->setSectionResizeMode(m_externalModel->columnOf(kRegion), QHeaderView::Stretch);
+    ExternalView->horizontalHeader()->setSectionResizeMode(m_externalModel->columnOf(kRegion),
+                                                           QHeaderView::Stretch);
     applyGridLook(*ExternalView, look);
     connect(ExternalView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
                     m_externalModel->setCurrentRow(current.row());
             });
-    ExternalEmpty = new QLabel(QStringLiteral("<No External stock for this product>"), ExternalView->viewport());
+    ExternalEmpty =
+        new QLabel(QStringLiteral("<No External stock for this product>"), ExternalView->viewport());
     ExternalEmpty->setObjectName(QStringLiteral("ExternalEmpty"));
     ExternalEmpty->setAlignment(Qt::AlignCenter);
     ExternalEmpty->setAttribute(Qt::WA_TransparentForMouseEvents);

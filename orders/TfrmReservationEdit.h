@@ -55,7 +55,7 @@ public:
     QLabel* lblAllowed;
     QLabel* lblExternal;
     ui::Grid* ExternalView;
-    QLabel* ExternalEmpty; // the external grid's empty text
+    QLabel* ExternalEmpty;          // the external grid's empty text
     ui::ThemedButton* cxButton1;    // Save
     ui::ThemedButton* cxButton2;    // Cancel, modal result 2
     ui::ThemedButton* btnStockEdit; // Allow stock change

@@ -32,7 +32,8 @@ QHash<int, Region> readRegions(db::Connection& connection, const QList<qint64>& 
         return regions;
     const db::Condition in = db::inList(QStringLiteral("country_id"), ids, QStringLiteral("region"));
     db::Query q(connection);
-    q.setSQL(QStringLiteral("SELECT country_id, country_name, external_stock FROM jos_country WHERE ") + in.sql);
+    q.setSQL(QStringLiteral("SELECT country_id, country_name, external_stock FROM jos_country WHERE ") +
+             in.sql);
     for (auto it = in.values.cbegin(); it != in.values.cend(); ++it)
         q.setParam(it.key(), it.value());
     q.open();

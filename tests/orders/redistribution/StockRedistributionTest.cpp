@@ -1,12 +1,13 @@
 // Stock redistribution without the window: the editor rules, who may do what, which rows the window
 // gets, and what a save books and logs, also when another client or a broken connection interferes.
 
+#include "orders/core/StockRedistribution.h"
+
 #include "Builders.h"
 #include "TestConnection.h"
 #include "TestDatabase.h"
 #include "db/Connection.h"
 #include "db/Query.h"
-#include "orders/core/StockRedistribution.h"
 #include "orders/core/StockRedistributionRules.h"
 #include "shell/Codes.h"
 
@@ -69,7 +70,8 @@ TEST(StockRedistributionRules, EditorsKeepNewStockEqualToOldStockPlusDifferenceA
     for (const Case& c : cases) {
         StockFigures f;
         if (c.column == Column::NewStock)
-            f = c.button ? pressNewStock(c.start, *c.button) : typeNewStock(c.start, QString::fromLatin1(c.typed));
+            f = c.button ? pressNewStock(c.start, *c.button)
+                         : typeNewStock(c.start, QString::fromLatin1(c.typed));
         else
             f = c.button ? pressDifference(c.start, *c.button)
                          : typeDifference(c.start, QString::fromLatin1(c.typed));
@@ -118,7 +120,11 @@ protected:
 
     RegionChange change(int region, qint64 oldStock, qint64 newStock)
     {
-        return {region, region == alpha ? "Alpha" : region == beta ? "Beta" : "Warehouse", oldStock, newStock};
+        return {region,
+                region == alpha  ? "Alpha"
+                : region == beta ? "Beta"
+                                 : "Warehouse",
+                oldStock, newStock};
     }
 
     RedistributionResult book(const Redistribution& r, const StockUser& user = staff(),
@@ -129,8 +135,10 @@ protected:
 
     int stock(int region)
     {
-        return fixture().scalar("SELECT product_in_stock FROM jos_vm_product WHERE product_sku = 'SKU-1' AND country_id = ?",
-                           {region})
+        return fixture()
+            .scalar(
+                "SELECT product_in_stock FROM jos_vm_product WHERE product_sku = 'SKU-1' AND country_id = ?",
+                {region})
             .toInt();
     }
 
@@ -139,9 +147,9 @@ protected:
     QStringList logRows()
     {
         QStringList out;
-        for (const QVariantList& row :
-             fixture().rows("SELECT product_sku, country_id, quantity, oldstock, newstock, date, xml_versturen, "
-                            "total_stock_change, user_id FROM jos_zuk_reservations ORDER BY id")) {
+        for (const QVariantList& row : fixture().rows(
+                 "SELECT product_sku, country_id, quantity, oldstock, newstock, date, xml_versturen, "
+                 "total_stock_change, user_id FROM jos_zuk_reservations ORDER BY id")) {
             QStringList cells;
             for (const QVariant& v : row)
                 cells << v.toString();
@@ -209,7 +217,8 @@ TEST_F(StockRedistributionTest, TheWindowGetsTheRowsOfTheUsersRegionsSortedByThe
 
 TEST_F(StockRedistributionTest, AMoveBetweenTwoRegionsBooksBothAndLogsTwoRowsWithoutTotal)
 {
-    const Redistribution r{"SKU-1", {change(alpha, 10, 7), change(beta, 4, 7)}, {change(warehouse, 100, 100)}};
+    const Redistribution r{
+        "SKU-1", {change(alpha, 10, 7), change(beta, 4, 7)}, {change(warehouse, 100, 100)}};
     ASSERT_EQ(r.totalDifference(), 0);
     const RedistributionResult result = book(r, staff("Manager"));
     ASSERT_TRUE(result.booked()) << qPrintable(result.detail);
@@ -239,14 +248,15 @@ TEST_F(StockRedistributionTest, EachChangedRegionIsFollowedByATotalChangeRowWith
     const Redistribution r{"SKU-1", {change(alpha, 10, 12), change(beta, 4, 5)}, {}};
     ASSERT_TRUE(book(r).booked());
     EXPECT_EQ(logRows(), QStringList({logRow(alpha, 2, 10, 12, false), logRow(0, 3, 0, 0, true),
-                                              logRow(beta, 1, 4, 5, false), logRow(0, 3, 0, 0, true)}));
+                                      logRow(beta, 1, 4, 5, false), logRow(0, 3, 0, 0, true)}));
 }
 
 TEST_F(StockRedistributionTest, AnExternalCorrectionIsBookedAsATotalChangeForEveryRoleOfTheWindow)
 {
     for (const char* role : {"Manager", "QOR Management"}) {
         SetUp();
-        const Redistribution r{"SKU-1", {change(alpha, 10, 10), change(beta, 4, 4)}, {change(warehouse, 100, 90)}};
+        const Redistribution r{
+            "SKU-1", {change(alpha, 10, 10), change(beta, 4, 4)}, {change(warehouse, 100, 90)}};
         ASSERT_TRUE(book(r, staff(role)).booked()) << role;
         EXPECT_EQ(stock(warehouse), 90) << role;
         EXPECT_EQ(stock(alpha), 10) << role;
@@ -265,14 +275,22 @@ TEST_F(StockRedistributionTest, NothingChangedOrNoRightOrAnotherRegionWritesNoth
     };
     const ScopeUser alphaOnly{alpha, "0", {}};
     const Case cases[] = {
-        {"unchanged", {"SKU-1", {change(alpha, 10, 10)}, {change(warehouse, 100, 100)}}, staff(),
+        {"unchanged",
+         {"SKU-1", {change(alpha, 10, 10)}, {change(warehouse, 100, 100)}},
+         staff(),
          RedistributionResult::Outcome::Booked},
-        {"viewer", {"SKU-1", {change(alpha, 10, 7), change(beta, 4, 7)}, {}}, staff("Viewer"),
+        {"viewer",
+         {"SKU-1", {change(alpha, 10, 7), change(beta, 4, 7)}, {}},
+         staff("Viewer"),
          RedistributionResult::Outcome::Refused},
-        {"warehouse admin", {"SKU-1", {}, {change(warehouse, 100, 90)}}, staff("Warehouse Admin"),
+        {"warehouse admin",
+         {"SKU-1", {}, {change(warehouse, 100, 90)}},
+         staff("Warehouse Admin"),
          RedistributionResult::Outcome::Refused},
-        {"beta is not the user's", {"SKU-1", {change(alpha, 10, 7), change(beta, 4, 7)}, {}},
-         {42, "Manager", alphaOnly}, RedistributionResult::Outcome::Refused},
+        {"beta is not the user's",
+         {"SKU-1", {change(alpha, 10, 7), change(beta, 4, 7)}, {}},
+         {42, "Manager", alphaOnly},
+         RedistributionResult::Outcome::Refused},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(book(c.changes, c.user).outcome, c.outcome) << c.what;
@@ -303,7 +321,8 @@ TEST_F(StockRedistributionTest, TheSessionKilledAfterTheFirstUpdateLeavesStockAn
 TEST_F(StockRedistributionTest, ADecreaseThatAnotherClientsBookingWouldTakeBelowZeroBooksNothing)
 {
     // The window opened on Alpha 10; another client has since taken 9.
-    fixture().exec("UPDATE jos_vm_product SET product_in_stock = product_in_stock - 9 WHERE country_id = ?", {alpha});
+    fixture().exec("UPDATE jos_vm_product SET product_in_stock = product_in_stock - 9 WHERE country_id = ?",
+                   {alpha});
     const Redistribution r{"SKU-1", {change(alpha, 10, 7), change(beta, 4, 7)}, {}};
     const RedistributionResult result = book(r);
     EXPECT_EQ(result.outcome, RedistributionResult::Outcome::ChangedElsewhere);

@@ -132,7 +132,8 @@ void ReservationEditScreen::open(const QString& sku, const std::function<int(Tfr
     ShowReservationEditDialog(form.get());
 }
 
-void ReservationEditScreen::press(TfrmReservationEdit& f, int row, const QString& field, orders::StockButton button)
+void ReservationEditScreen::press(TfrmReservationEdit& f, int row, const QString& field,
+                                  orders::StockButton button)
 {
     const QRect rect = f.ReservationView->visualRect(cell(f, row, field));
     QTest::mouseClick(f.ReservationView->viewport(), Qt::LeftButton, {},
@@ -142,7 +143,8 @@ void ReservationEditScreen::press(TfrmReservationEdit& f, int row, const QString
 void ReservationEditScreen::clickCell(TfrmReservationEdit& f, int row, const QString& field)
 {
     const QRect rect = f.ReservationView->visualRect(cell(f, row, field));
-    QTest::mouseClick(f.ReservationView->viewport(), Qt::LeftButton, {}, StockButtonDelegate::valueRect(rect).center());
+    QTest::mouseClick(f.ReservationView->viewport(), Qt::LeftButton, {},
+                      StockButtonDelegate::valueRect(rect).center());
 }
 
 void ReservationEditScreen::type(TfrmReservationEdit& f, int row, const QString& field, const QString& text)
@@ -181,7 +183,8 @@ int ReservationEditScreen::clickSave(TfrmReservationEdit& f)
 int ReservationEditScreen::stock(int region, const QString& sku)
 {
     return fixture()
-        .scalar(QStringLiteral("SELECT product_in_stock FROM jos_vm_product WHERE product_sku = ? AND country_id = ?"),
+        .scalar(QStringLiteral(
+                    "SELECT product_in_stock FROM jos_vm_product WHERE product_sku = ? AND country_id = ?"),
                 {sku, region})
         .toInt();
 }
@@ -189,9 +192,9 @@ int ReservationEditScreen::stock(int region, const QString& sku)
 QStringList ReservationEditScreen::logRows()
 {
     QStringList out;
-    for (const QVariantList& row :
-         fixture().rows(QStringLiteral("SELECT country_id, quantity, oldstock, newstock, total_stock_change, user_id "
-                                       "FROM jos_zuk_reservations ORDER BY id"))) {
+    for (const QVariantList& row : fixture().rows(
+             QStringLiteral("SELECT country_id, quantity, oldstock, newstock, total_stock_change, user_id "
+                            "FROM jos_zuk_reservations ORDER BY id"))) {
         QStringList cells;
         for (const QVariant& v : row)
             cells << v.toString();

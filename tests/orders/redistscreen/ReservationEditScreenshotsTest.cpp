@@ -17,16 +17,18 @@ TEST_F(ReservationEditScreen, Screenshot)
     ProductOptions mug;
     mug.name = QStringLiteral("Mug blue");
     addProduct(QStringLiteral("SKU-1"), south, 0, 5.0, mug);
-    fixture().exec(QStringLiteral("UPDATE jos_vm_product SET product_publish = 'N' WHERE country_id = ?"), {south});
+    fixture().exec(QStringLiteral("UPDATE jos_vm_product SET product_publish = 'N' WHERE country_id = ?"),
+                   {south});
     login(QStringLiteral("QOR Employee"));
     DialogResponder r;
-    open(QStringLiteral("SKU-1"),
-         [&](TfrmReservationEdit& f) {
-             type(f, 0, QStringLiteral("NewStock"), QStringLiteral("6"));
-             type(f, 2, QStringLiteral("NewStock"), QStringLiteral("6"));
-             press(f, 1, QStringLiteral("Difference"), orders::StockButton::Plus);
-             EXPECT_TRUE(saveScreenshot(f, dir + "/reservation-edit.png", f.size()));
-             return mrCancel;
-         },
-         r);
+    open(
+        QStringLiteral("SKU-1"),
+        [&](TfrmReservationEdit& f) {
+            type(f, 0, QStringLiteral("NewStock"), QStringLiteral("6"));
+            type(f, 2, QStringLiteral("NewStock"), QStringLiteral("6"));
+            press(f, 1, QStringLiteral("Difference"), orders::StockButton::Plus);
+            EXPECT_TRUE(saveScreenshot(f, dir + "/reservation-edit.png", f.size()));
+            return mrCancel;
+        },
+        r);
 }
