@@ -165,7 +165,10 @@ void DatasetBinding::showDatasetRow()
     QItemSelectionModel* sel = m_view->selectionModel();
     const QModelIndex current = sel->currentIndex();
     const int row = ds->isOpen() ? ds->currentRow() : -1;
-    if (row >= 0 && datasetRow(current) == row && sel->isSelected(current))
+    // On the row already: a single-selection view shows it selected; a multi-selection view keeps
+    // the person's selection as it is (a ctrl-click may have just unselected this row).
+    if (row >= 0 && datasetRow(current) == row &&
+        (sel->isSelected(current) || m_view->selectionMode() != QAbstractItemView::SingleSelection))
         return;
     m_showing = true;
     const QModelIndex target = viewIndex(row, current.isValid() ? current.column() : 0);

@@ -26,6 +26,8 @@ public:
     using TfrmZUKFrame::TfrmZUKFrame;
 
     void Initialize() { ++initialized; }
+    void TabActivated() override { ++activated; }
+    bool IsStale() const override { return stale; }
     void TabSheetClosing(QObject* send, bool& allowChange) override
     {
         closingAskedBy = send;
@@ -43,6 +45,8 @@ public:
     void ActionFk12(QObject* s) override { note(12, s); }
 
     int initialized = 0;
+    int activated = 0;
+    bool stale = false;
     bool allowClose = true;
     QObject* closingAskedBy = nullptr;
     QList<int> keys;
@@ -321,4 +325,27 @@ TEST(ZUKFrame, BackButtonAndDefaultHooks)
     EXPECT_TRUE(allow);
     EXPECT_FALSE(frame.callFunctionKey(5, nullptr));
     EXPECT_TRUE(frame.callFunctionKey(12, nullptr));
+}
+
+// A tab brought forward again is told so (not when it first opens); a stale one is replaced.
+TEST_F(WorkTabsTest, BroughtForwardAgainRefillsAndAStaleTabIsReplaced)
+{
+    TfrmProbe* shop = open("TfrmShoppingCart");
+    TfrmProbe* orders = open("TfrmOrders");
+    ASSERT_TRUE(shop && orders);
+    EXPECT_EQ(shop->activated, 0);
+    EXPECT_EQ(orders->activated, 0);
+    EXPECT_EQ(open("TfrmShoppingCart"), shop);
+    EXPECT_EQ(shop->activated, 1);
+    tabs->setCurrentIndex(1); // the person clicks the orders tab
+    EXPECT_EQ(orders->activated, 1);
+
+    shop->stale = true;
+    QPointer<TfrmProbe> old(shop);
+    TfrmProbe* fresh = open("TfrmShoppingCart");
+    EXPECT_TRUE(old.isNull());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->initialized, 1);
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(activeName(), findWorkScreen("TfrmShoppingCart")->moduleName);
 }
