@@ -64,7 +64,8 @@ public:
             m_orders = regionFilter(user.scope, QStringLiteral("jos_vm_orders.country_id"),
                                     QStringLiteral("region"));
         } else {
-            m_products = {QStringLiteral("country_id = :region"), {{QStringLiteral("region"), request.region}}};
+            m_products = {QStringLiteral("country_id = :region"),
+                          {{QStringLiteral("region"), request.region}}};
             m_orders = {QStringLiteral("jos_vm_orders.country_id = :region"),
                         {{QStringLiteral("region"), request.region}}};
         }
@@ -88,7 +89,8 @@ public:
     bool oldSkuRowsInScope() const
     {
         db::Query rows(m_connection);
-        rows.setSQL(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :old FOR UPDATE"));
+        rows.setSQL(
+            QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :old FOR UPDATE"));
         rows.setParam(QStringLiteral("old"), m_request.oldSku);
         if (!m_products.sql.isEmpty())
             rows.setFilterSQL(m_products.sql, m_products.values);
@@ -102,9 +104,10 @@ public:
         values.insert(QStringLiteral("new"), m_new);
         values.insert(QStringLiteral("old"), m_request.oldSku);
         db::Command command(m_connection);
-        command.setSQL(QStringLiteral("UPDATE jos_vm_product SET product_sku = :new WHERE product_sku = :old") +
-                       (m_products.sql.isEmpty() ? QString() : QStringLiteral(" AND (") + m_products.sql +
-                                                                   QStringLiteral(")")));
+        command.setSQL(
+            QStringLiteral("UPDATE jos_vm_product SET product_sku = :new WHERE product_sku = :old") +
+            (m_products.sql.isEmpty() ? QString()
+                                      : QStringLiteral(" AND (") + m_products.sql + QStringLiteral(")")));
         return command.execute(values);
     }
 
@@ -112,12 +115,14 @@ public:
     // Returns true when such a picture (another one) kept the old one from being renamed.
     bool renamePicture() const
     {
-        const QString pictureOf = QStringLiteral("SELECT sku FROM jos_zuk_pictures WHERE sku = :sku FOR UPDATE");
+        const QString pictureOf =
+            QStringLiteral("SELECT sku FROM jos_zuk_pictures WHERE sku = :sku FOR UPDATE");
         if (!exists(pictureOf, m_request.oldSku))
             return false;
         // Regions outside the rename that keep the old SKU keep their picture too.
-        const bool oldSkuLeft = exists(
-            QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :sku LIMIT 1"), m_request.oldSku);
+        const bool oldSkuLeft =
+            exists(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :sku LIMIT 1"),
+                   m_request.oldSku);
         db::Command command(m_connection);
         const QVariantMap skus{{QStringLiteral("new"), m_new}, {QStringLiteral("old"), m_request.oldSku}};
         if (exists(pictureOf, m_new)) {
@@ -147,8 +152,8 @@ public:
         values.insert(QStringLiteral("old"), m_request.oldSku);
         db::Command command(m_connection);
         if (m_orders.sql.isEmpty())
-            command.setSQL(
-                QStringLiteral("UPDATE jos_vm_order_item SET order_item_sku = :new WHERE order_item_sku = :old"));
+            command.setSQL(QStringLiteral(
+                "UPDATE jos_vm_order_item SET order_item_sku = :new WHERE order_item_sku = :old"));
         else
             command.setSQL(QStringLiteral("UPDATE jos_vm_order_item JOIN jos_vm_orders ON "
                                           "(jos_vm_orders.order_id = jos_vm_order_item.order_id) "

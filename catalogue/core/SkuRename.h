@@ -38,9 +38,9 @@ inline constexpr const char* SkuNotInUserRegionsMessage =
     "The current SKU does not exist for your Regions/Customers, nothing has been renamed";
 inline constexpr const char* SkuRenameNotAllowedMessage =
     "Only a Shop Administrator or QOR Management may rename a SKU";
-inline constexpr const char* SkuRegionNotAllowedMessage =
-    "You may not rename a SKU for that Region/Customer";
-inline constexpr const char* PictureKeptMessage = "Plaatje niet vervangen er bestond al een plaatje voor die SKU";
+inline constexpr const char* SkuRegionNotAllowedMessage = "You may not rename a SKU for that Region/Customer";
+inline constexpr const char* PictureKeptMessage =
+    "Plaatje niet vervangen er bestond al een plaatje voor die SKU";
 
 // Who renames: the role (jos_users.Function) and the user's own regions.
 struct SkuRenameUser
@@ -60,7 +60,7 @@ struct SkuRenameRequest
 // The points inside the transaction, in the order they are passed.
 enum class SkuRenameStep
 {
-    Checked,        // the new SKU is free and the old one has rows to rename
+    Checked, // the new SKU is free and the old one has rows to rename
     ProductsRenamed,
     PictureDone,
     OrderLinesRenamed
@@ -90,8 +90,8 @@ struct SkuRenameResult
     };
     Outcome outcome = Outcome::Failed;
     Refusal refusal = Refusal::None;
-    QString newSku;          // trimmed, also when refused
-    QString message;         // what to show when refused or failed
+    QString newSku;           // trimmed, also when refused
+    QString message;          // what to show when refused or failed
     bool pictureKept = false; // the new SKU had a picture of its own: both pictures stay as they were
     qint64 productRows = 0;
     qint64 orderLines = 0;

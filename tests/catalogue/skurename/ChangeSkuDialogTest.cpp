@@ -217,6 +217,14 @@ TEST_F(ChangeSkuDialog, RefusalsLeaveTheDialogOpenAndCancelWritesNothing)
                                      "That SKU already exists for that Region/Customer"}));
     EXPECT_EQ(state(), before);
     EXPECT_EQ(focused(), "SKU-1");
+
+    // Cancel with a valid new SKU typed: an empty answer.
+    answers.expect("dlgChangeSKU", [&](QDialog& d) {
+        type(dialogOf(d).SKUEdit, QStringLiteral("NEW-1"));
+        return DialogResponder::clickButton(d, QStringLiteral("Cancel"));
+    });
+    EXPECT_EQ(ShowChangeSKUDialog(screen), QString());
+    EXPECT_EQ(state(), before);
 }
 
 TEST_F(ChangeSkuDialog, APictureOfTheNewSkuIsKeptWithAPlainMessage)
@@ -274,7 +282,8 @@ TEST_F(ChangeSkuDialog, Screenshot)
         tdb().exec(statement);
     sandbox = std::make_unique<StartupSandbox>();
     data = std::make_unique<TMainData>();
-    LoginScreenDriver driver([&](TSplashForm& s) { typeLogin(s, QStringLiteral("admin"), QStringLiteral("admin123")); });
+    LoginScreenDriver driver(
+        [&](TSplashForm& s) { typeLogin(s, QStringLiteral("admin"), QStringLiteral("admin123")); });
     form = std::make_unique<TMainForm>(*data, sandbox->options());
     ASSERT_EQ(form->outcome(), TMainForm::Outcome::LoggedIn);
     form->ShowChangeSKUDialog = [](QWidget* owner) { return ShowChangeSKUDialog(owner); };

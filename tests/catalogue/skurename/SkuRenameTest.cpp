@@ -40,7 +40,8 @@ protected:
         addProduct(QStringLiteral("TAKEN-1"), south, 1, 1);
         addProduct(QStringLiteral("OTHER-9"), east, 1, 1);
         addProduct(QStringLiteral("KEEP-1"), north, 1, 1);
-        northOrder = addOrder(north, QStringLiteral("P"), {QStringLiteral("SKU-1"), QStringLiteral("KEEP-1")});
+        northOrder =
+            addOrder(north, QStringLiteral("P"), {QStringLiteral("SKU-1"), QStringLiteral("KEEP-1")});
         southReservation = addOrder(south, QStringLiteral("R"), {QStringLiteral("SKU-1")});
         connection = std::make_unique<db::Connection>(dbSettings());
         connection->open();
@@ -48,14 +49,16 @@ protected:
 
     static int addOrder(int region, const QString& status, const QStringList& skus)
     {
-        db().exec(QStringLiteral("INSERT INTO jos_vm_orders (user_id, country_id, order_status, cdate, mdate) "
-                                 "VALUES (1, ?, ?, 1764590400, 1764590400)"),
-                  {region, status});
+        db().exec(
+            QStringLiteral("INSERT INTO jos_vm_orders (user_id, country_id, order_status, cdate, mdate) "
+                           "VALUES (1, ?, ?, 1764590400, 1764590400)"),
+            {region, status});
         const int id = int(db().lastInsertId());
         for (const QString& sku : skus)
-            db().exec(QStringLiteral("INSERT INTO jos_vm_order_item (order_id, order_item_sku, order_item_name, "
-                                     "product_quantity, order_status) VALUES (?, ?, ?, 3, ?)"),
-                      {id, sku, QStringLiteral("Item ") + sku, status});
+            db().exec(
+                QStringLiteral("INSERT INTO jos_vm_order_item (order_id, order_item_sku, order_item_name, "
+                               "product_quantity, order_status) VALUES (?, ?, ?, 3, ?)"),
+                {id, sku, QStringLiteral("Item ") + sku, status});
         return id;
     }
 
@@ -66,7 +69,10 @@ protected:
         return renameSku(*connection, user, {QStringLiteral("SKU-1"), newSku, allRegions, region}, step);
     }
 
-    static SkuRenameUser admin() { return {QStringLiteral("Shop Administrator"), {0, QStringLiteral("0"), {}}}; }
+    static SkuRenameUser admin()
+    {
+        return {QStringLiteral("Shop Administrator"), {0, QStringLiteral("0"), {}}};
+    }
 
     // Every SKU the rename may write, as it stands.
     QList<QVariantList> state()
@@ -81,9 +87,10 @@ protected:
     }
     QString skuIn(int region, int stock)
     {
-        return db().scalar(QStringLiteral("SELECT product_sku FROM jos_vm_product WHERE country_id = ? AND "
-                                          "product_in_stock = ?"),
-                           {region, stock})
+        return db()
+            .scalar(QStringLiteral("SELECT product_sku FROM jos_vm_product WHERE country_id = ? AND "
+                                   "product_in_stock = ?"),
+                    {region, stock})
             .toString();
     }
     // The SKU of each order's lines, in order.
@@ -104,17 +111,19 @@ protected:
         for (const QVariantList& r :
              db().rows(QStringLiteral("SELECT sku, picture FROM jos_zuk_pictures ORDER BY BINARY sku")))
             result << r.value(0).toString() + QLatin1Char('=') +
-                          (r.value(1).toByteArray() == kPicture ? QStringLiteral("mine") : QStringLiteral("other"));
+                          (r.value(1).toByteArray() == kPicture ? QStringLiteral("mine")
+                                                                : QStringLiteral("other"));
         return result;
     }
     // Order lines whose SKU has no product row in the order's region: a reservation there could not
     // book when it ships.
     int linesWithoutProductRow()
     {
-        return db().scalar(QStringLiteral(
-                               "SELECT COUNT(*) FROM jos_vm_order_item i JOIN jos_vm_orders o ON o.order_id = "
-                               "i.order_id LEFT JOIN jos_vm_product p ON p.product_sku = i.order_item_sku AND "
-                               "p.country_id = o.country_id WHERE p.product_id IS NULL"))
+        return db()
+            .scalar(QStringLiteral(
+                "SELECT COUNT(*) FROM jos_vm_order_item i JOIN jos_vm_orders o ON o.order_id = "
+                "i.order_id LEFT JOIN jos_vm_product p ON p.product_sku = i.order_item_sku AND "
+                "p.country_id = o.country_id WHERE p.product_id IS NULL"))
             .toInt();
     }
 
@@ -145,14 +154,14 @@ TEST_F(SkuRenameTest, RefusalsInTheirOrderWriteNothing)
         {"Shop Administrator", "TAKEN-1", true, -1, Refusal::ExistsSomewhere, SkuExistsSomewhereMessage},
         {"Shop Administrator", "taken-1", false, -3, Refusal::ExistsInRegion, SkuExistsInRegionMessage},
         {"Shop Administrator", "NEW-1", false, -2, Refusal::NotInRegion, SkuNotInRegionMessage},
-        {"Shop Administrator", "123456789-123456789-123456789-123456789-123456789-1", true, 0, Refusal::TooLong,
-         SkuTooLongMessage},
+        {"Shop Administrator", "123456789-123456789-123456789-123456789-123456789-1", true, 0,
+         Refusal::TooLong, SkuTooLongMessage},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.newSku);
         const int region = c.region == -1 ? north : c.region == -2 ? west : c.region == -3 ? south : 0;
-        const SkuRenameResult r =
-            rename(QString::fromUtf8(c.newSku), c.allRegions, region, {QString::fromLatin1(c.role), {0, "0", {}}});
+        const SkuRenameResult r = rename(QString::fromUtf8(c.newSku), c.allRegions, region,
+                                         {QString::fromLatin1(c.role), {0, "0", {}}});
         EXPECT_EQ(r.outcome, SkuRenameResult::Outcome::Refused);
         EXPECT_EQ(r.refusal, c.refusal);
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
@@ -195,7 +204,8 @@ TEST_F(SkuRenameTest, AllRegionsOfALimitedAdministratorAreHisOwn)
     // A region that is not his is refused, even when named.
     const QList<QVariantList> before = state();
     const SkuRenameUser other{QStringLiteral("QOR Management"), {-1, QString::number(north), {}}};
-    EXPECT_EQ(renameSku(*connection, other, {"SKU-1", "NEW-2", false, south}).refusal, Refusal::RegionNotAllowed);
+    EXPECT_EQ(renameSku(*connection, other, {"SKU-1", "NEW-2", false, south}).refusal,
+              Refusal::RegionNotAllowed);
     // Nothing of the SKU in his regions.
     EXPECT_EQ(renameSku(*connection, other, {"SKU-1", "NEW-2", true, 0}).refusal, Refusal::NotInUserRegions);
     EXPECT_EQ(state(), before);
@@ -232,15 +242,17 @@ TEST_F(SkuRenameTest, TheNewSkuOfAnotherRegionMayBeTakenForOne)
 {
     const SkuRenameResult r = rename(QStringLiteral("OTHER-9"), false, north);
     ASSERT_TRUE(r.renamed()) << r.message.toStdString();
-    EXPECT_EQ(db().rows("SELECT country_id FROM jos_vm_product WHERE product_sku = 'OTHER-9' ORDER BY country_id"),
-              QList<QVariantList>({{north}, {east}}));
+    EXPECT_EQ(
+        db().rows("SELECT country_id FROM jos_vm_product WHERE product_sku = 'OTHER-9' ORDER BY country_id"),
+        QList<QVariantList>({{north}, {east}}));
     EXPECT_EQ(pictures(), QStringList({"OTHER-9=mine", "SKU-1=mine"}));
     EXPECT_EQ(linesWithoutProductRow(), 0);
 }
 
 TEST_F(SkuRenameTest, APictureTheNewSkuHasStaysAndTheRestIsRenamed)
 {
-    db().exec(QStringLiteral("INSERT INTO jos_zuk_pictures (sku, picture) VALUES ('NEW-1', ?)"), {kOtherPicture});
+    db().exec(QStringLiteral("INSERT INTO jos_zuk_pictures (sku, picture) VALUES ('NEW-1', ?)"),
+              {kOtherPicture});
     const SkuRenameResult r = rename(QStringLiteral("NEW-1"), true);
     ASSERT_TRUE(r.renamed()) << r.message.toStdString();
     EXPECT_TRUE(r.pictureKept);
@@ -251,17 +263,19 @@ TEST_F(SkuRenameTest, APictureTheNewSkuHasStaysAndTheRestIsRenamed)
 
 TEST_F(SkuRenameTest, ASessionCutBetweenTheWritesRenamesNothing)
 {
-    for (SkuRenameStep cutAt : {SkuRenameStep::Checked, SkuRenameStep::ProductsRenamed, SkuRenameStep::PictureDone,
-                                SkuRenameStep::OrderLinesRenamed}) {
+    for (SkuRenameStep cutAt : {SkuRenameStep::Checked, SkuRenameStep::ProductsRenamed,
+                                SkuRenameStep::PictureDone, SkuRenameStep::OrderLinesRenamed}) {
         SCOPED_TRACE(int(cutAt));
         const QList<QVariantList> before = state();
-        const SkuRenameResult r = rename(QStringLiteral("NEW-1"), false, north, admin(), [&](SkuRenameStep step) {
-            if (step == cutAt)
-                killSession(connection->serverThreadId());
-        });
+        const SkuRenameResult r =
+            rename(QStringLiteral("NEW-1"), false, north, admin(), [&](SkuRenameStep step) {
+                if (step == cutAt)
+                    killSession(connection->serverThreadId());
+            });
         EXPECT_EQ(r.outcome, SkuRenameResult::Outcome::Failed);
-        EXPECT_EQ(r.message, "The SKU could not be renamed: the connection to the database was lost. Nothing has "
-                             "been renamed.");
+        EXPECT_EQ(r.message,
+                  "The SKU could not be renamed: the connection to the database was lost. Nothing has "
+                  "been renamed.");
         EXPECT_EQ(state(), before);
     }
     // The connection comes back for the next try.
