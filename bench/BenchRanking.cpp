@@ -9,6 +9,7 @@
 #include "Builders.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
+#include "db/Query.h"
 #include "db/SqlText.h"
 #include "orders/TfrmTop10.h"
 #include "orders/core/ProductRanking.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv)
         }
 
         constexpr int runs = 3;
-        QList<Figures> open, period, region, resort;
+        QList<Figures> open, period, region, resort, rawYear;
         QList<double> cliOpen, cliPeriod, cliRegion, cliOpenZ, cliPeriodZ, cliRegionZ;
         for (int run = 0; run < runs; ++run) {
             WorkTabs tabs;
@@ -185,6 +186,16 @@ int main(int argc, char** argv)
             resort << measure(data.MyConnection, [&] {
                 ranking->OrderEdit->setCurrentIndex(2); // "Value sold"
                 return ranking->Top10View->model()->rowCount();
+            });
+            // The year's statement alone through the data-access layer, to tell server and screen apart.
+            rawYear << measure(data.MyConnection, [&] {
+                db::Query q(data.MyConnection);
+                q.setSQL(orders::top10Sql());
+                const orders::RankingPeriod p = orders::rankingPeriod(opened, 365);
+                q.setParam(QStringLiteral("begin"), QVariant::fromValue<qint64>(p.begin));
+                q.setParam(QStringLiteral("end"), QVariant::fromValue<qint64>(p.end));
+                q.open();
+                return q.recordCount();
             });
             const QString none = literalSql(orders::rankingPeriod(opened, 30), {});
             const QString year = literalSql(orders::rankingPeriod(opened, 365), {});
@@ -212,6 +223,7 @@ int main(int argc, char** argv)
         line("open (last 30 days, all regions)", best(open), bestMs(cliOpen), bestMs(cliOpenZ));
         line("period: last year", best(period), bestMs(cliPeriod), bestMs(cliPeriodZ));
         line("region: one region", best(region), bestMs(cliRegion), bestMs(cliRegionZ));
+        line("  the year's statement alone", best(rawYear), bestMs(cliPeriod), bestMs(cliPeriodZ));
         const Figures r = best(resort);
         std::printf("  %-34s %9.1f ms %3llu round trips %7d rows (sorted in the client; a round trip here is "
                     "the picture of the newly focused SKU)\n",
