@@ -3,6 +3,7 @@
 #include "catalogue/TdlgProductRequestEdit.h"
 #include "catalogue/TdlgProductDetail.h"
 #include "catalogue/TdlgProductOptions.h"
+#include "catalogue/TdlgNewProduct.h"
 #include "catalogue/TfrmCategories.h"
 #include "catalogue/TfrmProductRequests.h"
 #include "catalogue/TfrmProducts.h"
@@ -52,6 +53,10 @@ void registerScreens(zuk::WorkTabs& tabs)
         form->ShowProductOptionsDialog = [form] { return zuk::ShowProductOptionsDialog(form); };
         form->ShowProductDetailDialog = [](QWidget* owner, const QString& productId) {
             zuk::ShowProductDetailDialog(owner, productId);
+        };
+        form->ShowNewProductDialog = [](QWidget* owner, bool duplicate,
+                                        zuk::TMainForm::NewProductWritten* written) {
+            return zuk::ShowNewProductDialog(owner, duplicate, written);
         };
     }
 }

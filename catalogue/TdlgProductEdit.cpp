@@ -3,6 +3,7 @@
 #include "catalogue/core/ProductCardRules.h"
 #include "catalogue/core/ProductEditStore.h"
 #include "catalogue/core/ProductPicture.h"
+#include "catalogue/core/RegionProductRows.h"
 #include "db/Error.h"
 #include "db/Field.h"
 #include "shell/Codes.h"
@@ -631,7 +632,7 @@ bool pointPictures(const QString& sku)
 
 } // namespace
 
-void ShowProductEditDialog(QWidget* owner, bool newProduct)
+void ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>& newRows, bool newPicture)
 {
     db::Query& d = detail();
     if (!d.isOpen() || d.isEmpty())
@@ -652,6 +653,7 @@ void ShowProductEditDialog(QWidget* owner, bool newProduct)
         // The new product's picture row, so that a loaded picture has its place.
         addEmptyPictureRow(MainData->MyConnection, sku);
         pointPictures(sku);
+        newPicture = true;
         placeholderInBox = kolvan;
     }
     dialog.fillFromDetailRow();
@@ -676,7 +678,7 @@ void ShowProductEditDialog(QWidget* owner, bool newProduct)
     }
     if (newProduct) {
         try {
-            discardNewProduct(MainData->MyConnection, dialog.sku());
+            removeRegionProductRows(MainData->MyConnection, newRows, newPicture ? dialog.sku() : QString());
         } catch (const db::Error& e) {
             qCWarning(lcProductEdit) << "new product not removed:" << e.number() << e.message();
             ShowMessageDialog(owner, kDiscardFailed);

@@ -108,7 +108,9 @@ private:
 };
 
 // Shows the editor for the detail row's SKU. newProduct: the product was just made by the new
-// product dialog; closed without saving, it is removed again.
-void ShowProductEditDialog(QWidget* owner, bool newProduct);
+// product dialog, which wrote the product rows newRows (and the SKU's picture row when newPicture);
+// closed without saving, exactly those are removed again.
+void ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>& newRows = {},
+                           bool newPicture = false);
 
 } // namespace zuk

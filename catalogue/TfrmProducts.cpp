@@ -1,6 +1,7 @@
 #include "catalogue/TfrmProducts.h"
 
 #include "catalogue/CheckBoxColumnsModel.h"
+#include "catalogue/TdlgProductEdit.h"
 #include "catalogue/core/ProductActivation.h"
 #include "catalogue/core/ProductListFilter.h"
 #include "catalogue/core/RegionProductCreation.h"
@@ -594,6 +595,8 @@ void TfrmProducts::Initialize()
     const catalogue::OpeningList opening =
         catalogue::openingList({function, userText("opties"), scopeUser()}, edition, region);
     btnNoLongerUsed->setText(opening.toggleCaption);
+    // The detail rows follow the caption: a tab opened again starts on the active rows.
+    MainData->dbFullProduct.setParam(QStringLiteral("active"), true);
     m_showUnpublished = opening.showUnpublished;
 
     // 6: the free rows the settings caption.
@@ -634,7 +637,6 @@ void TfrmProducts::Initialize()
     btnChangeSKU->setVisible(m_rights.renameSku);
     btnNew->setVisible(m_rights.newProduct);
     // Functions of other parts of the program: usable once they are there.
-    setHookButton(btnEdit, false);
     setHookButton(btnNew, MainForm && MainForm->ShowNewProductDialog);
     setHookButton(btnChangeSKU, MainForm && MainForm->ShowChangeSKUDialog);
     setHookButton(btnReservations, MainForm && MainForm->ShowReservationEditDialog);
@@ -759,15 +761,26 @@ void TfrmProducts::PreviousClick()
 
 void TfrmProducts::btnEditClick()
 {
-    // The product editor comes with the product card; until then the button stays disabled.
+    ShowProductEditDialog(this, false);
+    UpdateSaldo();
 }
 
 void TfrmProducts::btnNewClick()
 {
     SearchEdit->clear();
+    // The emptied search narrows the list now, not while the editor is open on the new product.
+    Timer1->stop();
+    Timer1Timer();
     if (!MainForm || !MainForm->ShowNewProductDialog)
         return;
-    MainForm->ShowNewProductDialog(this, false);
+    TMainForm::NewProductWritten written;
+    if (!MainForm->ShowNewProductDialog(this, false, &written))
+        return;
+    ShowProductEditDialog(this, true, written.productIds, written.madePicture);
+    // Saved it stays, discarded it is gone: the list as it now stands.
+    reread(MainData->dbMiniProduct);
+    MainData->dbMiniProduct.locate(QStringLiteral("product_sku"), written.sku);
+    UpdateSaldo();
 }
 
 void TfrmProducts::btnReservationsClick()

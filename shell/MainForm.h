@@ -177,7 +177,14 @@ public:
     // empty, the control that calls it is disabled. A new product (true when one was created; the
     // flag "duplicate" has no effect), a SKU rename (the new SKU, or empty when cancelled), and the
     // stock redistribution of the products list's current SKU.
-    std::function<bool(QWidget* owner, bool duplicate)> ShowNewProductDialog;
+    // The new product's hook also hands back what the press wrote, for the editor to take it back.
+    struct NewProductWritten
+    {
+        QString sku;
+        QList<qint64> productIds;
+        bool madePicture = false; // the press made the SKU's picture row
+    };
+    std::function<bool(QWidget* owner, bool duplicate, NewProductWritten* written)> ShowNewProductDialog;
     std::function<QString(QWidget* owner)> ShowChangeSKUDialog;
     std::function<void(QWidget* owner)> ShowReservationEditDialog;
 

@@ -68,17 +68,6 @@ void saveProductEdit(db::Connection& connection, const QList<qint64>& productIds
     transaction.commit();
 }
 
-void discardNewProduct(db::Connection& connection, const QString& sku)
-{
-    db::Transaction transaction(connection);
-    db::Command remove(connection);
-    remove.setSQL(QStringLiteral("DELETE FROM jos_vm_product WHERE product_sku = :sku"));
-    remove.execute({{QStringLiteral("sku"), sku}});
-    remove.setSQL(QStringLiteral("DELETE FROM jos_zuk_pictures WHERE sku = :sku"));
-    remove.execute({{QStringLiteral("sku"), sku}});
-    transaction.commit();
-}
-
 std::optional<QVariant> decimalValue(const QString& text, int integerDigits, int decimals)
 {
     QString t = zuk::trimmed(text);

@@ -1,8 +1,7 @@
 #pragma once
 
 // What the product editor writes: the descriptive columns of every region row of a SKU and the
-// price of every price row of that SKU, or, for a new product closed without saving, the removal of
-// its rows again. Each runs in one transaction: on an error nothing is written and the error is
+// price of every price row of that SKU. It runs in one transaction: on an error nothing is written and the error is
 // thrown.
 
 #include <QList>
@@ -47,10 +46,6 @@ inline constexpr int AdminFieldCount = 5;
 // written becomes `mdate`.
 void saveProductEdit(db::Connection& connection, const QList<qint64>& productIds, const QString& sku,
                      const ProductEditValues& values, qint64 mdate);
-
-// A new product closed without saving: every product row of the SKU (all regions) and its picture
-// row go. Its price rows and category links stay.
-void discardNewProduct(db::Connection& connection, const QString& sku);
 
 // A number typed into an editor, for a column with this many digits before and after the point:
 // NULL for an empty text, the exact decimal text (a comma read as the point) for one that fits, none

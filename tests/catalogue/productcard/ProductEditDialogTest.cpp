@@ -62,7 +62,7 @@ protected:
     }
     // Shows the editor and lets the answer act on it; returns what the answer returned.
     void edit(const std::function<int(TdlgProductEdit&)>& answer, bool newProduct = false,
-              DialogResponder* more = nullptr)
+              DialogResponder* more = nullptr, const QList<qint64>& newRows = {})
     {
         // One responder at a time: the newest one answers.
         std::optional<DialogResponder> own;
@@ -71,7 +71,7 @@ protected:
         DialogResponder& answers = more ? *more : *own;
         answers.expect("dlgProductEdit",
                        [&](QDialog& d) { return answer(static_cast<TdlgProductEdit&>(d)); });
-        ShowProductEditDialog(form.get(), newProduct);
+        ShowProductEditDialog(form.get(), newProduct, newRows);
         if (!more) {
             EXPECT_EQ(answers.pending(), 0);
         }
@@ -362,8 +362,9 @@ TEST_F(ProductPicture, ALoadedPictureIsStoredAtOnceThreeHundredPixelsHigh)
 TEST_F(ProductPicture, ANewProductClosedWithoutSavingIsRemovedAgainWithItsPicture)
 {
     login();
-    addProduct("NEW-1", second, 0, 0);
-    addProduct("NEW-1", region, 0, 0);
+    // The rows the new-product press wrote, and one of the SKU from before that it did not.
+    const QList<qint64> pressed = {addProduct("NEW-1", second, 0, 0), addProduct("NEW-1", region, 0, 0)};
+    const int before = addProduct("NEW-1", third, 0, 0, {.active = false});
     pointDetail("NEW-1");
     DialogResponder answers;
     edit(
@@ -377,15 +378,18 @@ TEST_F(ProductPicture, ANewProductClosedWithoutSavingIsRemovedAgainWithItsPictur
             e.reject(); // closed otherwise than by Save
             return e.result();
         },
-        true, &answers);
+        true, &answers, pressed);
     EXPECT_EQ(answers.pending(), 0);
-    EXPECT_TRUE(productRows("product_id", "NEW-1").isEmpty());
-    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_zuk_pictures WHERE sku = 'NEW-1'").toInt(), 0);
+    const auto left = productRows("product_id", "NEW-1");
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0][0].toInt(), before);
+    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_zuk_pictures WHERE sku = 'NEW-1'").toInt(), 0)
+        << "the editor made it";
     EXPECT_EQ(tdb()
                   .scalar("SELECT COUNT(*) FROM jos_vm_product_price pp LEFT JOIN jos_vm_product p ON "
                           "p.product_id = pp.product_id WHERE p.product_id IS NULL")
                   .toInt(),
-              2);                                   // the price rows stay
+              0);                                   // their price rows went with them
     EXPECT_EQ(productRows("product_id").size(), 4); // other SKUs untouched
 
     // Saved, it stays, with an empty picture row.

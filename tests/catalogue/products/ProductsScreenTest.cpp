@@ -96,7 +96,7 @@ TEST_F(ProductsScreen, FunctionsNotBuiltYetAreDisabledUntilTheirHooksAreSet)
 
     QStringList calls;
     auto withHooks = [&] {
-        form->ShowNewProductDialog = [&](QWidget*, bool duplicate) {
+        form->ShowNewProductDialog = [&](QWidget*, bool duplicate, TMainForm::NewProductWritten*) {
             calls << QStringLiteral("new %1").arg(duplicate);
             return false;
         };

@@ -1,0 +1,449 @@
+// "New Product" on the products screen: the dialog as it opens per edition and role, its refusals,
+// one press over several regions in one transaction, duplicates, and the product editor that
+// follows and takes back exactly what the press wrote when it is closed without saving.
+
+#include "ProductsScreenFixture.h"
+#include "Screenshot.h"
+#include "TestConnection.h"
+#include "catalogue/TdlgNewProduct.h"
+#include "catalogue/TdlgProductEdit.h"
+#include "catalogue/core/NewProductCreation.h"
+#include "catalogue/core/ProductPicture.h"
+#include "shell/Conventions.h"
+#include "shell/SharedDialogs.h"
+#include "sys/Seams.h"
+#include "ui/Grid.h"
+#include "ui/ThemedButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QTest>
+
+using namespace zuk;
+using namespace zuk::test;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 7, 1), QTime(9, 30, 0));
+
+class NewProduct : public ProductsScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ProductsScreenTest::SetUp();
+        sys::Seams::setClock([] { return kNow; });
+        east = addRegion(QStringLiteral("East"));
+        for (int r : {north, south, east}) {
+            CategoryOptions later;
+            later.listOrder = 5;
+            addCategory(QStringLiteral("Later"), r, later);
+            CategoryOptions first;
+            first.listOrder = 1;
+            firstCategory[r] = addCategory(QStringLiteral("First"), r, first);
+        }
+        ProductOptions o;
+        o.name = QStringLiteral("Blue cup");
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        cupPicture = catalogue::jpegData(picture);
+        o.picture = cupPicture;
+        cup = addProduct(QStringLiteral("CUP-1"), north, 5, 12.3456, o);
+        tdb().exec(QStringLiteral(
+                       "UPDATE jos_vm_product SET product_weight = 1.2345, product_length = 10.5, "
+                       "product_s_desc = 'Short', product_desc = 'Long', location = 'A-1', ean = '871', "
+                       "minimum_stock = 3, packaging_unit = 6, hs_code = NULL, vrijveld2 = 'red', "
+                       "vrijveld3 = '', adminveld1 = 'Supplier', product_unit = 'Piece' WHERE product_id = ?"),
+                   {cup});
+    }
+    TfrmProducts& openAs(Login login)
+    {
+        TfrmProducts& s = open(login);
+        form->ShowNewProductDialog = [](QWidget* owner, bool duplicate, TMainForm::NewProductWritten* w) {
+            return ShowNewProductDialog(owner, duplicate, w);
+        };
+        s.Initialize(); // as the screen opens once the hook is there
+        settle();
+        return s;
+    }
+    static TdlgNewProduct& dialog(QDialog& d) { return static_cast<TdlgNewProduct&>(d); }
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    static int saveEditor(QDialog& d) { return DialogResponder::clickButton(d, QStringLiteral("Save")); }
+    qint64 count(const QString& sql, const QVariantList& values = {})
+    {
+        return tdb().scalar(sql, values).toLongLong();
+    }
+    void clickListRow(const QString& sku)
+    {
+        const int row = static_cast<int>(listed().indexOf(sku));
+        ASSERT_GE(row, 0);
+        QAbstractItemView* view = screen->ProductGrid;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 0)).center());
+        settle();
+    }
+    void shoot(QWidget& w, const QString& file)
+    {
+        const QString dir = qEnvironmentVariable("ZUK_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            EXPECT_TRUE(saveScreenshot(w, dir + "/" + file, w.size()));
+    }
+
+    int east = 0;
+    int cup = 0;
+    QByteArray cupPicture;
+    QHash<int, int> firstCategory;
+};
+
+TEST_F(NewProduct, OpensWithTheRegionsAndTicksPublishForManagers)
+{
+    struct Case
+    {
+        QString role;
+        bool publish;
+    };
+    for (const Case& c : {Case{QStringLiteral(" manager "), true}, Case{QStringLiteral("QOR Employee"), false}}) {
+        SCOPED_TRACE(c.role.toStdString());
+        openAs(Login{c.role, QStringLiteral("0100000000"), 0});
+        ASSERT_TRUE(screen->btnNew->isEnabled());
+        DialogResponder answers;
+        answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+            TdlgNewProduct& n = dialog(d);
+            EXPECT_EQ(n.size(), QSize(360, 693));
+            EXPECT_EQ(n.regionItems(), QStringList({"East", "North", "South"}));
+            EXPECT_EQ(n.tickedItems(), QStringList({"East"}));
+            EXPECT_TRUE(n.SKUEdit->text().isEmpty());
+            EXPECT_EQ(n.SKUEdit->maxLength(), 50);
+            EXPECT_EQ(n.cxCheckBox1->isChecked(), c.publish);
+            EXPECT_FALSE(n.chkDuplicate->isChecked());
+            EXPECT_EQ(n.cxLabel2->buddy(), n.SKUEdit);
+            return DialogResponder::clickButton(d, QStringLiteral("Cancel"));
+        });
+        screen->btnNew->click();
+        EXPECT_EQ(answers.pending(), 0);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), 1);
+}
+
+TEST_F(NewProduct, RefusalsKeepTheDialogOpenAndWriteNothing)
+{
+    openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    ProductOptions inactive;
+    inactive.active = false;
+    addProduct(QStringLiteral("OLD-1"), south, 0, 1, inactive); // not in the list of active products
+    DialogResponder answers;
+    answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+        TdlgNewProduct& n = dialog(d);
+        const QList<QPair<QString, QString>> refused = {
+            {QStringLiteral("  ab "), QStringLiteral("minimum length = 3")},
+            {QStringLiteral("CUP-1"), QStringLiteral("SKU already exists...")}};
+        for (const auto& [sku, reason] : refused) {
+            type(n.SKUEdit, sku);
+            DialogResponder::clickButton(d, QStringLiteral("Create"));
+            EXPECT_TRUE(n.lblReason->isVisibleTo(&n)) << sku.toStdString();
+            EXPECT_EQ(n.lblReason->text(), reason);
+            EXPECT_EQ(n.SKUEdit->text(), sku.trimmed());
+        }
+        // Another letter case is another SKU for the list; nothing ticked is refused.
+        type(n.SKUEdit, QStringLiteral("cup-1"));
+        n.setTicked(0, false);
+        DialogResponder::clickButton(d, QStringLiteral("Create"));
+        EXPECT_EQ(n.lblReason->text(), QString::fromLatin1(catalogue::ChooseRegionMessage));
+        // A row of the SKU in a ticked region, even inactive, stops the whole press.
+        type(n.SKUEdit, QStringLiteral("OLD-1"));
+        n.setTicked(1, true); // North
+        n.setTicked(2, true); // South
+        DialogResponder::clickButton(d, QStringLiteral("Create"));
+        EXPECT_EQ(n.lblReason->text(), QStringLiteral("SKU already exists..."));
+        EXPECT_TRUE(n.cxButton1->isEnabled());
+        EXPECT_TRUE(n.cxButton2->isEnabled());
+        EXPECT_EQ(d.result(), 0) << "still open";
+        return DialogResponder::clickButton(d, QStringLiteral("Cancel"));
+    });
+    screen->btnNew->click();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_category_xref")), 0);
+}
+
+TEST_F(NewProduct, ThreeRegionsInOnePressThenTheEditor)
+{
+    openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    DialogResponder answers;
+    answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+        TdlgNewProduct& n = dialog(d);
+        type(n.SKUEdit, QStringLiteral(" abc "));
+        n.setTicked(1, true);
+        n.setTicked(2, true);
+        n.cxCheckBox1->setChecked(false);
+        shoot(n, QStringLiteral("new-product-regions-360x693.png"));
+        return DialogResponder::clickButton(d, QStringLiteral("Create"));
+    });
+    answers.expect(QStringLiteral("dlgProductEdit"), [&](QDialog& d) {
+        auto& e = static_cast<TdlgProductEdit&>(d);
+        EXPECT_EQ(e.cxLabel1->text(), QStringLiteral("New product"));
+        EXPECT_EQ(e.GridSKU->text(), QStringLiteral("abc"));
+        type(e.GridProductName, QStringLiteral("Green cup"));
+        return saveEditor(d);
+    });
+    screen->btnNew->click();
+    EXPECT_EQ(answers.pending(), 0);
+
+    const qint64 now = toUnixLocalAsUtc(kNow);
+    const auto rows = tdb().rows(
+        QStringLiteral("SELECT product_id, country_id, product_thumb_image, product_full_image, attribute, "
+                       "custom_attribute, product_publish, cdate, mdate, product_name, location, "
+                       "product_s_desc, product_packaging, product_in_stock, active FROM jos_vm_product "
+                       "WHERE product_sku = 'abc' ORDER BY country_id"));
+    ASSERT_EQ(rows.size(), 3);
+    for (const QVariantList& r : rows) {
+        SCOPED_TRACE(r[1].toInt());
+        EXPECT_TRUE(r[2].toString().endsWith(QLatin1String(".jpg")));
+        EXPECT_EQ(r[2].toString().size(), 36 + 4) << "a UUID with its dashes";
+        EXPECT_EQ(r[2], rows[0][2]);
+        EXPECT_EQ(r[3], rows[0][3]);
+        EXPECT_NE(r[2], r[3]);
+        EXPECT_EQ(r[4].toString(), QString());
+        EXPECT_EQ(r[5].toString(), QString());
+        EXPECT_EQ(r[6].toString(), QStringLiteral("N"));
+        EXPECT_EQ(r[7].toLongLong(), now);
+        EXPECT_EQ(r[9].toString(), QStringLiteral("Green cup")) << "the editor saved into every row";
+        EXPECT_EQ(r[10].toString(), QStringLiteral("-"));
+        EXPECT_EQ(r[11].toString(), QStringLiteral(" "));
+        EXPECT_EQ(r[12].toInt(), 1);
+        EXPECT_EQ(r[13].toInt(), 0);
+        EXPECT_EQ(r[14].toInt(), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT category_id FROM jos_vm_product_category_xref WHERE "
+                                       "product_id = ? AND product_list = 1"),
+                        {r[0]}),
+                  firstCategory[r[1].toInt()]);
+        const auto price = tdb().rows(
+            QStringLiteral("SELECT product_price, product_currency, shopper_group_id, cdate FROM "
+                           "jos_vm_product_price WHERE product_id = ?"),
+            {r[0]});
+        ASSERT_EQ(price.size(), 1);
+        EXPECT_EQ(price[0][0].toDouble(), 0);
+        EXPECT_EQ(price[0][1].toString(), QStringLiteral("EUR"));
+        EXPECT_EQ(price[0][2].toInt(), 5);
+        EXPECT_EQ(price[0][3].toLongLong(), now);
+    }
+    EXPECT_FALSE(tdb().scalar(QStringLiteral("SELECT picture FROM jos_zuk_pictures WHERE sku = 'abc'"))
+                     .toByteArray()
+                     .isEmpty())
+        << "the placeholder as JPEG";
+    EXPECT_EQ(focused(), QStringLiteral("abc"));
+    EXPECT_EQ(data->dbFullProduct.recordCount(), 3);
+}
+
+TEST_F(NewProduct, ADuplicateCopiesTheCurrentProduct)
+{
+    openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    clickListRow(QStringLiteral("CUP-1"));
+    DialogResponder answers;
+    answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+        TdlgNewProduct& n = dialog(d);
+        type(n.SKUEdit, QStringLiteral("CUP-2"));
+        n.setTicked(2, true); // East and South
+        n.chkDuplicate->setChecked(true);
+        return DialogResponder::clickButton(d, QStringLiteral("Create"));
+    });
+    // What the press wrote, looked at before the editor saves its own values.
+    answers.expect(QStringLiteral("dlgProductEdit"), [&](QDialog& d) {
+        struct Column
+        {
+            const char* name;
+            QVariant expected; // invalid: NULL
+        };
+        const QList<Column> columns = {{"product_name", "Blue cup"},  {"product_s_desc", "Short"},
+                                       {"product_desc", "Long"},      {"product_weight", "1.2345"},
+                                       {"product_length", "10.5000"}, {"location", "A-1"},
+                                       {"minimum_stock", 3},          {"packaging_unit", 6},
+                                       {"hs_code", ""},               {"vrijveld2", "red"},
+                                       {"vrijveld3", QVariant()},     {"adminveld1", "Supplier"},
+                                       {"product_unit", "Piece"},     {"ean", ""},
+                                       {"product_packaging", 1},      {"product_publish", "Y"},
+                                       {"product_in_stock", 0}};
+        for (int region : {south, east}) {
+            for (const Column& c : columns) {
+                const QVariant v = tdb().scalar(
+                    QStringLiteral("SELECT %1 FROM jos_vm_product WHERE product_sku = 'CUP-2' AND country_id = ?")
+                        .arg(QLatin1String(c.name)),
+                    {region});
+                if (!c.expected.isValid())
+                    EXPECT_TRUE(v.isNull()) << c.name;
+                else
+                    EXPECT_EQ(v.toString(), c.expected.toString()) << c.name << " in " << region;
+            }
+            EXPECT_EQ(tdb()
+                          .scalar(QStringLiteral("SELECT pp.product_price FROM jos_vm_product_price pp JOIN "
+                                                 "jos_vm_product p ON p.product_id = pp.product_id WHERE "
+                                                 "p.product_sku = 'CUP-2' AND p.country_id = ?"),
+                                  {region})
+                          .toString(),
+                      QStringLiteral("12.3456"));
+        }
+        return saveEditor(d);
+    });
+    screen->btnNew->click();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(tdb().scalar(QStringLiteral("SELECT picture FROM jos_zuk_pictures WHERE sku = 'CUP-2'")).toByteArray(),
+              cupPicture)
+        << "the current product's picture, unchanged";
+}
+
+TEST_F(NewProduct, ClosedWithoutSavingTakesBackOnlyWhatThePressWrote)
+{
+    ProductOptions inactive;
+    inactive.active = false;
+    inactive.picture = QByteArray("old picture");
+    const int older = addProduct(QStringLiteral("NEW-1"), south, 4, 2, inactive); // not listed
+    openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    DialogResponder answers;
+    answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+        TdlgNewProduct& n = dialog(d);
+        type(n.SKUEdit, QStringLiteral("NEW-1"));
+        n.setTicked(1, true); // East and North
+        return DialogResponder::clickButton(d, QStringLiteral("Create"));
+    });
+    answers.expect(QStringLiteral("dlgProductEdit"), [](QDialog& d) {
+        d.reject();
+        return d.result();
+    });
+    screen->btnNew->click();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'NEW-1'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = 'NEW-1'")), older);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price pp LEFT JOIN jos_vm_product p "
+                                   "ON p.product_id = pp.product_id WHERE p.product_id IS NULL")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_category_xref")), 0);
+    EXPECT_EQ(tdb().scalar(QStringLiteral("SELECT picture FROM jos_zuk_pictures WHERE sku = 'NEW-1'")).toByteArray(),
+              QByteArray("old picture"))
+        << "the picture row was there before";
+    EXPECT_FALSE(listed().contains(QStringLiteral("NEW-1")));
+}
+
+TEST_F(NewProduct, ASessionCutMidPressLeavesNothingAndTheDialogUsable)
+{
+    openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    DialogResponder answers;
+    answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+        TdlgNewProduct& n = dialog(d);
+        type(n.SKUEdit, QStringLiteral("CUT-1"));
+        n.setTicked(1, true);
+        n.setTicked(2, true);
+        n.beforeRegion = [&](int i) {
+            if (i == 2)
+                killSession(data->MyConnection.serverThreadId());
+        };
+        DialogResponder::clickButton(d, QStringLiteral("Create"));
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'CUT-1'")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_zuk_pictures WHERE sku = 'CUT-1'")), 0);
+        EXPECT_TRUE(n.cxButton1->isEnabled());
+        EXPECT_TRUE(n.cxButton2->isEnabled());
+        n.beforeRegion = nullptr;
+        return DialogResponder::clickButton(d, QStringLiteral("Create"));
+    });
+    answers.expect(QStringLiteral("dlgMessage"), mrOk);
+    answers.expect(QStringLiteral("dlgProductEdit"), saveEditor);
+    screen->btnNew->click();
+    EXPECT_EQ(answers.pending(), 0);
+    ASSERT_GE(answers.shown().size(), 2);
+    EXPECT_TRUE(answers.shown()[1].texts.join(' ').contains(QLatin1String("nothing was written")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'CUT-1'")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_zuk_pictures WHERE sku = 'CUT-1'")), 1);
+}
+
+TEST_F(NewProduct, SecondClientEditionProposesTheNextFreeSkuAndTicksTheTenthRegion)
+{
+    for (int i = 1; i <= 8; ++i)
+        addRegion(QStringLiteral("Zone %1").arg(i)); // eleven regions
+    tdb().exec(QStringLiteral("UPDATE jos_zuk_parameters SET NextSKU = 42"));
+    addProduct(QStringLiteral("K00042"), south, 0, 0);
+    Login login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0};
+    login.edition = QStringLiteral("zareridozu2");
+    openAs(login);
+    for (int round = 0; round < 2; ++round) {
+        DialogResponder answers;
+        answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+            TdlgNewProduct& n = dialog(d);
+            EXPECT_EQ(n.SKUEdit->text(), QStringLiteral("K00043"));
+            EXPECT_EQ(n.regionItems().size(), 11);
+            EXPECT_EQ(n.tickedItems(), QStringList({n.regionItems()[9]}));
+            if (round == 0)
+                shoot(n, QStringLiteral("new-product-proposed-sku-360x693.png"));
+            return DialogResponder::clickButton(d, QStringLiteral("Cancel"));
+        });
+        screen->btnNew->click();
+        EXPECT_EQ(answers.pending(), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_zuk_parameters WHERE NextSKU = 43")), 1)
+            << "the free number itself";
+    }
+}
+
+TEST_F(NewProduct, CustomerEditionOffersTheChosenCustomerOrTheUsersCustomers)
+{
+    Login login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0};
+    login.edition = QStringLiteral("qorshop");
+    for (const QString& chosen : {QStringLiteral("South"), QStringLiteral("Multiple Customers")}) {
+        SCOPED_TRACE(chosen.toStdString());
+        openAs(login);
+        {
+            QSignalBlocker quiet(form->RegionSelected);
+            if (form->RegionSelected->findText(chosen) < 0)
+                form->RegionSelected->addItem(chosen);
+            form->RegionSelected->setCurrentText(chosen);
+        }
+        DialogResponder answers;
+        answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+            TdlgNewProduct& n = dialog(d);
+            EXPECT_EQ(n.regionItems(), chosen == QLatin1String("South")
+                                           ? QStringList({"South"})
+                                           : QStringList({"East", "North", "South"}));
+            EXPECT_EQ(n.tickedItems().size(), 1);
+            return DialogResponder::clickButton(d, QStringLiteral("Cancel"));
+        });
+        screen->btnNew->click();
+        EXPECT_EQ(answers.pending(), 0);
+    }
+}
+
+TEST_F(NewProduct, EditOpensTheEditorOnTheFocusedProduct)
+{
+    openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    ASSERT_TRUE(screen->btnEdit->isEnabled());
+    clickListRow(QStringLiteral("CUP-1"));
+    DialogResponder answers;
+    answers.expect(QStringLiteral("dlgProductEdit"), [](QDialog& d) {
+        auto& e = static_cast<TdlgProductEdit&>(d);
+        EXPECT_EQ(e.cxLabel1->text(), QStringLiteral("Edit Current selected Product"));
+        EXPECT_EQ(e.GridSKU->text(), QStringLiteral("CUP-1"));
+        return DialogResponder::clickButton(d, QStringLiteral("Cancel"));
+    });
+    screen->btnEdit->click();
+    EXPECT_EQ(answers.pending(), 0);
+}
+
+TEST_F(NewProduct, AReopenedScreenWorksOnActiveRowsAgain)
+{
+    openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    screen->btnNoLongerUsed->click();
+    EXPECT_EQ(data->dbFullProduct.param(QStringLiteral("active")).toBool(), false);
+    screen->Initialize();
+    settle();
+    EXPECT_EQ(screen->btnNoLongerUsed->text(), QStringLiteral("Include InActive Products"));
+    EXPECT_EQ(data->dbFullProduct.param(QStringLiteral("active")).toBool(), true);
+}
+
+} // namespace
