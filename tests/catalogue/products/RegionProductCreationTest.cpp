@@ -1,6 +1,7 @@
 // A SKU made to exist in one more region: product row, price row and category link, all or nothing.
 
 #include "catalogue/core/RegionProductCreation.h"
+#include "catalogue/core/NewProductCreation.h"
 
 #include "ProductListFixture.h"
 #include "db/Error.h"
@@ -24,8 +25,8 @@ protected:
         source = addProduct(QStringLiteral("SKU-1"), north, 25, 12.3456, o);
         fixture().exec(
             QStringLiteral("UPDATE jos_vm_product SET product_weight = 1.2345, product_s_desc = 'Short', "
-                           "location = NULL, vrijveld3 = 'free', minimum_stock = NULL, product_desc = NULL "
-                           "WHERE product_id = ?"),
+                           "location = NULL, vrijveld3 = 'free', minimum_stock = NULL, product_desc = NULL, "
+                           "product_thumb_image = 't.jpg', product_full_image = 'f.jpg' WHERE product_id = ?"),
             {source});
     }
     qint64 count(const QString& sql, const QVariantList& values)
@@ -62,8 +63,8 @@ TEST_F(RegionProductCreationTest, CopiesTheRowWithItsPriceAndLinksTheFirstCatego
         QStringLiteral(
             "SELECT product_sku, product_name, product_publish, product_in_stock, product_in_reservation, "
             "cdate, mdate, location, product_weight, product_s_desc, vrijveld3, minimum_stock, "
-            "product_desc, attribute, custom_attribute, active, vendor_id FROM jos_vm_product "
-            "WHERE product_id = ?"),
+            "product_desc, attribute, custom_attribute, active, vendor_id, product_thumb_image, "
+            "product_full_image FROM jos_vm_product WHERE product_id = ?"),
         {r.productId});
     ASSERT_EQ(row.size(), 1);
     const QVariantList expected = {QStringLiteral("SKU-1"),
@@ -82,7 +83,9 @@ TEST_F(RegionProductCreationTest, CopiesTheRowWithItsPriceAndLinksTheFirstCatego
                                    QString(),
                                    QString(),
                                    1,
-                                   1};
+                                   1,
+                                   QStringLiteral("t.jpg"),
+                                   QStringLiteral("f.jpg")};
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(row[0][i].toString(), expected[i].toString()) << "column " << i;
     EXPECT_TRUE(row[0][11].isNull()) << "minimum_stock stays NULL";
@@ -138,6 +141,26 @@ TEST_F(RegionProductCreationTest, AFailureLeavesNothingWritten)
     EXPECT_EQ(createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now).outcome,
               RegionProductResult::Outcome::SourceGone);
     EXPECT_EQ(rowsIn(south), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The writes check the role themselves, whatever screen called them.
+TEST_F(RegionProductCreationTest, ARoleThatMayNotEditWritesNothing)
+{
+    EXPECT_EQ(createInRegion(*conn, QStringLiteral("Viewer"), QStringLiteral("SKU-1"), source, south, now).outcome,
+              RegionProductResult::Outcome::NotAllowed);
+    NewProductRequest request;
+    request.actingRole = QStringLiteral("Warehouse Admin");
+    request.sku = QStringLiteral("NEW-9");
+    request.regions = {north, south};
+    EXPECT_EQ(createNewProduct(*conn, request).outcome, NewProductResult::Outcome::NotAllowed);
+    request.actingRole = QStringLiteral("QOR Employee");
+    EXPECT_EQ(createNewProduct(*conn, request).outcome, NewProductResult::Outcome::Created);
+    EXPECT_EQ(rowsIn(south), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'NEW-9'"), {}), 2);
 }
 
 } // namespace
