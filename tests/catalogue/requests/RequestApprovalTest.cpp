@@ -339,6 +339,26 @@ TEST_F(RequestApprovalTest, ASkuTakenMeanwhileWritesNothing)
     EXPECT_EQ(stored(id, "request_status, product_sku"), (QStringList{"R", "T.B.D."}));
 }
 
+TEST_F(RequestApprovalTest, ARegionRemovedMeanwhileWritesNothing)
+{
+    loginManager();
+    const int id = request();
+    const qint64 before = writtenRows();
+    edit(id, [&](TdlgProductRequestEdit& e) {
+        // Germany is ticked after Benelux: Benelux' rows must go again too.
+        tdb().exec("DELETE FROM jos_country WHERE country_id = ?", {germany});
+        acceptSku("K00042");
+        answers->expect("dlgMessage", mrOk);
+        e.btnAprove->click();
+        EXPECT_TRUE(e.isVisible());
+        expectButtons(e, true);
+        e.done(mrCancel);
+    });
+    EXPECT_EQ(answers->texts().last(), "Country could not be found, please contact support.");
+    EXPECT_EQ(writtenRows(), before);
+    EXPECT_EQ(stored(id, "request_status")[0], "R");
+}
+
 TEST_F(RequestApprovalTest, ASessionCutAtAnyStatementLeavesAllOrNothing)
 {
     loginManager();
