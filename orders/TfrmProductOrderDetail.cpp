@@ -59,7 +59,7 @@ QList<db::GridColumn> orderLineColumns()
 {
     return {column("order_id", "QRO Order nr.", 100),
             column("date", "Order date", 100, "dd-MM-yyyy", Right),
-            column("product_quantity", "Quantity", 170, QuantityFormat, Right),
+            column("product_quantity", "Quantity", 200, QuantityFormat, Right),
             column("name", "Shopped by", 180),
             column("company", "Destination", 280),
             column("city", "Destination City", 170),
