@@ -59,17 +59,17 @@ QList<db::GridColumn> orderLineColumns()
 {
     return {column("order_id", "QRO Order nr.", 100),
             column("date", "Order date", 100, "dd-MM-yyyy", Right),
-            column("product_quantity", "Quantity", 170, QuantityFormat, Right),
-            column("name", "Shopped by", 170),
-            column("company", "Destination", 220),
-            column("city", "Destination City", 150),
+            column("product_quantity", "Quantity", 200, QuantityFormat, Right),
+            column("name", "Shopped by", 180),
+            column("company", "Destination", 280),
+            column("city", "Destination City", 170),
             column("country", "Country", 80),
             column("saldo", "Saldo", 90, SaldoFormat, Right)};
 }
 
 QList<db::GridColumn> inboundColumns()
 {
-    return {column("sku", QString(), 140), column("description", QString(), 320),
+    return {column("sku", QString(), 140), column("description", QString(), 360),
             column("stockchange", QString(), 100, QString(), Right), column("date", QString(), 170),
             column("region", QString(), 160)};
 }

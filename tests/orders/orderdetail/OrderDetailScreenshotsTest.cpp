@@ -51,6 +51,7 @@ TEST_F(OrderDetailScreenshots, OrderLinesAndInbound)
     openScreen(QSize(1280, 800));
     click(screen->btnThisYear);
     shoot("product-order-detail-1280x800.png");
+    chooseSku(screen->shownSku()); // the inbound list of that SKU only
     click(screen->btnInbound);
     shoot("product-order-detail-inbound-1280x800.png");
 }
