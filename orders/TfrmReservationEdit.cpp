@@ -249,11 +249,7 @@ void TfrmReservationEdit::buildGrids(const Look& look)
     connect(m_buttons, &StockButtonDelegate::buttonClicked, this, &TfrmReservationEdit::pressButton);
     connect(ReservationView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TfrmReservationEdit::keepOffRegionColumn);
-    connect(ReservationView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    m_internalModel->setCurrentRow(current.row());
-            });
+    // The grid follows the dataset's row; this keeps the cursor on the figure to type.
     connect(m_internalModel, &db::DatasetModel::currentRowChanged, this, [this](int row) {
         if (row >= 0 && ReservationView->currentIndex().row() != row)
             ReservationView->setCurrentIndex(m_internalModel->index(
@@ -281,11 +277,6 @@ void TfrmReservationEdit::buildGrids(const Look& look)
     ExternalView->horizontalHeader()->setSectionResizeMode(m_externalModel->columnOf(kRegion),
                                                            QHeaderView::Stretch);
     applyGridLook(*ExternalView, look);
-    connect(ExternalView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    m_externalModel->setCurrentRow(current.row());
-            });
     ExternalEmpty =
         new QLabel(QStringLiteral("<No External stock for this product>"), ExternalView->viewport());
     ExternalEmpty->setObjectName(QStringLiteral("ExternalEmpty"));

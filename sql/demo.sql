@@ -504,7 +504,7 @@ INSERT INTO jos_vm_orders (order_id, order_number, user_id, vendor_id, user_info
 SELECT h.order_id, MD5(CONCAT('demo-hist-order-', h.n)), h.user_id, 1, MD5(CONCAT('demo-', h.address)),
   h.price * h.quantity, h.price * h.quantity, 0, 'a:0:{}', 0, 0, 0, 0, 'EUR', h.status, h.cdate, h.cdate, '', '',
   'unknown', IF(h.status = 'R', @today + INTERVAL 14 DAY, '1970-01-01' + INTERVAL h.cdate SECOND), h.country_id,
-  CONCAT('PO-H', LPAD(h.n, 3, '0')), '', '', '', 'Standard', IF(h.status = 'P', 1, 0), IF(h.status IN ('S', 'C'), 1, 0),
+  CONCAT('PO-H', LPAD(h.n, 3, '0')), '', CONCAT('Dock ', 1 + h.n % 4, CHAR(13), CHAR(13)), '', 'Standard', IF(h.status = 'P', 1, 0), IF(h.status IN ('S', 'C'), 1, 0),
   IF(h.status IN ('S', 'C'), '1970-01-01' + INTERVAL h.cdate + 3600 SECOND, NULL)
 FROM demo_hist_orders h ORDER BY h.order_id;
 
@@ -519,6 +519,11 @@ INSERT INTO jos_vm_order_history (order_id, order_status_code, date_added, custo
 SELECT order_id, IF(status = 'R', 'R', 'P'), '1970-01-01' + INTERVAL cdate SECOND, 0,
   IF(status = 'R', 'Reserved in Shopping App', 'Shopping App')
 FROM demo_hist_orders ORDER BY order_id;
+INSERT INTO jos_vm_order_history (order_id, order_status_code, date_added, customer_notified, comments)
+SELECT order_id, status, '1970-01-01' + INTERVAL cdate + 7200 SECOND, IF(status = 'S', 2, 0),
+  IF(status = 'S', CONCAT('Shipped', CHAR(13), 'Track and trace 3SDEMO', LPAD(order_id, 6, '0')),
+     'Confirmed by the warehouse')
+FROM demo_hist_orders WHERE status IN ('S', 'C') ORDER BY order_id;
 
 INSERT INTO jos_vm_order_user_info (order_id, user_id, address_type, company, title, last_name, first_name,
   middle_name, phone_1, fax, address_1, address_2, city, zip, country, user_email, extra_field_1)
