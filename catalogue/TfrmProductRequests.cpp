@@ -4,16 +4,22 @@
 #include "catalogue/core/ProductRequestList.h"
 #include "db/DatasetModel.h"
 #include "db/Field.h"
+#include "report/ReportError.h"
+#include "report/XlsxExport.h"
 #include "shell/Codes.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
+#include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "ui/FocusEntry.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
+#include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
 
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -114,9 +120,9 @@ TfrmProductRequests::TfrmProductRequests(QWidget* parent) : TfrmZUKFrame(parent)
     // What it would export is not settled, so it offers nothing yet.
     btnExportToXLS = new ui::ThemedButton(QStringLiteral("Export to XLS"), Panel);
     btnExportToXLS->setObjectName(QStringLiteral("btnExportToXLS"));
-    btnExportToXLS->setEnabled(false);
     connect(btnCreateRequest, &QPushButton::clicked, this, &TfrmProductRequests::btnCreateRequestClick);
     connect(btnEditRequest, &QPushButton::clicked, this, &TfrmProductRequests::btnEditRequestClick);
+    connect(btnExportToXLS, &QPushButton::clicked, this, &TfrmProductRequests::btnExportToXLSClick);
 }
 
 void TfrmProductRequests::Initialize()
@@ -194,6 +200,25 @@ void TfrmProductRequests::btnEditRequestClick()
     setButtonsShown(false);
     ShowProductRequestEditDialog(this, id);
     setButtonsShown(true);
+}
+
+void TfrmProductRequests::btnExportToXLSClick()
+{
+    QFileDialog save(this);
+    save.setObjectName(QStringLiteral("FileSaveDialog"));
+    save.setOption(QFileDialog::DontUseNativeDialog); // answered through the runner in tests
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    save.setNameFilter(QStringLiteral("Excel (*.XLSX)"));
+    if (ui::runModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
+        return;
+    const QString chosen = save.selectedFiles().constFirst();
+    if (chosen.isEmpty() || QFileInfo(chosen).isDir())
+        return;
+    try {
+        report::exportGridToXlsx(chosen, *cxGrid1, true);
+    } catch (const report::ReportError& e) {
+        ShowMessageDialog(this, QString::fromUtf8(e.what()));
+    }
 }
 
 void TfrmProductRequests::ProductRequestViewCellDblClick()

@@ -30,6 +30,8 @@ public:
 
     void btnCreateRequestClick();
     void btnEditRequestClick();
+    // The list as it stands, to a spreadsheet the person names.
+    void btnExportToXLSClick();
     void ProductRequestViewCellDblClick();
     void NameEditEnter();
     void NameEditPropertiesChange();

@@ -8,7 +8,14 @@
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
+#include "DialogResponder.h"
+#include "XlsxReader.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QLineEdit>
 
 using namespace zuk;
@@ -136,7 +143,7 @@ TEST_F(RequestListTest, EditOpensTheSelectedRequestAndHidesTheButtonsMeanwhile)
     });
     list->btnCreateRequest->click();
     EXPECT_EQ(names().size(), 2);
-    EXPECT_FALSE(list->btnExportToXLS->isEnabled());
+    EXPECT_TRUE(list->btnExportToXLS->isEnabled());
 }
 
 } // namespace
@@ -161,6 +168,45 @@ TEST_F(RequestListTest, SearchBoxEmptiesOnEnteringOnly)
     list->cxGrid1->setFocus();
     list->NameEdit->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(list->NameEdit->text().isEmpty());
+}
+
+TEST_F(RequestListTest, ExportWritesTheListAsShown)
+{
+    login(QStringLiteral("Manager"));
+    addRequest("R", otherUser, "1", "Bamboo Pen");
+    addRequest("H", user, "1", "Desk Lamp");
+    openList();
+    list->NameEdit->setText("Lamp");
+    ASSERT_TRUE(list->btnExportToXLS->isEnabled());
+
+    QTemporaryDir dir;
+    {
+        DialogResponder responder;
+        responder.expect(QStringLiteral("FileSaveDialog"), [&](QDialog& d) {
+            auto& save = static_cast<QFileDialog&>(d);
+            EXPECT_EQ(save.nameFilters(), QStringList{QStringLiteral("Excel (*.XLSX)")});
+            auto* name = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return int(QDialog::Rejected);
+            save.setDirectory(dir.path());
+            name->setText(QStringLiteral("requests"));
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(list->btnExportToXLS, Qt::LeftButton);
+    }
+    ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("requests.xlsx")});
+    XlsxReader sheet(dir.filePath(QStringLiteral("requests.xlsx")));
+    ASSERT_TRUE(sheet.isValid()) << sheet.error().toStdString();
+    EXPECT_EQ(sheet.rowCount(), 2); // the heading and the one request the search leaves
+    EXPECT_EQ(sheet.cell(QStringLiteral("C2")).value, QStringLiteral("Desk Lamp"));
+
+    // Cancelling writes nothing.
+    {
+        DialogResponder responder;
+        responder.expect(QStringLiteral("FileSaveDialog"), int(QDialog::Rejected));
+        QTest::mouseClick(list->btnExportToXLS, Qt::LeftButton);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
 } // namespace
