@@ -14,12 +14,10 @@
 #include "ui/FocusEntry.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
-#include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -204,15 +202,9 @@ void TfrmProductRequests::btnEditRequestClick()
 
 void TfrmProductRequests::btnExportToXLSClick()
 {
-    QFileDialog save(this);
-    save.setObjectName(QStringLiteral("FileSaveDialog"));
-    save.setOption(QFileDialog::DontUseNativeDialog); // answered through the runner in tests
-    save.setAcceptMode(QFileDialog::AcceptSave);
-    save.setNameFilter(QStringLiteral("Excel (*.XLSX)"));
-    if (ui::runModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
-        return;
-    const QString chosen = save.selectedFiles().constFirst();
-    if (chosen.isEmpty() || QFileInfo(chosen).isDir())
+    const QString chosen =
+        ui::askSaveFileName(this, QStringLiteral("FileSaveDialog"), QStringLiteral("Excel (*.XLSX)"));
+    if (chosen.isEmpty())
         return;
     try {
         report::exportGridToXlsx(chosen, *cxGrid1, true);

@@ -13,11 +13,10 @@
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QComboBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <algorithm>
 
@@ -138,15 +137,9 @@ void TfrmExternalProductsreport::CheckOrder()
 
 void TfrmExternalProductsreport::btnExportClick()
 {
-    QFileDialog save(this);
-    save.setObjectName(QStringLiteral("FileSaveDialog"));
-    save.setOption(QFileDialog::DontUseNativeDialog); // answered through the runner in tests
-    save.setAcceptMode(QFileDialog::AcceptSave);
-    save.setNameFilter(QStringLiteral("Excel (*.XLSX)"));
-    if (ui::runModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
-        return;
-    const QString chosen = save.selectedFiles().constFirst();
-    if (chosen.isEmpty() || QFileInfo(chosen).isDir())
+    const QString chosen =
+        ui::askSaveFileName(this, QStringLiteral("FileSaveDialog"), QStringLiteral("Excel (*.XLSX)"));
+    if (chosen.isEmpty())
         return;
     exportList(chosen);
 }
