@@ -52,6 +52,8 @@ const GridCase kGrids[] = {
     {"TfrmSKUConversion", "BomView", 0, "TabSamengesteld"},
     {"TfrmSKUConversion", "BomPartsView", 0, "TabSamengesteld"},
     {"TfrmProducts", "ProductGrid", 1},
+    {"TfrmTop10", "Top10View", 0},
+    {"TfrmProductOrderDetail", "Grid", 0},
 };
 
 struct Session
