@@ -97,7 +97,7 @@ TEST_F(RequestExportTest, ExportWritesTheRowsAndThePictureAtItsOwnSize)
     edit(id, [&](TdlgProductRequestEdit& e) {
         ASSERT_TRUE(e.btnExport->isVisibleTo(&e));
         e.loadPictureFile(writeJpeg());
-        e.setRowValue(RequestRow::Specifications, QStringLiteral("Unsaved specification"));
+        e.setRowValue(RequestRow::Specifications, QStringLiteral("Unsaved contents"));
         answers->expect("FileSaveDialog1", [&](QDialog& d) {
             auto& save = static_cast<QFileDialog&>(d);
             EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
@@ -148,7 +148,7 @@ TEST_F(RequestExportTest, ExportWritesTheRowsAndThePictureAtItsOwnSize)
         {"Quantity per pallet", "20000", false},
         {"Size Pallet", "120x80x150", false},
         {"Weight Pallet", "300", false},
-        {"Specifications/Content/Details", "Unsaved specification", false},
+        {"Specifications/Content/Details", "Unsaved contents", false},
     };
     EXPECT_EQ(sheet.rowCount(), 19);
     for (int r = 0; r < 19; ++r) {
