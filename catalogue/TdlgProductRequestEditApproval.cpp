@@ -17,10 +17,8 @@
 #include "shell/SharedDialogs.h"
 #include "sys/Seams.h"
 #include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
-
-#include <QFileDialog>
-#include <QFileInfo>
 
 namespace zuk {
 
@@ -175,17 +173,13 @@ TdlgProductRequestEdit::createApprovedProduct(const QString& sku, const QString&
 void TdlgProductRequestEdit::btnExportClick()
 {
     const catalogue::RequestValues rows = values();
-    QFileDialog save(this);
-    save.setObjectName(QStringLiteral("FileSaveDialog1"));
-    save.setOption(QFileDialog::DontUseNativeDialog); // answered through the runner in tests
-    save.setAcceptMode(QFileDialog::AcceptSave);
-    save.setNameFilter(QStringLiteral("Excel (*.xlsx)"));
-    save.setLabelText(QFileDialog::Accept, QStringLiteral("Export"));
-    save.selectFile(catalogue::proposedSheetName(catalogue::rowText(rows, RequestRow::ProductName)));
-    if (ui::runModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
-        return;
-    const QString chosen = save.selectedFiles().constFirst();
-    if (chosen.isEmpty() || QFileInfo(chosen).isDir())
+    const QString chosen = ui::askSaveFileName(
+        this, {QStringLiteral("FileSaveDialog1"),
+               QStringLiteral("Excel (*.xlsx)"),
+               catalogue::proposedSheetName(catalogue::rowText(rows, RequestRow::ProductName)),
+               {},
+               QStringLiteral("Export")});
+    if (chosen.isEmpty())
         return;
     const QString fileName = catalogue::sheetFileName(chosen);
     try {

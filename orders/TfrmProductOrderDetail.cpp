@@ -15,12 +15,11 @@
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -44,7 +43,8 @@ constexpr const char* TotalFormat = ",0";
 constexpr const char* SaldoFormat = ",0";
 constexpr const char* ReportCaption = "Product Order Detail Report";
 
-db::GridColumn column(const QString& field, const QString& caption, int width, const QString& format = QString(),
+db::GridColumn column(const QString& field, const QString& caption, int width,
+                      const QString& format = QString(),
                       Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
     db::GridColumn c = db::gridColumn(field, caption, width);
@@ -149,7 +149,8 @@ TfrmProductOrderDetail::TfrmProductOrderDetail(QWidget* parent)
     // The shared product list's statement, in a query of this screen's own: the products screen and
     // the stock redistribution rely on the shared one's filter and current row.
     dbSKUList.setSQL(MainData->dbMiniProduct.sql());
-    dbRegionList.setSQL(QStringLiteral("SELECT country_id, country_name from jos_country order by country_name"));
+    dbRegionList.setSQL(
+        QStringLiteral("SELECT country_id, country_name from jos_country order by country_name"));
 
     cxLabel1 = new QLabel(QString::fromLatin1(OrdersTitle), Panel);
     cxLabel1->setObjectName(QStringLiteral("cxLabel1"));
@@ -231,7 +232,8 @@ TfrmProductOrderDetail::TfrmProductOrderDetail(QWidget* parent)
     connect(SKUEdit, &OrderDetailSkuEdit::closedUp, this, &TfrmProductOrderDetail::SKUEditPropertiesCloseUp);
     connect(StartDate, &OrderDateEdit::valueChanged, this,
             &TfrmProductOrderDetail::StartDatePropertiesEditValueChanged);
-    connect(EndDate, &OrderDateEdit::valueChanged, this, &TfrmProductOrderDetail::EndDatePropertiesEditValueChanged);
+    connect(EndDate, &OrderDateEdit::valueChanged, this,
+            &TfrmProductOrderDetail::EndDatePropertiesEditValueChanged);
     connect(btnThisMonth, &QPushButton::clicked, this, &TfrmProductOrderDetail::btnThisMonthClick);
     connect(btnLastMonth, &QPushButton::clicked, this, &TfrmProductOrderDetail::btnLastMonthClick);
     connect(btnThisYear, &QPushButton::clicked, this, &TfrmProductOrderDetail::btnThisYearClick);
@@ -292,8 +294,9 @@ void TfrmProductOrderDetail::Initialize()
 
     // The look.
     const Look& look = currentLook();
-    for (ui::ThemedButton* b : {btnThisMonth, btnLastMonth, btnThisYear, btnLastYear, btnSinceStart, btnReservations,
-                                btnInbound, btnPrint, btnSaveExcel, btnSavePDF, btnEmailExcel, btnEmailPDF, btnSluiten})
+    for (ui::ThemedButton* b :
+         {btnThisMonth, btnLastMonth, btnThisYear, btnLastYear, btnSinceStart, btnReservations, btnInbound,
+          btnPrint, btnSaveExcel, btnSavePDF, btnEmailExcel, btnEmailPDF, btnSluiten})
         applyButtonLook(*b, look);
     for (QLabel* l : {lblSKUCaption, lblSKU, lblStartDate, lblEndDate, lblRegion, cxLabel1})
         applyLabelLook(*l, look);
@@ -303,9 +306,9 @@ void TfrmProductOrderDetail::Initialize()
     applyGridLook(*Grid, look);
 
     // Reservations only where the settings row offers them; no mail from this screen.
-    const bool reservations = data.dbParameters.isOpen() &&
-                              data.dbParameters.hasField(QStringLiteral("Reservations")) &&
-                              data.dbParameters.value(QStringLiteral("Reservations")).toString() == QLatin1String("J");
+    const bool reservations =
+        data.dbParameters.isOpen() && data.dbParameters.hasField(QStringLiteral("Reservations")) &&
+        data.dbParameters.value(QStringLiteral("Reservations")).toString() == QLatin1String("J");
     btnReservations->setVisible(reservations);
     btnEmailExcel->hide();
     btnEmailPDF->hide();
@@ -318,10 +321,12 @@ void TfrmProductOrderDetail::Initialize()
 
     // The user's regions, as bound ids.
     const ScopeUser user = scopeUserFrom(data.qryUsers);
-    RegionFilter = regionFilter(user, QStringLiteral("jos_vm_orders.country_id"), QStringLiteral("userregion"));
+    RegionFilter =
+        regionFilter(user, QStringLiteral("jos_vm_orders.country_id"), QStringLiteral("userregion"));
     InboundRegionFilter =
         regionFilter(user, QStringLiteral("jos_vm_product.country_id"), QStringLiteral("inboundregions"));
-    const db::Condition regionsOfUser = regionFilter(user, QStringLiteral("country_id"), QStringLiteral("region"));
+    const db::Condition regionsOfUser =
+        regionFilter(user, QStringLiteral("country_id"), QStringLiteral("region"));
 
     // The SKUs of the user's regions; the first one is shown.
     dbSKUList.close();
@@ -364,8 +369,8 @@ void TfrmProductOrderDetail::Initialize()
     // pseudo entry, else the one region named (a scope of one region leaves no pseudo entry).
     if (m_regionChoice && m_regionChoice->kind == RegionChoice::Kind::One)
         Region = m_regionChoice->id;
-    const RegionChoice start = m_regionChoice.value_or(
-        RegionChoice{RegionFilter.sql.isEmpty() ? RegionChoice::Kind::All : RegionChoice::Kind::Multiple, -1});
+    const RegionChoice start = m_regionChoice.value_or(RegionChoice{
+        RegionFilter.sql.isEmpty() ? RegionChoice::Kind::All : RegionChoice::Kind::Multiple, -1});
     const db::Condition condition = orderLinesCondition(reservationsMode(), dateOf(StartDate->value()),
                                                         dateOf(EndDate->value()), start, RegionFilter);
     dbOrderDetail.setParam(QStringLiteral("sku"), firstSku);
@@ -462,14 +467,15 @@ void TfrmProductOrderDetail::UpdateFilter()
     }
     Region = m_regionChoice->kind == RegionChoice::Kind::All        ? 0
              : m_regionChoice->kind == RegionChoice::Kind::Multiple ? -1
-                                                                     : m_regionChoice->id;
+                                                                    : m_regionChoice->id;
     const QString boxSku = SKUEdit->currentText();
 
     if (!inboundShown()) {
         if (!boxSku.isEmpty())
             dbOrderDetail.setParam(QStringLiteral("sku"), boxSku);
-        const db::Condition condition = orderLinesCondition(reservationsMode(), dateOf(StartDate->value()),
-                                                            dateOf(EndDate->value()), *m_regionChoice, RegionFilter);
+        const db::Condition condition =
+            orderLinesCondition(reservationsMode(), dateOf(StartDate->value()), dateOf(EndDate->value()),
+                                *m_regionChoice, RegionFilter);
         qCDebug(lcProductOrderDetail) << "Filter" << condition.sql;
         apply(dbOrderDetail, condition);
     } else {
@@ -636,17 +642,12 @@ void TfrmProductOrderDetail::btnPrintClick()
 
 void TfrmProductOrderDetail::btnSaveExcelClick()
 {
-    QFileDialog save(this, QStringLiteral("Save to Excel"));
-    save.setObjectName(QStringLiteral("SaveExcelDialog"));
-    save.setOption(QFileDialog::DontUseNativeDialog); // answered through the runner in tests
-    save.setAcceptMode(QFileDialog::AcceptSave);
-    save.setNameFilter(QStringLiteral("*.XLSX"));
     // A SKU or region name may hold path characters: the name stays one file in the folder chosen.
-    save.selectFile(report::cleanFileName(excelFileName(reservationsMode(), shownSku(), RegionBox->currentText())));
-    if (ui::runModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
-        return;
-    const QString chosen = save.selectedFiles().constFirst();
-    if (chosen.isEmpty() || QFileInfo(chosen).isDir())
+    const QString chosen = ui::askSaveFileName(
+        this, {QStringLiteral("SaveExcelDialog"), QStringLiteral("*.XLSX"),
+               report::cleanFileName(excelFileName(reservationsMode(), shownSku(), RegionBox->currentText())),
+               QStringLiteral("Save to Excel")});
+    if (chosen.isEmpty())
         return;
     report::exportGridToXlsx(chosen, *Grid, true);
 }

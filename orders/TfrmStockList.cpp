@@ -19,11 +19,10 @@
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -598,16 +597,10 @@ void TfrmStockList::btnPrintClick()
 
 void TfrmStockList::btnSaveExcelClick()
 {
-    QFileDialog save(this, QStringLiteral("Save to Excel"));
-    save.setObjectName(QStringLiteral("SaveExcelDialog"));
-    save.setOption(QFileDialog::DontUseNativeDialog); // answered through the runner in tests
-    save.setAcceptMode(QFileDialog::AcceptSave);
-    save.setNameFilter(QStringLiteral("*.XLSX"));
-    save.selectFile(orders::stockReportName(report::reportTimestamp()));
-    if (ui::runModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
-        return;
-    const QString chosen = save.selectedFiles().constFirst();
-    if (chosen.isEmpty() || QFileInfo(chosen).isDir())
+    const QString chosen = ui::askSaveFileName(
+        this, {QStringLiteral("SaveExcelDialog"), QStringLiteral("*.XLSX"),
+               orders::stockReportName(report::reportTimestamp()), QStringLiteral("Save to Excel")});
+    if (chosen.isEmpty())
         return;
     report::exportGridToXlsx(chosen, *Grid, true);
 }
