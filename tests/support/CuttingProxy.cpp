@@ -75,6 +75,16 @@ void CuttingProxy::arm(const QByteArray& marker, Cut cut)
 {
     m_marker = marker;
     m_mode = cut;
+    m_countdown = 0;
+    m_cut = false;
+    m_armed = true;
+}
+
+void CuttingProxy::armAt(int n, Cut cut)
+{
+    m_marker.clear();
+    m_mode = cut;
+    m_countdown = n;
     m_cut = false;
     m_armed = true;
 }
@@ -107,7 +117,10 @@ void CuttingProxy::relay(int client)
             const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
             if (n <= 0)
                 break;
-            const bool hit = m_armed && QByteArray::fromRawData(buffer, static_cast<qsizetype>(n)).contains(m_marker);
+            bool hit = false;
+            if (m_armed)
+                hit = m_countdown > 0 ? --m_countdown == 0
+                                      : QByteArray::fromRawData(buffer, static_cast<qsizetype>(n)).contains(m_marker);
             if (hit && m_mode == Cut::Request) {
                 m_armed = false;
                 m_cut = true;

@@ -28,6 +28,9 @@ public:
 
     // Cuts at the next client request containing marker (for a text statement: "\x03" + its text).
     void arm(const QByteArray& marker, Cut cut);
+    // Cuts at the n-th client request from now on (1 = the next one); each request waits for its
+    // answer before the next goes out, so this counts round trips.
+    void armAt(int n, Cut cut);
     bool hasCut() const { return m_cut.load(); }
 
 private:
@@ -41,6 +44,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_cut{false};
+    std::atomic<int> m_countdown{0}; // > 0: cut by count instead of by marker
     QByteArray m_marker;
     Cut m_mode = Cut::Reply;
     std::thread m_thread;

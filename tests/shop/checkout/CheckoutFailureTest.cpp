@@ -3,6 +3,7 @@
 #include "db/Command.h"
 
 #include <QThread>
+#include <cstdio>
 
 using namespace zuk;
 using namespace zuk::shop;
@@ -184,4 +185,50 @@ TEST_F(LostCommit, ACommitThatNeverArrivedIsReportedAsNotSaved)
     for (int i = 0; i < 100 && count(QStringLiteral("jos_vm_orders")) > 0; ++i)
         QThread::msleep(20);
     expectUntouched("commit never arrived");
+}
+
+// The connection cut at every round trip of a checkout, once dropping the request and once its
+// reply: whatever the point, the person is told what is true and nothing is half-written.
+TEST_F(LostCommit, ACutAtAnyRoundTripIsToldTruthfully)
+{
+    int roundTrips = 0, created = 0, notCreated = 0;
+    for (const CuttingProxy::Cut cut : {CuttingProxy::Cut::Request, CuttingProxy::Cut::Reply}) {
+        for (int n = 1;; ++n) {
+            SetUp();
+            connection->open();
+            proxy->armAt(n, cut);
+            const ShipResult result = ship(request(address));
+            if (!proxy->hasCut()) { // the checkout needed fewer round trips
+                ASSERT_EQ(result.outcome, ShipOutcome::Created) << qPrintable(result.message);
+                roundTrips = n - 1;
+                break;
+            }
+            const std::string what = (cut == CuttingProxy::Cut::Request ? "request " : "reply ") +
+                                     std::to_string(n) + ": " + result.message.toStdString();
+            if (result.outcome == ShipOutcome::Created) {
+                ++created;
+                EXPECT_EQ(fixture()
+                              .scalar(QStringLiteral("SELECT COUNT(*) FROM jos_vm_orders WHERE order_number = ? "
+                                                     "AND order_status = 'P'"),
+                                      {result.orderNumber})
+                              .toInt(),
+                          1)
+                    << what;
+                EXPECT_EQ(count(QStringLiteral("jos_vm_orders")), 1) << what;
+                EXPECT_EQ(count(QStringLiteral("jos_zuk_shoppingcart")), 0) << what;
+                EXPECT_EQ(stock(QStringLiteral("SKU-B"), kRegion), 0) << what;
+                EXPECT_EQ(stock(QStringLiteral("SKU-B"), kWarehouse), 4) << what;
+            } else {
+                ++notCreated;
+                EXPECT_EQ(result.outcome, ShipOutcome::Failed) << what;
+                // The server rolls back once it sees its client go.
+                for (int i = 0; i < 100 && count(QStringLiteral("jos_vm_orders")) > 0; ++i)
+                    QThread::msleep(20);
+                expectUntouched(what.c_str());
+            }
+        }
+    }
+    EXPECT_GT(roundTrips, 0);
+    std::printf("[ figures  ] %d round trips, each cut twice: %d told created, %d told not created\n", roundTrips,
+                created, notCreated);
 }
