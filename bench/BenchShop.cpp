@@ -1,12 +1,14 @@
 // Shop opening benchmark against a local server: the demonstration data with a generated catalogue of
 // 2,000, 20,000 and 100,000 products in the demonstration's Benelux region (300 generated categories,
 // 20,000 orders; bench/large-data.sql). For each size the demonstration's shopper opens the shop for
-// the region, and then narrows it by a search, three ways:
-//   shop           - the real shop screen: the list without pictures through the keys (a category test
-//                    with EXISTS), pictures read for the cards in view, the tree's counts from one
-//                    grouped statement;
-//   former list    - the list statement joined with the category links and folded with DISTINCT
-//                    (without pictures), the categories and the cart total each read twice;
+// the region, and then narrows it by a search:
+//   shop             - the real shop screen: the list without pictures through the keys (a category
+//                      test with EXISTS), pictures read for the cards in view, the tree's counts from one
+//                      grouped statement;
+// and the same reads painted with the same cards on a plain view, three ways:
+//   list by the keys - the statements of the shop screen;
+//   former list      - the list statement joined with the category links and folded with DISTINCT
+//                      (without pictures), the categories and the cart total each read twice;
 //   as stored      - the list statement as first written (every picture read with the list) and one
 //                    count statement per category, painted with the same cards.
 // Figures: time until the first screen is painted with its pictures, round trips, bytes the server
@@ -264,9 +266,14 @@ private:
     Figures openShop();
     Figures searchShop();
     void closeShop();
-    // The former ways on the same cards: with pictures in the list and one count per category (as
-    // stored), or without pictures and with the grouped counts (the former list).
-    Figures openStored(bool asStored);
+    enum class Way
+    {
+        Keys,     // the list statement of today without pictures, the grouped counts
+        Former,   // the list joined with the links and folded with DISTINCT, categories and total twice
+        AsStored, // every picture in the list, one count per category
+    };
+    // The list and the tree read one of these ways, painted with the same cards on a plain view.
+    Figures openStored(Way way);
     Figures searchStored();
     void paintUntilPictures(QWidget& w);
     // The product ids the former statement lists, in order.
@@ -330,25 +337,34 @@ void Bench::closeShop()
     m_data->dbCartSelection.close();
 }
 
-Figures Bench::openStored(bool asStored)
+Figures Bench::openStored(Way way)
 {
+    const bool asStored = way == Way::AsStored;
     return measure(m_data->MyConnection, [&](Figures& f) {
         m_data->dbShoppingCart.refresh();
         shop::ShoppingCart cart(m_data->MyConnection, m_data->qryUsers.field(QStringLiteral("id")).asInt());
         (void)cart.total();
-        if (!asStored)
+        if (way == Way::Former)
             (void)cart.total();
         db::Query& sel = m_data->dbCartSelection;
         sel.close();
         sel.setFilterSQL(QString());
-        sel.setSQL(asStored ? kFormerSelection : selectionWithoutPictures(kFormerSelection));
+        if (way == Way::Keys) {
+            shop::applySelectionForm(sel, kRegion, {});
+            sel.setSQL(selectionWithoutPictures(sel.sql()));
+        } else {
+            sel.setSQL(asStored ? kFormerSelection : selectionWithoutPictures(kFormerSelection));
+        }
         sel.setParam(QStringLiteral("region"), kRegion);
         sel.open();
         m_data->dbCategories.setParam(QStringLiteral("region"), kRegion);
         m_data->dbCategories.refresh();
         const QList<shop::ShopCategory> rows =
-            asStored ? countOnePerCategory(*m_data, 0)
-                     : shop::loadShopCategories(m_data->MyConnection, kRegion, 0, false);
+            asStored              ? countOnePerCategory(*m_data, 0)
+            : way == Way::Former  ? shop::loadShopCategories(m_data->MyConnection, kRegion, 0, false)
+                                  : shop::buildShopCategories(
+                                       shop::regionCategoriesFrom(m_data->dbCategories),
+                                       shop::countProductsPerCategory(m_data->MyConnection, kRegion, false), 0);
         shop::fillShopCategoryTable(m_data->dbShopCat, rows);
 
         m_storedModel = std::make_unique<StoredCardModel>(sel);
@@ -434,18 +450,19 @@ int Bench::run(const QList<int>& sizes)
         }
         report("shop: open", median(open));
         report("shop: search", median(search));
-        for (const bool asStored : {false, true}) {
+        for (const Way way : {Way::Keys, Way::Former, Way::AsStored}) {
             open.clear();
             search.clear();
             for (int i = 0; i < runs; ++i) {
-                open << openStored(asStored);
+                open << openStored(way);
                 search << searchStored();
                 m_storedView.reset();
                 m_storedModel.reset();
                 m_data->dbCartSelection.close();
             }
-            report(asStored ? "as stored: open" : "former list: open", median(open));
-            report(asStored ? "as stored: search" : "former list: search", median(search));
+            const char* name = way == Way::Keys ? "list by the keys" : way == Way::Former ? "former list" : "as stored";
+            report(qPrintable(QString::fromLatin1(name) + QStringLiteral(": open")), median(open));
+            report(qPrintable(QString::fromLatin1(name) + QStringLiteral(": search")), median(search));
         }
         std::printf("  the shop lists the same %lld rows as the former statement: %s\n",
                     static_cast<long long>(shown.size()), shown == formerRows() ? "yes" : "NO");
