@@ -451,6 +451,11 @@ int Bench::run(const QList<int>& sizes)
         report("shop: open", median(open));
         report("shop: search", median(search));
         for (const Way way : {Way::Keys, Way::Former, Way::AsStored}) {
+            if (way == Way::AsStored && products > 20000) {
+                std::printf("  as stored: left out above 20,000 products (every picture and a count per "
+                            "category take minutes)\n");
+                continue;
+            }
             open.clear();
             search.clear();
             for (int i = 0; i < runs; ++i) {
