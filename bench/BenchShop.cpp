@@ -1,16 +1,23 @@
-// Shop opening benchmark against a local server. Two regions share 20,000 products, each with a
-// picture of about 30 KB: one region with 300 categories, one with 30. For each region the shop is
-// opened, and then narrowed by a search, two ways:
-//   shop       - the real shop screen: the list without pictures, pictures read for the cards in
-//                view, the tree's counts from one grouped statement;
-//   as stored  - the list statement as first written (every picture read with the list) and one
-//                count statement per category, painted with the same cards.
+// Shop opening benchmark against a local server: the demonstration data with a generated catalogue of
+// 2,000, 20,000 and 100,000 products in the demonstration's Benelux region (300 generated categories,
+// 20,000 orders; bench/large-data.sql). For each size the demonstration's shopper opens the shop for
+// the region, and then narrows it by a search:
+//   shop             - the real shop screen: the list without pictures through the keys (a category
+//                      test with EXISTS), pictures read for the cards in view, the tree's counts from one
+//                      grouped statement;
+// and the same reads painted with the same cards on a plain view, three ways:
+//   list by the keys - the statements of the shop screen;
+//   former list      - the list statement joined with the category links and folded with DISTINCT
+//                      (without pictures), the categories and the cart total each read twice;
+//   as stored      - the list statement as first written (every picture read with the list) and one
+//                    count statement per category, painted with the same cards.
 // Figures: time until the first screen is painted with its pictures, round trips, bytes the server
-// sent, and the peak memory the step added. Connection from ZUK_TEST_DB_* (as the tests); the
-// scratch database is dropped at the end. It reports figures and never fails on them.
-// Arguments: [products] [picture KB] (defaults 20000 and 30).
+// sent, and the peak memory the step added; and whether the shop lists the same rows as the former
+// statement. Connection from ZUK_TEST_DB_* (as the tests); the scratch database is dropped at the end.
+// It reports figures and never fails on them. Argument: [products,...] (default 2000,20000,100000).
 
 #include "Builders.h"
+#include "LargeData.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "db/Field.h"
@@ -26,11 +33,11 @@
 #include "shop/TfrmShoppingCartCards.h"
 #include "shop/core/CategoryTree.h"
 #include "shop/core/SelectionStatement.h"
+#include "shop/core/ShoppingCart.h"
 #include "sys/Seams.h"
 #include "ui/ModalRunner.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCache>
 #include <QDateTime>
 #include <QDialog>
@@ -40,7 +47,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -50,16 +56,10 @@
 #include <memory>
 
 using namespace zuk;
-using zuk::test::addRegion;
-using zuk::test::addUser;
-using zuk::test::RegionOptions;
 using zuk::test::TestDatabase;
 
 namespace {
 
-constexpr int kLargeTree = 2; // region ids
-constexpr int kSmallTree = 3;
-constexpr int kPictureVariants = 40;
 const QString kSearchWord = QStringLiteral("walnut");
 const QSize kFrame(1270, 700);
 
@@ -145,147 +145,19 @@ void report(const char* what, const Figures& f)
 
 // ---- data ----
 
-QByteArray jpegOfAbout(int bytes, quint32 seed)
-{
-    QRandomGenerator rng(seed);
-    QImage image(180, 224, QImage::Format_RGB32);
-    const QColor base = QColor::fromHsv(int(seed * 37 % 360), 120, 220);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const int n = int(rng.bounded(90)) - 45;
-            image.setPixel(x, y, qRgb(std::clamp(base.red() + n - y / 4, 0, 255),
-                                      std::clamp(base.green() + n, 0, 255),
-                                      std::clamp(base.blue() + n + x / 4, 0, 255)));
-        }
-    // The JPEG quality that comes closest to the size asked for.
-    QByteArray best;
-    int lo = 5, hi = 100;
-    while (lo <= hi) {
-        const int q = (lo + hi) / 2;
-        QByteArray out;
-        QBuffer buf(&out);
-        buf.open(QIODevice::WriteOnly);
-        image.save(&buf, "JPEG", q);
-        if (best.isEmpty() || std::abs(out.size() - bytes) < std::abs(best.size() - bytes))
-            best = out;
-        if (out.size() < bytes)
-            lo = q + 1;
-        else
-            hi = q - 1;
-    }
-    return best;
-}
+constexpr int kRegion = 1; // where the generated products are
 
-struct CategoryPlan
-{
-    int tops = 0;
-    int subsPerTop = 0;
-};
-
-// The region's categories; returns their count. Products link to the leaves, every tenth one to the
-// leaf's top-level category as well.
-int addCategories(int region, const CategoryPlan& plan)
-{
-    auto& db = zuk::test::db();
-    int made = 0;
-    QStringList leaves; // (region, n, category_id, parent_id)
-    auto leaf = [&](int category, int parent) {
-        leaves << QStringLiteral("(%1, %2, %3, %4)").arg(region).arg(leaves.size()).arg(category).arg(parent);
-    };
-    for (int t = 0; t < plan.tops; ++t) {
-        const int top = zuk::test::addCategory(QStringLiteral("Range %1").arg(t + 1), region);
-        ++made;
-        if (plan.subsPerTop == 0)
-            leaf(top, 0);
-        for (int s = 0; s < plan.subsPerTop; ++s) {
-            leaf(zuk::test::addCategory(QStringLiteral("Range %1 / line %2").arg(t + 1).arg(s + 1), region,
-                                        {.parentId = top}),
-                 top);
-            ++made;
-        }
-    }
-    const QString links =
-        QStringLiteral("INSERT INTO bench_leaf (region, n, category_id, parent_id) VALUES ") + leaves.join(',');
-    db.exec(links);
-    db.exec(QStringLiteral("INSERT INTO jos_vm_product_category_xref (category_id, product_id, product_list) "
-                           "SELECT l.category_id, p.product_id, 1 FROM jos_vm_product p JOIN bench_leaf l "
-                           "ON l.region = p.country_id AND l.n = p.product_id % ? WHERE p.country_id = ?"),
-            {int(leaves.size()), region});
-    db.exec(QStringLiteral("INSERT IGNORE INTO jos_vm_product_category_xref (category_id, product_id, "
-                           "product_list) SELECT l.parent_id, p.product_id, 1 FROM jos_vm_product p JOIN "
-                           "bench_leaf l ON l.region = p.country_id AND l.n = p.product_id % ? "
-                           "WHERE p.country_id = ? AND l.parent_id <> 0 AND p.product_id % 10 = 0"),
-            {int(leaves.size()), region});
-    return made;
-}
-
-void addProducts(int region, int products)
-{
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    zuk::test::db().exec(
-        QStringLiteral(
-            "INSERT INTO jos_vm_product (product_sku, country_id, product_name, product_s_desc, product_desc, "
-            "product_in_stock, product_in_reservation, product_publish, active, packaging_unit, location, "
-            "ean, cdate, mdate, vendor_id, product_unit, product_url, attribute, custom_attribute) "
-            "SELECT CONCAT('SKU-', LPAD(seq, 6, '0')), ?, CONCAT('Article ', seq, ' in ', ELT(1 + seq % "
-            "50, %1)), ' ', ' ', IF(seq % 5 = 0, 0, seq % 300), seq % 7, 'Y', 1, 1 + seq % 3, '-', '', "
-            "?, ?, 1, 'Piece', '', '', '' FROM seq_1_to_%2")
-            .arg(QStringLiteral(
-                "'oak','ash','birch','cedar','elm','fir','hazel','larch','maple','pine','rowan','yew',"
-                "'alder','aspen','beech','cherry','lime','plane','poplar','willow','walnut','teak','ebony',"
-                "'bamboo','cork','jade','amber','coral','pearl','slate','flint','chalk','clay','sand',"
-                "'stone','steel','brass','copper','iron','zinc','tin','gold','silver','cobalt','nickel',"
-                "'chrome','linen','wool','silk','jute'"))
-            .arg(products),
-        {region, now, now});
-    zuk::test::db().exec(
-        QStringLiteral("INSERT INTO jos_vm_product_price (product_id, product_price, product_currency, cdate, "
-                       "mdate, shopper_group_id) SELECT product_id, 1 + (product_id % 500) / 10, 'EUR', ?, ?, 5 "
-                       "FROM jos_vm_product WHERE country_id = ?"),
-        {now, now, region});
-}
-
-struct Setup
-{
-    int categoriesLarge = 0;
-    int categoriesSmall = 0;
-    qint64 pictureBytes = 0;
-};
-
-Setup buildData(int products, int pictureKiB)
-{
-    auto& db = zuk::test::db();
-    Setup s;
-    RegionOptions o;
-    o.id = kLargeTree;
-    addRegion(QStringLiteral("Large range"), o);
-    o.id = kSmallTree;
-    addRegion(QStringLiteral("Small range"), o);
-    db.exec(QStringLiteral("UPDATE jos_zuk_parameters SET popupvraag = ''"));
-    addUser(QStringLiteral("bench"), QStringLiteral("bench-pw"), QStringLiteral("Shopper"), kLargeTree);
-
-    db.exec(QStringLiteral("CREATE TABLE bench_leaf (region INT, n INT, category_id INT, parent_id INT, "
-                           "PRIMARY KEY (region, n))"));
-    db.exec(QStringLiteral("CREATE TABLE bench_picture (n INT PRIMARY KEY, picture MEDIUMBLOB)"));
-    addProducts(kLargeTree, products);
-    addProducts(kSmallTree, products);
-    s.categoriesLarge = addCategories(kLargeTree, {30, 9});
-    s.categoriesSmall = addCategories(kSmallTree, {30, 0});
-
-    for (int i = 0; i < kPictureVariants; ++i) {
-        const QByteArray jpeg = jpegOfAbout(pictureKiB * 1024, quint32(i + 1));
-        s.pictureBytes += jpeg.size();
-        db.exec(QStringLiteral("INSERT INTO bench_picture (n, picture) VALUES (?, ?)"), {i, jpeg});
-    }
-    s.pictureBytes /= kPictureVariants;
-    // One picture row per SKU; both regions' product rows share it.
-    db.exec(QStringLiteral("INSERT INTO jos_zuk_pictures (sku, picture) SELECT p.product_sku, b.picture FROM "
-                           "jos_vm_product p JOIN bench_picture b ON b.n = p.product_id % ? "
-                           "WHERE p.country_id = ?"),
-            {kPictureVariants, kLargeTree});
-    db.exec(QStringLiteral("ANALYZE TABLE jos_vm_product, jos_vm_product_category_xref, jos_zuk_pictures"));
-    return s;
-}
+// The normal form of the list as it was before it used the keys: the links joined, DISTINCT folding
+// the products linked to several categories.
+const QString kFormerSelection = QStringLiteral(
+    "SELECT distinct jos_vm_product.product_id, product_sku, product_name, product_in_stock, "
+    "product_in_reservation, quantity, picture, product_price, packaging_unit from jos_vm_product\n"
+    "join userselection on(jos_vm_product.product_sku=userselection.sku) \n"
+    "join jos_vm_product_category_xref on(jos_vm_product.product_id=jos_vm_product_category_xref.product_id)\n"
+    "left join jos_vm_product_price on (jos_vm_product.product_id=jos_vm_product_price.product_id)\n"
+    "left join jos_zuk_pictures on (jos_vm_product.product_sku=jos_zuk_pictures.sku)\n"
+    "where product_publish = 'Y' and country_id = :region\n"
+    "order by product_sku");
 
 // ---- the as-stored way ----
 
@@ -388,22 +260,31 @@ QList<shop::ShopCategory> countOnePerCategory(TMainData& data, int userCategory)
 class Bench
 {
 public:
-    int run(int products, int pictureKiB);
+    int run(const QList<int>& sizes);
 
 private:
-    Figures openShop(int region);
+    Figures openShop();
     Figures searchShop();
     void closeShop();
-    Figures openStored(int region);
+    enum class Way
+    {
+        Keys,     // the list statement of today without pictures, the grouped counts
+        Former,   // the list joined with the links and folded with DISTINCT, categories and total twice
+        AsStored, // every picture in the list, one count per category
+    };
+    // The list and the tree read one of these ways, painted with the same cards on a plain view.
+    Figures openStored(Way way);
     Figures searchStored();
     void paintUntilPictures(QWidget& w);
+    // The product ids the former statement lists, in order.
+    QList<qint64> formerRows();
 
     std::unique_ptr<zuk::test::StartupSandbox> m_sandbox;
     std::unique_ptr<TMainData> m_data;
     std::unique_ptr<TMainForm> m_form;
     std::unique_ptr<WorkTabs> m_tabs;
     TfrmShoppingCart* m_shop = nullptr;
-    QSize m_grid;
+    QSize m_grid{560, 600};
     std::unique_ptr<QListView> m_storedView;
     std::unique_ptr<StoredCardModel> m_storedModel;
     std::unique_ptr<ShopCardDelegate> m_storedDelegate;
@@ -419,9 +300,9 @@ void Bench::paintUntilPictures(QWidget& w)
     (void)w.grab();
 }
 
-Figures Bench::openShop(int region)
+Figures Bench::openShop()
 {
-    m_form->Region = region;
+    m_form->Region = kRegion;
     return measure(m_data->MyConnection, [&](Figures& f) {
         m_tabs = std::make_unique<WorkTabs>();
         m_tabs->resize(kFrame + QSize(10, 40));
@@ -456,17 +337,34 @@ void Bench::closeShop()
     m_data->dbCartSelection.close();
 }
 
-Figures Bench::openStored(int region)
+Figures Bench::openStored(Way way)
 {
+    const bool asStored = way == Way::AsStored;
     return measure(m_data->MyConnection, [&](Figures& f) {
         m_data->dbShoppingCart.refresh();
+        shop::ShoppingCart cart(m_data->MyConnection, m_data->qryUsers.field(QStringLiteral("id")).asInt());
+        (void)cart.total();
+        if (way == Way::Former)
+            (void)cart.total();
         db::Query& sel = m_data->dbCartSelection;
         sel.close();
-        shop::applySelectionForm(sel, region, {});
+        sel.setFilterSQL(QString());
+        if (way == Way::Keys) {
+            shop::applySelectionForm(sel, kRegion, {});
+            sel.setSQL(selectionWithoutPictures(sel.sql()));
+        } else {
+            sel.setSQL(asStored ? kFormerSelection : selectionWithoutPictures(kFormerSelection));
+        }
+        sel.setParam(QStringLiteral("region"), kRegion);
         sel.open();
-        m_data->dbCategories.setParam(QStringLiteral("region"), region);
+        m_data->dbCategories.setParam(QStringLiteral("region"), kRegion);
         m_data->dbCategories.refresh();
-        const QList<shop::ShopCategory> rows = countOnePerCategory(*m_data, 0);
+        const QList<shop::ShopCategory> rows =
+            asStored              ? countOnePerCategory(*m_data, 0)
+            : way == Way::Former  ? shop::loadShopCategories(m_data->MyConnection, kRegion, 0, false)
+                                  : shop::buildShopCategories(
+                                       shop::regionCategoriesFrom(m_data->dbCategories),
+                                       shop::countProductsPerCategory(m_data->MyConnection, kRegion, false), 0);
         shop::fillShopCategoryTable(m_data->dbShopCat, rows);
 
         m_storedModel = std::make_unique<StoredCardModel>(sel);
@@ -496,82 +394,87 @@ Figures Bench::searchStored()
     });
 }
 
-int Bench::run(int products, int pictureKiB)
+QList<qint64> Bench::formerRows()
 {
-    std::printf("Shop opening (server %s:%u): preparing %d products in two regions, pictures of about %d KB\n",
-                qPrintable(zuk::test::db().address().host), zuk::test::db().address().port, products,
-                pictureKiB);
-    std::fflush(stdout);
-    QElapsedTimer prep;
-    prep.start();
-    const Setup setup = buildData(products, pictureKiB);
-    std::printf("  prepared in %.1f s: pictures of %.1f KB on average, %d and %d categories\n",
-                prep.elapsed() / 1000.0, setup.pictureBytes / 1024.0, setup.categoriesLarge,
-                setup.categoriesSmall);
+    db::Query q(m_data->MyConnection);
+    q.setSQL(selectionWithoutPictures(kFormerSelection));
+    q.setParam(QStringLiteral("region"), kRegion);
+    q.open();
+    QList<qint64> ids;
+    for (int r = 0; r < q.recordCount(); ++r)
+        ids << q.valueAt(r, 0).toLongLong();
+    return ids;
+}
 
+int Bench::run(const QList<int>& sizes)
+{
+    std::printf("Shop opening (server %s:%u), the demonstration's shopper in Benelux; median of three\n",
+                qPrintable(zuk::test::db().address().host), zuk::test::db().address().port);
+    std::fflush(stdout);
     sys::Seams::setScreenSize([] { return QSize(1280, 800); });
     ui::setModalResponder([](QDialog& d) {
         std::printf("  unexpected dialog %s answered with Cancel\n", qPrintable(d.objectName()));
         return 0;
     });
-    m_sandbox = std::make_unique<zuk::test::StartupSandbox>();
-    m_data = std::make_unique<TMainData>();
-    {
-        zuk::test::LoginScreenDriver driver(
-            [](TSplashForm& s) { zuk::test::typeLogin(s, QStringLiteral("bench"), QStringLiteral("bench-pw")); });
-        m_form = std::make_unique<TMainForm>(*m_data, m_sandbox->options());
-    }
-    if (m_form->outcome() != TMainForm::Outcome::LoggedIn) {
-        std::fprintf(stderr, "bench_shop: the login did not succeed\n");
-        return 1;
-    }
-
-    constexpr int runs = 3;
-    struct RegionRun
-    {
-        int region;
-        int categories;
-    };
-    double shopFirst = 0, storedFirst = 0;
-    qint64 shopPeak = 0, storedPeak = 0;
-    for (const RegionRun r : {RegionRun{kLargeTree, setup.categoriesLarge},
-                              RegionRun{kSmallTree, setup.categoriesSmall}}) {
-        std::printf("\nRegion with %d products and %d categories; search \"%s\"\n", products, r.categories,
-                    qPrintable(kSearchWord));
+    for (const int products : sizes) {
+        const double seconds = bench::loadLargeData({products, 300, 20000});
+        std::printf("\n%d generated products, 300 categories, 20,000 orders (loaded in %.1f s); search \"%s\"\n",
+                    products, seconds, qPrintable(kSearchWord));
+        std::fflush(stdout);
+        m_sandbox = std::make_unique<zuk::test::StartupSandbox>();
+        m_data = std::make_unique<TMainData>();
+        {
+            zuk::test::LoginScreenDriver driver([](TSplashForm& s) {
+                zuk::test::typeLogin(s, QStringLiteral("shopper"), QStringLiteral("shopper123"));
+            });
+            m_form = std::make_unique<TMainForm>(*m_data, m_sandbox->options());
+        }
+        if (m_form->outcome() != TMainForm::Outcome::LoggedIn) {
+            std::fprintf(stderr, "bench_shop: the login did not succeed\n");
+            return 1;
+        }
+        constexpr int runs = 3;
         QList<Figures> open, search;
+        QList<qint64> shown;
         for (int i = 0; i < runs; ++i) {
-            open << openShop(r.region);
+            open << openShop();
             search << searchShop();
+            if (i == 0) {
+                m_shop->SearchEdit->setText(QString());
+                m_shop->TimerSlowSearchTimer();
+                db::Dataset& sel = m_data->dbCartSelection;
+                for (int r = 0; r < sel.recordCount(); ++r)
+                    shown << sel.valueAt(r, sel.fieldIndex(QStringLiteral("product_id"))).toLongLong();
+            }
             closeShop();
         }
-        const Figures shopOpen = median(open);
-        report("shop: open", shopOpen);
+        report("shop: open", median(open));
         report("shop: search", median(search));
-        open.clear();
-        search.clear();
-        for (int i = 0; i < runs; ++i) {
-            open << openStored(r.region);
-            search << searchStored();
-            m_storedView.reset();
-            m_storedModel.reset();
-            m_data->dbCartSelection.close();
+        for (const Way way : {Way::Keys, Way::Former, Way::AsStored}) {
+            if (way == Way::AsStored && products > 20000) {
+                std::printf("  as stored: left out above 20,000 products (every picture and a count per "
+                            "category take minutes)\n");
+                continue;
+            }
+            open.clear();
+            search.clear();
+            for (int i = 0; i < runs; ++i) {
+                open << openStored(way);
+                search << searchStored();
+                m_storedView.reset();
+                m_storedModel.reset();
+                m_data->dbCartSelection.close();
+            }
+            const char* name = way == Way::Keys ? "list by the keys" : way == Way::Former ? "former list" : "as stored";
+            report(qPrintable(QString::fromLatin1(name) + QStringLiteral(": open")), median(open));
+            report(qPrintable(QString::fromLatin1(name) + QStringLiteral(": search")), median(search));
         }
-        const Figures storedOpen = median(open);
-        report("as stored: open", storedOpen);
-        report("as stored: search", median(search));
-        if (r.region == kLargeTree) {
-            shopFirst = shopOpen.ms;
-            storedFirst = storedOpen.ms;
-            shopPeak = shopOpen.peakKiB;
-            storedPeak = storedOpen.peakKiB;
-        }
+        std::printf("  the shop lists the same %lld rows as the former statement: %s\n",
+                    static_cast<long long>(shown.size()), shown == formerRows() ? "yes" : "NO");
+        m_form.reset();
+        m_data.reset();
+        m_sandbox.reset();
     }
-    if (shopFirst > 0 && shopPeak > 0)
-        std::printf("\nFirst screen with 300 categories: %.1f%% of the as-stored time, %.1f%% of its peak "
-                    "memory\n",
-                    100.0 * shopFirst / storedFirst, 100.0 * shopPeak / storedPeak);
-    m_form.reset();
-    m_data.reset();
     return 0;
 }
 
@@ -582,12 +485,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int products = argc > 1 ? std::max(100, atoi(argv[1])) : 20000;
-    const int pictureKiB = argc > 2 ? std::max(1, atoi(argv[2])) : 30;
+    const QList<int> sizes = bench::productCounts(argc > 1 ? argv[1] : nullptr, {2000, 20000, 100000});
     int rc = 0;
     try {
         Bench bench;
-        rc = bench.run(products, pictureKiB);
+        rc = bench.run(sizes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_shop: %s\n", e.what());
         rc = 1;

@@ -218,9 +218,11 @@ void TMainData::declareDatasets()
     MYSQLCreateSelection.setSQL(
         lines({"CREATE TEMPORARY TABLE userselection", " (", "    sku VARCHAR(64) NOT NULL PRIMARY KEY,",
                "    quantity bigint NOT NULL", " )"}));
-    MYSQLFillSelection.setSQL(lines(
-        {"INSERT INTO userselection ", "SELECT distinct product_sku as sku, product_in_stock as quantity",
-         "FROM jos_vm_product", "WHERE product_publish='Y' and active = true", "GROUP BY product_sku"}));
+    // One row per SKU with quantity 0 straight away: the duplicates of a SKU sold in several regions
+    // fold on the table's key instead of a grouping pass, and no second pass zeroes the quantities.
+    MYSQLFillSelection.setSQL(lines({"INSERT INTO userselection ", "SELECT product_sku as sku, 0 as quantity",
+                                     "FROM jos_vm_product", "WHERE product_publish='Y' and active = true",
+                                     "ON DUPLICATE KEY UPDATE quantity = 0"}));
     MySQLZeroSelection.setSQL(QStringLiteral("UPDATE userselection SET Quantity = 0"));
     MYSQLKeepAlive.setSQL(QStringLiteral("SELECT COUNT(country_id) from jos_country"));
 
@@ -248,9 +250,9 @@ void TMainData::PrepareSelectionTable()
 
 void TMainData::makeSelectionTable()
 {
-    MYSQLCreateSelection.execute();
-    MYSQLFillSelection.execute();
-    MySQLZeroSelection.execute();
+    // Neither has parameters: as plain text each takes one round trip instead of prepare and execute.
+    MyConnection.execText(MYSQLCreateSelection.sql());
+    MyConnection.execText(MYSQLFillSelection.sql());
 }
 
 void TMainData::KeepAlive()

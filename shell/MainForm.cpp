@@ -617,9 +617,8 @@ void TMainForm::stepStartKeepAlive()
 void TMainForm::stepSelectionTable()
 {
     m_data.PrepareSelectionTable();
-    m_data.dbUserSelection.open();
-    m_data.qryTotalQuantityUSerSelection.open();
-    m_data.dbPictures.open();
+    // The selection's rows (one per SKU of the catalogue), its total (0 after the fill) and the
+    // pictures (no SKU chosen yet) are read by the screens that show them, when they show them.
 }
 
 void TMainForm::stepFirstPage()
@@ -746,8 +745,9 @@ void TMainForm::stepScopeList()
     m_data.dbCountry.close();
     m_data.dbCountry.setFilterSQL(QString());
     m_data.dbCountry.open();
+    // The chooser's regions come from the rows just read, not from another read of the table.
     const ScopeStart start =
-        buildScope(scopeUserFrom(m_data.qryUsers), readRegions(m_data.MyConnection), editionKey());
+        buildScope(scopeUserFrom(m_data.qryUsers), regionsFrom(m_data.dbCountry), editionKey());
     RegionLabel->setText(scopeLabel(editionKey()));
     RegionSelected->clear();
     RegionSelected->addItems(start.entries);

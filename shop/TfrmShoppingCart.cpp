@@ -508,16 +508,25 @@ void TfrmShoppingCart::applyFilter(const db::Condition& condition)
 
 void TfrmShoppingCart::refreshCart()
 {
+    // Reading the cart again resets it, and the reset shows the new total.
     MainData->dbShoppingCart.refresh();
-    CartViewDataControllerDataChanged();
 }
 
 // ---- category tree ----
 
 void TfrmShoppingCart::buildCategoryTree()
 {
-    const QList<shop::ShopCategory> rows = shop::loadShopCategories(
-        MainData->MyConnection, m_region->id(), userText("catagory_id").toInt(), inStockView());
+    // The region's categories are the rows of dbCategories, read by Initialize; only the counts are
+    // read here. Another screen may have pointed the shared dataset at its own region meanwhile.
+    db::Query& categories = MainData->dbCategories;
+    if (!categories.isOpen() || categories.param(QStringLiteral("region")).toInt() != m_region->id()) {
+        categories.setParam(QStringLiteral("region"), m_region->id());
+        categories.refresh();
+    }
+    const QList<shop::ShopCategory> rows = shop::buildShopCategories(
+        shop::regionCategoriesFrom(categories),
+        shop::countProductsPerCategory(MainData->MyConnection, m_region->id(), inStockView()),
+        userText("catagory_id").toInt());
     shop::fillShopCategoryTable(MainData->dbShopCat, rows);
 
     m_restoringCategory = true;

@@ -14,12 +14,22 @@ QList<RegionCategory> readRegionCategories(db::Connection& connection, int regio
                        ":region order by list_order"));
     q.setParam(QStringLiteral("region"), region);
     q.open();
+    return regionCategoriesFrom(q);
+}
+
+QList<RegionCategory> regionCategoriesFrom(db::Dataset& categories)
+{
     QList<RegionCategory> out;
-    for (q.first(); !q.eof(); q.next())
-        out << RegionCategory{q.field(QStringLiteral("category_id")).asInt(),
-                              q.field(QStringLiteral("parent_id")).asInt(),
-                              q.field(QStringLiteral("category_name")).asString(),
-                              q.field(QStringLiteral("list_order")).asInt()};
+    if (!categories.isOpen())
+        return out;
+    const int id = categories.fieldIndex(QStringLiteral("category_id"));
+    const int parent = categories.fieldIndex(QStringLiteral("parent_id"));
+    const int name = categories.fieldIndex(QStringLiteral("category_name"));
+    const int order = categories.fieldIndex(QStringLiteral("list_order"));
+    // By row number, so that the dataset's current row stays where the screens left it.
+    for (int row = 0; row < categories.recordCount(); ++row)
+        out << RegionCategory{categories.valueAt(row, id).toInt(), categories.valueAt(row, parent).toInt(),
+                              categories.stringAt(row, name), categories.valueAt(row, order).toInt()};
     return out;
 }
 

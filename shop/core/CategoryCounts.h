@@ -6,7 +6,8 @@
 
 namespace db {
 class Connection;
-}
+class Dataset;
+} // namespace db
 
 namespace zuk::shop {
 
@@ -21,6 +22,8 @@ struct RegionCategory
 
 // The region's categories in list_order (the statement of dbCategories).
 QList<RegionCategory> readRegionCategories(db::Connection& connection, int region);
+// The same from rows already read with that statement (dbCategories), in their order.
+QList<RegionCategory> regionCategoriesFrom(db::Dataset& categories);
 
 // Published, active product rows linked to each category of the region, read with one grouped
 // statement instead of one count per category. Like the single counts, a category's number covers

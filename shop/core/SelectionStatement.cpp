@@ -25,17 +25,20 @@ QString withQuickListCondition(const QStringList& conditions, const SelectionMod
 
 QString normalSelectionSQL()
 {
+    // A product is listed when it has a category link; testing that with EXISTS instead of joining the
+    // links gives one row per product without DISTINCT, so the server reads each product once through
+    // its keys instead of sorting every link row to fold the duplicates.
     return joinLines({
         QStringLiteral(
-            "SELECT distinct jos_vm_product.product_id, product_sku, product_name, product_in_stock, "
+            "SELECT jos_vm_product.product_id, product_sku, product_name, product_in_stock, "
             "product_in_reservation, quantity, picture, product_price, packaging_unit from jos_vm_product"),
         QStringLiteral("join userselection on(jos_vm_product.product_sku=userselection.sku) "),
-        QStringLiteral("join jos_vm_product_category_xref "
-                       "on(jos_vm_product.product_id=jos_vm_product_category_xref.product_id)"),
         QStringLiteral(
             "left join jos_vm_product_price on (jos_vm_product.product_id=jos_vm_product_price.product_id)"),
         QStringLiteral("left join jos_zuk_pictures on (jos_vm_product.product_sku=jos_zuk_pictures.sku)"),
         QStringLiteral("where product_publish = 'Y' and country_id = :region"),
+        QStringLiteral("and exists (select 1 from jos_vm_product_category_xref "
+                       "where jos_vm_product_category_xref.product_id=jos_vm_product.product_id)"),
         QStringLiteral("order by product_sku"),
     });
 }
@@ -90,7 +93,10 @@ db::Condition selectionFilter(const SelectionFilterInput& input, const Selection
         c.values.insert(name, QLatin1Char('%') + db::escapeLike(words[i]) + QLatin1Char('%'));
     }
     if (input.categoryId > 0 && !mode.quickList()) {
-        conditions << QStringLiteral("jos_vm_product_category_xref.category_id = :category");
+        conditions << QStringLiteral(
+            "exists (select 1 from jos_vm_product_category_xref where "
+            "jos_vm_product_category_xref.product_id=jos_vm_product.product_id and "
+            "jos_vm_product_category_xref.category_id = :category)");
         c.values.insert(QStringLiteral("category"), input.categoryId);
     }
     if (input.inStockOnly)

@@ -19,7 +19,8 @@ struct SelectionMode
     bool quickList() const { return quickListId != 0; }
 };
 
-// The normal form: every published product row of :region that has a userselection row, by SKU.
+// The normal form: every published product row of :region that has a userselection row and a category
+// link, by SKU.
 QString normalSelectionSQL();
 // The form while a quick list is loaded: the products of list :quicklist in :region.
 QString quickListSelectionSQL();

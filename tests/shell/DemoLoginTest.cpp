@@ -8,6 +8,7 @@
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "db/Field.h"
+#include "db/Query.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/SplashForm.h"
@@ -64,8 +65,46 @@ TEST(DemoLogin, DemoUserLogsInUnderTheDemonstrationEdition)
     EXPECT_TRUE(
         form.windowTitle().endsWith("      function : Shop Administrator        region : All Regions"))
         << form.windowTitle().toStdString();
-    // The selection table holds the demonstration's published SKUs.
-    EXPECT_GT(data.dbUserSelection.recordCount(), 0);
+    // The selection table holds the demonstration's published SKUs, every quantity 0.
+    db::Query selection(data.MyConnection);
+    selection.setSQL(QStringLiteral("SELECT COUNT(*) AS n, SUM(quantity) AS q FROM userselection"));
+    selection.open();
+    EXPECT_EQ(selection.field(QStringLiteral("n")).asInt(),
+              tdb.scalar(QStringLiteral("SELECT COUNT(DISTINCT product_sku) FROM jos_vm_product WHERE "
+                                        "product_publish = 'Y' AND active = 1"))
+                  .toInt());
+    EXPECT_EQ(selection.field(QStringLiteral("q")).asInt(), 0);
     EXPECT_FALSE(ended);
+    sys::Seams::reset();
+}
+
+// From the connection to the main window: the round trips of start-up, for users of one region, of
+// several and of all. The demonstration data is loaded by the test above.
+TEST(DemoLogin, StartUpTakesAtMostSixteenRoundTrips)
+{
+    auto& tdb = zuk::test::db();
+    if (tdb.scalar(QStringLiteral("SELECT COUNT(*) FROM jos_users")).toInt() == 0)
+        for (const QString& statement :
+             zuk::test::splitSqlScript(zuk::test::readSqlFile(QStringLiteral("demo.sql"))))
+            tdb.exec(statement);
+    sys::Seams::reset();
+    sys::Seams::setEndProgram([](int) {});
+    sys::Seams::setScreenSize([] { return QSize(1920, 1080); });
+    for (const auto& [user, password] : {std::pair{"shopper", "shopper123"}, {"manager", "manager123"},
+                                         {"admin", "admin123"}}) {
+        zuk::test::StartupSandbox sandbox;
+        TMainData data;
+        QStringList statements;
+        data.MyConnection.setStatementObserver([&](const QString& s) { statements << s.simplified(); });
+        zuk::test::LoginScreenDriver driver([&](TSplashForm& s) {
+            zuk::test::typeLogin(s, QString::fromLatin1(user), QString::fromLatin1(password));
+        });
+        TMainForm form(data, sandbox.options());
+        ASSERT_EQ(form.outcome(), TMainForm::Outcome::LoggedIn) << user;
+        // Opening the connection counts as one.
+        EXPECT_LE(data.MyConnection.roundTrips(), 16u) << user << ":\n" << statements.join('\n').toStdString();
+        // The selection table is filled on the server; its rows are not fetched.
+        EXPECT_FALSE(data.dbUserSelection.isOpen());
+    }
     sys::Seams::reset();
 }

@@ -226,7 +226,9 @@ TEST_F(StartupLogin, CorrectPasswordLogsInAndRemembersAsChecked)
     EXPECT_TRUE(form.TimerKeepAlive->isActive());
     EXPECT_EQ(form.TimerKeepAlive->interval(), 30000);
     EXPECT_EQ(data.qryUsers.field("id").asInt(), user);
-    EXPECT_TRUE(data.dbUserSelection.isOpen());
+    // The selection table is made for the session; its rows are fetched by whoever reads them.
+    EXPECT_FALSE(data.dbUserSelection.isOpen());
+    EXPECT_NO_THROW(data.dbUserSelection.open());
     EXPECT_TRUE(data.dbQuickLists.isOpen());
     EXPECT_EQ(tdb().scalar("SELECT opties FROM jos_users WHERE id = ?", {user}).toString(), "0100000000");
     EXPECT_TRUE(form.PageControl->tabBar()->isHidden()); // option position 2: no tab headers
