@@ -1,7 +1,6 @@
 #include "catalogue/core/RegionProductRows.h"
 
 #include "catalogue/core/ProductPicture.h"
-
 #include "db/Command.h"
 #include "db/Dataset.h"
 #include "db/Error.h"

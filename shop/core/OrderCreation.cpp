@@ -323,9 +323,10 @@ public:
             const QString first = textOrEmpty(st.value(QStringLiteral("first_name")));
             const QString middle = textOrEmpty(st.value(QStringLiteral("middle_name")));
             const QString last = textOrEmpty(st.value(QStringLiteral("last_name")));
-            const QString name = trimmed(trimmed(first + QLatin1Char(' ') + middle) + QLatin1Char(' ') + last);
+            const QString contact =
+                trimmed(trimmed(first + QLatin1Char(' ') + middle) + QLatin1Char(' ') + last);
             st.insert(QStringLiteral("company"),
-                      trimmed(AddressRules::capText(name, AddressRules::CompanyWidth)));
+                      trimmed(AddressRules::capText(contact, AddressRules::CompanyWidth)));
             for (const char* name : {"first_name", "middle_name", "last_name"})
                 st.insert(QLatin1String(name), QString());
         }

@@ -199,8 +199,10 @@ TEST_F(RegionProductRowsTest, ASkuTooLongForThePictureRowIsRefusedBeforeAnything
                 << c.length;
         else
             EXPECT_THROW(writeRegionProductRows(*conn, rows), PictureSkuTooLong) << c.length;
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), c.written ? 1 : 0) << c.length;
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_zuk_pictures")), c.written && c.picture ? 1 : 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), c.written ? 1 : 0)
+            << c.length;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_zuk_pictures")),
+                  c.written && c.picture ? 1 : 0);
     }
     // The new-product press says so before it starts.
     for (const int length : {50, 51}) {

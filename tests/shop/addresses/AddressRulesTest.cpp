@@ -203,14 +203,22 @@ TEST_F(AddressSaveTest, EveryFieldBeyondItsColumnIsRefusedByNameNeverCut)
     const int u = addUser("u", "pw", "Shopper", 3);
     const QDateTime now(QDate(2026, 7, 1), QTime(14, 0), Qt::LocalTime);
     const std::pair<AddressField, const char*> labels[] = {
-        {AddressField::Reference, "Reference"},   {AddressField::Company, "Company"},
-        {AddressField::Title, "Title"},           {AddressField::LastName, "Last name"},
-        {AddressField::FirstName, "First name"},  {AddressField::MiddleName, "Middle name"},
-        {AddressField::Address1, "Address"},      {AddressField::Address2, "Address 2"},
-        {AddressField::Zip, "Zip"},               {AddressField::City, "City"},
-        {AddressField::Country, "Country"},       {AddressField::Phone, "Phone"},
-        {AddressField::Fax, "Fax"},               {AddressField::Email, "E-mail"},
-        {AddressField::Vat, "VAT number"},        {AddressField::SenderComment, "Sender comment"},
+        {AddressField::Reference, "Reference"},
+        {AddressField::Company, "Company"},
+        {AddressField::Title, "Title"},
+        {AddressField::LastName, "Last name"},
+        {AddressField::FirstName, "First name"},
+        {AddressField::MiddleName, "Middle name"},
+        {AddressField::Address1, "Address"},
+        {AddressField::Address2, "Address 2"},
+        {AddressField::Zip, "Zip"},
+        {AddressField::City, "City"},
+        {AddressField::Country, "Country"},
+        {AddressField::Phone, "Phone"},
+        {AddressField::Fax, "Fax"},
+        {AddressField::Email, "E-mail"},
+        {AddressField::Vat, "VAT number"},
+        {AddressField::SenderComment, "Sender comment"},
     };
     const QString id = AddressRules::insertNew(*connection, complete(), u, 3, now);
     for (const auto& [field, label] : labels) {
@@ -223,7 +231,8 @@ TEST_F(AddressSaveTest, EveryFieldBeyondItsColumnIsRefusedByNameNeverCut)
                     write();
                     ADD_FAILURE() << label << " of " << length << " accepted by " << how;
                 } catch (const AddressError& error) {
-                    EXPECT_TRUE(error.message().startsWith(QLatin1String(label) + QLatin1String(" is too long")))
+                    EXPECT_TRUE(
+                        error.message().startsWith(QLatin1String(label) + QLatin1String(" is too long")))
                         << qPrintable(error.message());
                 }
             };
@@ -261,7 +270,8 @@ TEST_F(AddressSaveTest, ContactNameIsCutToItsColumn)
         // Editing the names rebuilds it the same way.
         e.firstName = QString(32, 'g');
         AddressRules::saveEdited(*connection, stored(id), e, now);
-        EXPECT_EQ(row(id, "kontakt").value(0).toString(), AddressRules::kontakt(e.firstName, c.middle, c.last));
+        EXPECT_EQ(row(id, "kontakt").value(0).toString(),
+                  AddressRules::kontakt(e.firstName, c.middle, c.last));
         EXPECT_LE(row(id, "kontakt").value(0).toString().size(), 60);
     }
 }

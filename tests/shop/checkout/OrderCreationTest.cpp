@@ -234,7 +234,8 @@ TEST_F(CheckoutTest, AnEmptyCompanyTakesTheContactName)
         {"names of 64", "''", f32, "", l31, f32 + ' ' + l31 + "|||"},
         {"names of 65", "''", f32, "", l31 + 'l', f32 + ' ' + l31 + "|||"},
         {"full-width names", "''", f32, m32, QString(32, QLatin1Char('l')), f32 + ' ' + m32.left(31) + "|||"},
-        {"cut at a blank", "''", f32, QString(30, QLatin1Char('m')), "last", f32 + ' ' + QString(30, 'm') + "|||"},
+        {"cut at a blank", "''", f32, QString(30, QLatin1Char('m')), "last",
+         f32 + ' ' + QString(30, 'm') + "|||"},
     };
     addProduct(QStringLiteral("SKU-A"), kRegion, 100, 1.0);
     for (const Case& c : cases) {
