@@ -289,6 +289,11 @@ void TdlgNewProduct::cxButton1Click()
             cxButton2->setEnabled(true);
             refuse(QString::fromLatin1(catalogue::SkuExistsMessage));
             return;
+        case catalogue::NewProductResult::Outcome::TooLong:
+            cxButton1->setEnabled(true);
+            cxButton2->setEnabled(true);
+            refuse(QString::fromLatin1(catalogue::NewSkuTooLongMessage));
+            return;
         case catalogue::NewProductResult::Outcome::NotAllowed:
             failure = QStringLiteral("Your role may not create products.");
             break;

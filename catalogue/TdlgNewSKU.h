@@ -22,7 +22,8 @@ public:
 
     static constexpr int DesignWidth = 417;
     static constexpr int DesignHeight = 223;
-    static constexpr int MaxSkuLength = 64; // jos_vm_product.product_sku
+    // As for every new SKU: the narrowest column a SKU goes to, so that it can have a picture.
+    static constexpr int MaxSkuLength = 50;
 
     // "Create SKU": trims the text; a SKU in use (any region, active or not) or shorter than three
     // characters keeps the dialog open with a message, in that order.

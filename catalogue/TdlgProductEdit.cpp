@@ -549,6 +549,9 @@ void TdlgProductEdit::cxButton3Click()
     // Stored at once, whether or not the rest is saved.
     try {
         storePicture(MainData->MyConnection, sku(), data);
+    } catch (const PictureSkuTooLong& e) {
+        ShowMessageDialog(this, QString::fromUtf8(e.what()));
+        return;
     } catch (const db::Error& e) {
         qCWarning(lcProductEdit) << "picture not stored:" << e.number() << e.message();
         ShowMessageDialog(this, kPictureNotStored);
@@ -649,7 +652,7 @@ void ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>&
     const QString sku = d.value(QStringLiteral("product_sku")).toString();
     bool hasPicture = pointPictures(sku);
     bool placeholderInBox = false;
-    if (newProduct && !hasPicture) {
+    if (newProduct && !hasPicture && pictureSkuFits(sku)) {
         // The new product's picture row, so that a loaded picture has its place.
         addEmptyPictureRow(MainData->MyConnection, sku);
         pointPictures(sku);
@@ -657,7 +660,7 @@ void ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>&
         placeholderInBox = kolvan;
     }
     dialog.fillFromDetailRow();
-    if (!newProduct && !hasPicture && MainForm &&
+    if (!newProduct && !hasPicture && MainForm && pictureSkuFits(sku) &&
         isEdition(MainForm->editionKey(), EditionKey::Zareridozu2)) {
         storePicture(MainData->MyConnection, sku, jpegData(MainForm->KolvanNoProduct.toImage()));
         hasPicture = pointPictures(sku);

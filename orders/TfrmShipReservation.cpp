@@ -89,7 +89,7 @@ const char* const AddressColumns[] = {"company",   "first_name", "middle_name", 
                                       "address_1", "address_2",  "zip",         "city"};
 const char* const AddressHints[] = {"Company", "First name", "Middle name", "Last name",
                                     "Address", "Address 2",  "Zip",         "City"};
-const int AddressWidths[] = {98, 32, 32, 32, 64, 64, 32, 32}; // the address columns
+const int AddressWidths[] = {64, 32, 32, 32, 64, 64, 32, 32}; // the address columns
 
 } // namespace
 

@@ -228,13 +228,14 @@ void TMainData::declareDatasets()
 
     QryExternalStock.setSQL(
         QStringLiteral("select external_stock from jos_country where country_id = :Land"));
+    // The joined names may be longer than kontakt (60): cut there, as the address dialog does.
     RepopulateContactScript1.setSQL(QStringLiteral(
-        "UPDATE jos_vm_user_info SET kontakt = TRIM(CONCAT(TRIM(COALESCE(first_name, '')), ' ', "
-        "TRIM(middle_name), ' ', TRIM(COALESCE(last_name, '')))) WHERE TRIM(middle_name) <> ''"));
+        "UPDATE jos_vm_user_info SET kontakt = TRIM(LEFT(TRIM(CONCAT(TRIM(COALESCE(first_name, '')), ' ', "
+        "TRIM(middle_name), ' ', TRIM(COALESCE(last_name, '')))), 60)) WHERE TRIM(middle_name) <> ''"));
     // A NULL middle name counts as empty, so that no address is left with a stale contact.
     RepopulateContactScript2.setSQL(QStringLiteral(
-        "UPDATE jos_vm_user_info SET kontakt = TRIM(CONCAT(TRIM(COALESCE(first_name, '')), ' ', "
-        "TRIM(COALESCE(last_name, '')))) WHERE TRIM(COALESCE(middle_name, '')) = ''"));
+        "UPDATE jos_vm_user_info SET kontakt = TRIM(LEFT(TRIM(CONCAT(TRIM(COALESCE(first_name, '')), ' ', "
+        "TRIM(COALESCE(last_name, '')))), 60)) WHERE TRIM(COALESCE(middle_name, '')) = ''"));
     qryPriceless.setSQL(QStringLiteral(
         "SELECT jos_vm_product.product_id from jos_vm_product left join jos_vm_product_price on "
         "(jos_vm_product.product_id = jos_vm_product_price.product_id) where jos_vm_product_price.product_id "

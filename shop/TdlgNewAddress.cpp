@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -101,6 +102,17 @@ TdlgNewAddress::TdlgNewAddress(QWidget* owner, bool isNew, const shop::StoredAdd
             GridSenderComment = new QPlainTextEdit(card);
             GridSenderComment->setFixedHeight(60);
             GridSenderComment->setTabChangesFocus(true);
+            // Typing stops at the column's width, like the line edits' limit.
+            connect(GridSenderComment, &QPlainTextEdit::textChanged, this, [this] {
+                const QString text = GridSenderComment->toPlainText();
+                const QString fits =
+                    shop::AddressRules::capText(text, shop::AddressRules::width(AddressField::SenderComment));
+                if (fits.size() == text.size())
+                    return;
+                const QSignalBlocker block(GridSenderComment);
+                GridSenderComment->setPlainText(fits);
+                GridSenderComment->moveCursor(QTextCursor::End);
+            });
             ed = GridSenderComment;
         } else {
             auto* line = new QLineEdit(card);
@@ -240,7 +252,7 @@ shop::AddressEntry TdlgNewAddress::entry() const
             e.setValue(f, GridSenderComment->toPlainText());
     }
     e.keepPermanent = cxCheckBox1->isChecked();
-    return shop::AddressRules::capped(e);
+    return e;
 }
 
 void TdlgNewAddress::cxButton1Click()

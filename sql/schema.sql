@@ -121,9 +121,10 @@ CREATE TABLE jos_vm_category (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- One picture per SKU for all regions. The SKU is the key, so renaming onto an existing picture
--- fails as the rename expects; 64 wide like product_sku.
+-- fails as the rename expects. Narrower than product_sku: the client refuses a longer SKU wherever
+-- it writes a picture row.
 CREATE TABLE jos_zuk_pictures (
-  sku VARCHAR(64) NOT NULL,
+  sku VARCHAR(50) NOT NULL,
   picture MEDIUMBLOB NULL,
   PRIMARY KEY (sku)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
@@ -260,7 +261,7 @@ CREATE TABLE jos_zuk_parameters (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- The address book. Kept out: a column named contact (a select alias over SELECT *).
--- kontakt is 98 wide: first, middle and last name (32 each) joined by blanks.
+-- kontakt holds 60 of the up to 98 characters of the joined names; the client cuts the rest.
 CREATE TABLE jos_vm_user_info (
   user_info_id VARCHAR(32) NOT NULL,
   user_id INT NOT NULL DEFAULT 0,
@@ -291,7 +292,7 @@ CREATE TABLE jos_vm_user_info (
   perms VARCHAR(40) NULL DEFAULT NULL,
   country_id INT NOT NULL DEFAULT 0,
   display INT NOT NULL DEFAULT 0,
-  kontakt VARCHAR(98) NULL DEFAULT NULL,
+  kontakt VARCHAR(60) NULL DEFAULT NULL,
   sendercomment VARCHAR(200) NULL DEFAULT NULL,
   PRIMARY KEY (user_info_id),
   KEY user_info_user (user_id, address_type),
@@ -384,14 +385,14 @@ CREATE TABLE jos_vm_order_history (
 -- Addresses copied onto an order, one 'ST' and one 'BT' per order.
 -- Kept out: country_id, cdate, mdate, order_status, name, saldo and every header column the order
 -- list selects unqualified; any of them makes the order list's filters ambiguous.
--- company is 98 wide: an empty company receives the joined contact name.
+-- An empty company receives the joined contact name, cut by the client to the 64 of the column.
 CREATE TABLE jos_vm_order_user_info (
   order_info_id INT NOT NULL AUTO_INCREMENT,
   order_id INT NOT NULL DEFAULT 0,
   user_id INT NOT NULL DEFAULT 0,
   address_type VARCHAR(2) NOT NULL DEFAULT '',
   address_type_name VARCHAR(32) NULL DEFAULT NULL,
-  company VARCHAR(98) NULL DEFAULT NULL,
+  company VARCHAR(64) NULL DEFAULT NULL,
   title VARCHAR(32) NULL DEFAULT NULL,
   last_name VARCHAR(32) NULL DEFAULT NULL,
   first_name VARCHAR(32) NULL DEFAULT NULL,

@@ -117,6 +117,10 @@ NewProductResult createNewProduct(db::Connection& connection, const NewProductRe
         result.outcome = NewProductResult::Outcome::NotAllowed;
         return result;
     }
+    if (request.sku.size() > NewSkuMaxLength) {
+        result.outcome = NewProductResult::Outcome::TooLong;
+        return result;
+    }
     db::Transaction transaction(connection);
     ProductColumns columns = newProductColumns(request);
     QVariant price = QStringLiteral("0");

@@ -24,6 +24,7 @@ inline constexpr const char* PictureNotStoredMessage = "Plaatje niet goed opgesl
 inline constexpr int NewSkuMinLength = 3;
 // The narrowest column a SKU is written to (the picture row's sku).
 inline constexpr int NewSkuMaxLength = 50;
+inline constexpr const char* NewSkuTooLongMessage = "A SKU can have at most 50 characters";
 
 struct NewProductRequest
 {
@@ -47,6 +48,7 @@ struct NewProductResult
         NotAllowed,   // the role may not create products: nothing written
         AlreadyThere, // a ticked region has a row of the SKU: nothing written
         SourceGone,   // the product to duplicate no longer exists: nothing written
+        TooLong,      // the SKU is longer than NewSkuMaxLength: nothing written
     };
     Outcome outcome = Outcome::Created;
     QList<qint64> productIds; // in region order

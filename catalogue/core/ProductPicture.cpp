@@ -59,8 +59,15 @@ QImage readPictureFile(const QString& path, QString* error)
     return image;
 }
 
+bool pictureSkuFits(const QString& sku)
+{
+    return sku.toUcs4().size() <= PictureSkuWidth;
+}
+
 void storePicture(db::Connection& connection, const QString& sku, const QByteArray& data)
 {
+    if (!pictureSkuFits(sku))
+        throw PictureSkuTooLong();
     db::Command write(connection);
     write.setSQL(QStringLiteral("INSERT INTO jos_zuk_pictures (sku, picture) VALUES (:sku, :picture) "
                                 "ON DUPLICATE KEY UPDATE picture = VALUES(picture)"));
@@ -76,6 +83,8 @@ void clearPicture(db::Connection& connection, const QString& sku)
 
 void addEmptyPictureRow(db::Connection& connection, const QString& sku)
 {
+    if (!pictureSkuFits(sku))
+        throw PictureSkuTooLong();
     db::Command write(connection);
     write.setSQL(
         QStringLiteral("INSERT INTO jos_zuk_pictures (sku) VALUES (:sku) ON DUPLICATE KEY UPDATE sku = sku"));

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <stdexcept>
 
 namespace db {
 class Connection;
@@ -16,6 +17,18 @@ namespace zuk::catalogue {
 
 inline constexpr int PictureHeight = 300;
 inline constexpr int PictureQuality = 80;
+
+// jos_zuk_pictures.sku is narrower than product_sku: a longer SKU can have no picture row.
+inline constexpr int PictureSkuWidth = 50;
+inline constexpr const char* PictureSkuTooLongMessage =
+    "The SKU has more than 50 characters, so no picture can be stored for it. Nothing was saved.";
+bool pictureSkuFits(const QString& sku);
+
+// Refuses a picture row for a SKU that does not fit, before the server would.
+struct PictureSkuTooLong : std::runtime_error
+{
+    PictureSkuTooLong() : std::runtime_error(PictureSkuTooLongMessage) {}
+};
 
 // 300 high; the width in proportion, its fraction cut off (1000 x 700 gives 428 x 300).
 QSize storedPictureSize(QSize source);
@@ -30,7 +43,8 @@ QByteArray storedPicture(const QImage& source);
 // Reads a picture file; a file the picture reader cannot read gives a null image and the reason.
 QImage readPictureFile(const QString& path, QString* error = nullptr);
 
-// Makes the data the SKU's picture: its picture row is written, or made when it has none.
+// Makes the data the SKU's picture: its picture row is written, or made when it has none. These
+// writers throw PictureSkuTooLong for a SKU that does not fit.
 void storePicture(db::Connection& connection, const QString& sku, const QByteArray& data);
 
 // The SKU's picture row keeps no picture.

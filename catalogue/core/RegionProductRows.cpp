@@ -1,5 +1,6 @@
 #include "catalogue/core/RegionProductRows.h"
 
+#include "catalogue/core/ProductPicture.h"
 #include "db/Command.h"
 #include "db/Dataset.h"
 #include "db/Error.h"
@@ -86,6 +87,8 @@ void insertPrice(db::Connection& connection, qint64 productId, const QVariant& p
 
 bool makePictureRow(db::Connection& connection, const QString& sku, const QByteArray& picture)
 {
+    if (!pictureSkuFits(sku))
+        throw PictureSkuTooLong();
     db::Query existing(connection);
     existing.setSQL(QStringLiteral("SELECT sku FROM jos_zuk_pictures WHERE sku = :sku FOR UPDATE"));
     existing.setParam(kSku, sku);

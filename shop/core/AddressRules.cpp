@@ -23,7 +23,7 @@ struct RowDef
 // Widths as jos_vm_user_info declares them.
 const RowDef kFields[] = {
     {AddressField::Reference, &AddressEntry::reference, "address_type_name", 32, "Reference"},
-    {AddressField::Company, &AddressEntry::company, "company", 64, "Company"},
+    {AddressField::Company, &AddressEntry::company, "company", AddressRules::CompanyWidth, "Company"},
     {AddressField::Title, &AddressEntry::title, "title", 32, "Title"},
     {AddressField::LastName, &AddressEntry::lastName, "last_name", 32, "Last name"},
     {AddressField::FirstName, &AddressEntry::firstName, "first_name", 32, "First name"},
@@ -123,14 +123,6 @@ QString AddressRules::capText(const QString& text, int width)
     return end == text.size() ? text : text.left(end);
 }
 
-AddressEntry AddressRules::capped(const AddressEntry& entry)
-{
-    AddressEntry c = entry;
-    for (const RowDef& f : kFields)
-        c.*f.member = capText(entry.*f.member, f.width);
-    return c;
-}
-
 std::optional<ValidationFailure> AddressRules::validate(const AddressEntry& e)
 {
     if (blank(e.company) && blank(e.firstName) && blank(e.middleName) && blank(e.lastName))
@@ -152,7 +144,7 @@ QString AddressRules::kontakt(const QString& firstName, const QString& middleNam
         if (!t.isEmpty())
             parts << t;
     }
-    return capText(parts.join(QLatin1Char(' ')), KontaktWidth);
+    return zuk::trimmed(capText(parts.join(QLatin1Char(' ')), KontaktWidth));
 }
 
 QString AddressRules::oneTimeFlag(bool keepPermanent)

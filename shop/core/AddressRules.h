@@ -84,7 +84,10 @@ struct StoredAddress
 class AddressRules
 {
 public:
-    static constexpr int KontaktWidth = 98;
+    // jos_vm_user_info.kontakt: the joined names (up to 98 characters) are cut to it.
+    static constexpr int KontaktWidth = 60;
+    // company, here and in the order's copy (jos_vm_order_user_info.company).
+    static constexpr int CompanyWidth = 64;
 
     static QList<AddressField> fields();
     static QString column(AddressField field);
@@ -92,11 +95,11 @@ public:
     static int width(AddressField field);
     // At most `width` characters (code points; a pair of surrogates is not split).
     static QString capText(const QString& text, int width);
-    static AddressEntry capped(const AddressEntry& entry);
 
     // The first failing check in the dialog's order, with the row to focus; none when Save may close.
     static std::optional<ValidationFailure> validate(const AddressEntry& entry);
-    // First, middle and last name, each trimmed, the non-empty ones joined by single blanks.
+    // First, middle and last name, each trimmed, the non-empty ones joined by single blanks; cut to
+    // the column's width, as the contact name is only shown.
     static QString kontakt(const QString& firstName, const QString& middleName, const QString& lastName);
     // 'N' for a permanent address, 'Y' for a one-time one.
     static QString oneTimeFlag(bool keepPermanent);

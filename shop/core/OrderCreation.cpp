@@ -11,6 +11,7 @@
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
 #include "shell/StockBookings.h"
+#include "shop/core/AddressRules.h"
 #include "shop/core/CheckoutTexts.h"
 #include "shop/core/CustomerReference.h"
 
@@ -308,7 +309,8 @@ public:
                                                            : QStringLiteral("Shopping App")}});
     }
 
-    // A private person's name moves into an empty (not NULL) company.
+    // A private person's name moves into an empty (not NULL) company, cut to the company's width: it
+    // is the addressee line, and three names of 32 do not fit into 64.
     void writeDeliveryAddress(qint64 orderId, const QVariantMap& delivery) const
     {
         QVariantMap st;
@@ -321,8 +323,10 @@ public:
             const QString first = textOrEmpty(st.value(QStringLiteral("first_name")));
             const QString middle = textOrEmpty(st.value(QStringLiteral("middle_name")));
             const QString last = textOrEmpty(st.value(QStringLiteral("last_name")));
+            const QString contact =
+                trimmed(trimmed(first + QLatin1Char(' ') + middle) + QLatin1Char(' ') + last);
             st.insert(QStringLiteral("company"),
-                      trimmed(trimmed(first + QLatin1Char(' ') + middle) + QLatin1Char(' ') + last));
+                      trimmed(AddressRules::capText(contact, AddressRules::CompanyWidth)));
             for (const char* name : {"first_name", "middle_name", "last_name"})
                 st.insert(QLatin1String(name), QString());
         }

@@ -360,7 +360,8 @@ TEST_F(MainWindowTest, RepairAddsMissingPricesAndRebuildsContacts)
     tdb().exec(
         "INSERT INTO jos_vm_user_info (user_info_id, first_name, middle_name, last_name, kontakt) VALUES "
         "('a', ' Jan ', 'van', 'Dijk ', 'stale'), ('b', 'Piet', '', ' Jansen', 'stale'), "
-        "('c', 'Kees', NULL, 'Bos', NULL)");
+        "('c', 'Kees', NULL, 'Bos', NULL), (?, ?, ?, ?, 'stale'), (?, ?, '', ?, 'stale')",
+        {"d", QString(32, 'f'), QString(32, 'm'), QString(32, 'l'), "e", QString(32, 'f'), QString(28, 'l')});
     LoggedIn in("admin", "secret12");
     TMainForm& f = *in.form;
     EXPECT_TRUE(f.RepopulateContacts1->isVisible());
@@ -383,6 +384,11 @@ TEST_F(MainWindowTest, RepairAddsMissingPricesAndRebuildsContacts)
               "Piet Jansen");
     EXPECT_EQ(tdb().scalar("SELECT kontakt FROM jos_vm_user_info WHERE user_info_id = 'c'").toString(),
               "Kees Bos");
+    // Longer joined names are cut to the column's 60, no blank left at the end.
+    EXPECT_EQ(tdb().scalar("SELECT kontakt FROM jos_vm_user_info WHERE user_info_id = 'd'").toString(),
+              QString(32, 'f') + ' ' + QString(27, 'm'));
+    EXPECT_EQ(tdb().scalar("SELECT kontakt FROM jos_vm_user_info WHERE user_info_id = 'e'").toString(),
+              QString(32, 'f') + ' ' + QString(27, 'l'));
 
     // Again: nothing priceless any more, only the contacts message.
     zuk::test::DialogResponder again;

@@ -129,21 +129,119 @@ TEST(SchemaWrites, DefaultsOfPartialRowsAreTheOnesReadersExpect)
             .isNull());
 }
 
-TEST(SchemaWrites, WidenedColumnsTakeTheValuesTheClientComputes)
+// Deployments run on an existing database whose text columns have these widths; the test schema
+// must not be wider, or a value the client fails to cut or refuse would pass here and fail there.
+TEST(SchemaWrites, TextColumnsHaveTheWidthsOfTheExistingDatabase)
 {
     auto& db = zuk::test::db();
-    const QString name32 = QString(32, QLatin1Char('n'));
-    const QString contact = name32 + QLatin1Char(' ') + name32 + QLatin1Char(' ') + name32; // 98
-    db.exec(QStringLiteral("INSERT INTO jos_vm_user_info (user_info_id, kontakt) VALUES (?, ?)"),
-            {QStringLiteral("c0000000000000000000000000000001"), contact});
-    db.exec(QStringLiteral(
-                "INSERT INTO jos_vm_order_user_info (order_id, address_type, company) VALUES (1, 'ST', ?)"),
-            {contact});
-    db.exec(QStringLiteral("INSERT INTO jos_zuk_pictures (sku) VALUES (?)"), {QString(64, QLatin1Char('S'))});
-    // Nothing is silently cut in strict mode: one character more fails.
-    EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO jos_vm_user_info (user_info_id, kontakt) VALUES (?, ?)"),
-                         {QStringLiteral("c0000000000000000000000000000002"), contact + QLatin1Char('x')}),
-                 std::runtime_error);
+    struct Width
+    {
+        const char* table;
+        const char* column;
+        int width;
+    };
+    const Width stated[] = {
+        {"jos_vm_product", "product_sku", 64},
+        {"jos_vm_product", "product_name", 64},
+        {"jos_zuk_pictures", "sku", 50},
+        {"jos_country", "country_name", 25},
+        {"jos_country", "tamberlix_region", 50},
+        {"jos_country", "country_email", 50},
+        {"jos_vm_country", "country_3_code", 3},
+        {"jos_zuk_parameters", "klantNaam", 32},
+        {"jos_zuk_parameters", "ExtNo", 32},
+        {"jos_zuk_parameters", "CompanyUserEmail", 100},
+        {"jos_zuk_parameters", "ReportNaam", 50},
+        {"jos_zuk_parameters", "ReportLine1", 50},
+        {"jos_zuk_parameters", "Vrijveld1", 30},
+        {"jos_zuk_parameters", "AdminVeld5", 30},
+        {"jos_zuk_parameters", "cadeausku", 50},
+        {"jos_zuk_parameters", "popupvraag", 100},
+        {"jos_zuk_parameters", "optie4", 100},
+        {"jos_vm_user_info", "user_info_id", 32},
+        {"jos_vm_user_info", "address_type", 2},
+        {"jos_vm_user_info", "address_type_name", 32},
+        {"jos_vm_user_info", "company", 64},
+        {"jos_vm_user_info", "title", 32},
+        {"jos_vm_user_info", "last_name", 32},
+        {"jos_vm_user_info", "first_name", 32},
+        {"jos_vm_user_info", "middle_name", 32},
+        {"jos_vm_user_info", "phone_1", 32},
+        {"jos_vm_user_info", "fax", 32},
+        {"jos_vm_user_info", "address_1", 64},
+        {"jos_vm_user_info", "address_2", 64},
+        {"jos_vm_user_info", "city", 32},
+        {"jos_vm_user_info", "state", 32},
+        {"jos_vm_user_info", "country", 32},
+        {"jos_vm_user_info", "zip", 32},
+        {"jos_vm_user_info", "user_email", 255},
+        {"jos_vm_user_info", "extra_field_1", 255},
+        {"jos_vm_user_info", "extra_field_4", 1},
+        {"jos_vm_user_info", "extra_field_5", 1},
+        {"jos_vm_user_info", "perms", 40},
+        {"jos_vm_user_info", "kontakt", 60},
+        {"jos_vm_user_info", "sendercomment", 200},
+        {"jos_vm_orders", "order_status", 1},
+        {"jos_vm_orders", "customer_note", 250},
+        {"jos_vm_orders", "customerref", 250},
+        {"jos_vm_orders", "personalmsg", 250},
+        {"jos_vm_orders", "deliveryinstr", 250},
+        {"jos_vm_orders", "sendercomment", 250},
+        {"jos_vm_orders", "ordertype", 50},
+        {"jos_vm_order_item", "user_info_id", 32},
+        {"jos_vm_order_item", "order_item_sku", 64},
+        {"jos_vm_order_item", "order_item_name", 64},
+        {"jos_vm_order_item", "order_item_currency", 16},
+        {"jos_vm_order_history", "order_status_code", 1},
+        {"jos_vm_order_user_info", "address_type", 2},
+        {"jos_vm_order_user_info", "address_type_name", 32},
+        {"jos_vm_order_user_info", "company", 64},
+        {"jos_vm_order_user_info", "last_name", 32},
+        {"jos_vm_order_user_info", "first_name", 32},
+        {"jos_vm_order_user_info", "middle_name", 32},
+        {"jos_vm_order_user_info", "phone_1", 32},
+        {"jos_vm_order_user_info", "address_1", 64},
+        {"jos_vm_order_user_info", "city", 32},
+        {"jos_vm_order_user_info", "zip", 32},
+        {"jos_vm_order_user_info", "user_email", 255},
+        {"jos_vm_order_user_info", "extra_field_5", 1},
+        {"jos_vm_order_user_info", "bank_sort_code", 16},
+        {"jos_vm_order_user_info", "bank_account_holder", 48},
+        {"jos_vm_order_user_info", "bank_account_type", 17},
+        {"jos_zuk_serialnumbers", "sku", 25},
+        {"jos_zuk_serialnumbers", "serialnr", 20},
+        {"jos_zuk_serialnumbers", "customerref", 25},
+    };
+    for (const Width& w : stated)
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
+                                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND "
+                                           "COLUMN_NAME = ?"),
+                            {QString::fromLatin1(w.table), QString::fromLatin1(w.column)})
+                      .toInt(),
+                  w.width)
+            << w.table << "." << w.column;
+
+    // The columns the client fills with values it composes: their width goes in, one more is refused
+    // by the server in strict mode (so the client must cut or refuse first).
+    struct Fill
+    {
+        const char* what;
+        const char* sql; // one text parameter
+        int width;
+    };
+    const Fill fills[] = {
+        {"contact name", "INSERT INTO jos_vm_user_info (user_info_id, kontakt) VALUES (LEFT(UUID(), 32), ?)",
+         60},
+        {"order address company",
+         "INSERT INTO jos_vm_order_user_info (order_id, address_type, company) VALUES (1, 'ST', ?)", 64},
+        {"picture SKU", "INSERT INTO jos_zuk_pictures (sku) VALUES (?)", 50},
+    };
+    for (const Fill& f : fills) {
+        EXPECT_NO_THROW(db.exec(QString::fromLatin1(f.sql), {QString(f.width, QLatin1Char('w'))})) << f.what;
+        EXPECT_THROW(db.exec(QString::fromLatin1(f.sql), {QString(f.width + 1, QLatin1Char('x'))}),
+                     std::runtime_error)
+            << f.what;
+    }
 }
 
 TEST(SchemaWrites, StatusLettersCompareByCase)

@@ -137,9 +137,12 @@ QString addAddress(int userId, int region, const QString& type, const AddressOpt
     const QString typeName = !o.typeName.isEmpty()
                                  ? o.typeName
                                  : (sender ? QStringLiteral("-default-") : QStringLiteral("Reference"));
-    // The contact name as the repair command builds it: the three names joined by blanks, ends trimmed.
-    const QString kontakt =
-        (o.firstName + QLatin1Char(' ') + o.middleName + QLatin1Char(' ') + o.lastName).trimmed();
+    // The contact name as the repair command builds it: the three names joined by blanks, ends trimmed,
+    // cut to the column's 60.
+    const QString kontakt = (o.firstName + QLatin1Char(' ') + o.middleName + QLatin1Char(' ') + o.lastName)
+                                .trimmed()
+                                .left(60)
+                                .trimmed();
     const qint64 now = localUnixNow();
     zuk::test::db().exec(
         QStringLiteral(

@@ -4,6 +4,7 @@
 
 #include "ProductCardFixture.h"
 #include "catalogue/TdlgProductEdit.h"
+#include "catalogue/core/ProductPicture.h"
 #include "shell/Conventions.h"
 #include "shell/SharedDialogs.h"
 #include "sys/Seams.h"
@@ -357,6 +358,34 @@ TEST_F(ProductPicture, ALoadedPictureIsStoredAtOnceThreeHundredPixelsHigh)
         return 2;
     });
     EXPECT_TRUE(tdb().scalar("SELECT picture FROM jos_zuk_pictures WHERE sku = 'MUG-1'").isNull());
+}
+
+TEST_F(ProductPicture, ASkuLongerThanThePictureColumnIsToldAndNothingIsStored)
+{
+    login();
+    // A SKU may have 64 characters, its picture row's SKU only 50.
+    for (const int length : {50, 51, 64}) {
+        const QString sku = QString(length, QLatin1Char('S'));
+        addProduct(sku, region, 1, 1, {.name = QStringLiteral("Long")});
+        pointDetail(sku);
+        DialogResponder answers;
+        edit(
+            [&](TdlgProductEdit& e) {
+                load(e, pictureFile(400, 300), answers, length > 50);
+                return 2;
+            },
+            false, &answers);
+        EXPECT_EQ(answers.pending(), 0) << length;
+        const int rows = tdb().scalar("SELECT COUNT(*) FROM jos_zuk_pictures WHERE sku = ?", {sku}).toInt();
+        if (length <= 50) {
+            EXPECT_EQ(rows, 1);
+            EXPECT_EQ(stored(sku).size(), QSize(400, 300));
+        } else {
+            EXPECT_EQ(rows, 0) << length;
+            EXPECT_TRUE(answers.texts().contains(QString::fromLatin1(catalogue::PictureSkuTooLongMessage)))
+                << answers.texts().join('|').toStdString();
+        }
+    }
 }
 
 TEST_F(ProductPicture, ANewProductClosedWithoutSavingIsRemovedAgainWithItsPicture)

@@ -3,6 +3,8 @@
 #include "catalogue/core/RegionProductRows.h"
 
 #include "ProductListFixture.h"
+#include "catalogue/core/NewProductCreation.h"
+#include "catalogue/core/ProductPicture.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
 
@@ -173,6 +175,48 @@ TEST_F(RegionProductRowsTest, ARowOfTheSkuInTheRegionStopsIt)
         press.commit(); // the caller's transaction is still usable
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), 1);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price")), prices);
+    }
+}
+
+TEST_F(RegionProductRowsTest, ASkuTooLongForThePictureRowIsRefusedBeforeAnythingIsWritten)
+{
+    addCategory(QStringLiteral("First"), north);
+    const struct
+    {
+        int length;
+        bool picture;
+        bool written;
+    } cases[] = {{50, true, true}, {51, true, false}, {64, true, false}, {64, false, true}};
+    for (const auto& c : cases) {
+        fixture().exec(QStringLiteral("DELETE FROM jos_vm_product"));
+        fixture().exec(QStringLiteral("DELETE FROM jos_zuk_pictures"));
+        RegionProductRows rows = rowsFor(north);
+        rows.sku = QString(c.length, QLatin1Char('S'));
+        if (c.picture)
+            rows.picture = QByteArray("jpeg");
+        if (c.written)
+            EXPECT_EQ(writeRegionProductRows(*conn, rows).outcome, RegionProductWritten::Outcome::Created)
+                << c.length;
+        else
+            EXPECT_THROW(writeRegionProductRows(*conn, rows), PictureSkuTooLong) << c.length;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), c.written ? 1 : 0)
+            << c.length;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_zuk_pictures")),
+                  c.written && c.picture ? 1 : 0);
+    }
+    // The new-product press says so before it starts.
+    for (const int length : {50, 51}) {
+        fixture().exec(QStringLiteral("DELETE FROM jos_vm_product"));
+        fixture().exec(QStringLiteral("DELETE FROM jos_zuk_pictures"));
+        NewProductRequest press;
+        press.actingRole = QStringLiteral("Shop Administrator");
+        press.sku = QString(length, QLatin1Char('N'));
+        press.regions = {north, south};
+        press.now = now;
+        EXPECT_EQ(createNewProduct(*conn, press).outcome, length > NewSkuMaxLength
+                                                              ? NewProductResult::Outcome::TooLong
+                                                              : NewProductResult::Outcome::Created);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), length > 50 ? 0 : 2);
     }
 }
 

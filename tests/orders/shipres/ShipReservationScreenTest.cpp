@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace zuk::test {
 namespace {
@@ -158,6 +159,25 @@ TEST_F(ShipReservationScreen, ShippingStoresTheEditsAndClosesTheTab)
     EXPECT_EQ(data->QryOrderLines.field(QStringLiteral("order_status")).asString(), QStringLiteral("P"));
     settle();
     EXPECT_FALSE(tabs->ExistTab(QStringLiteral("Overview")));
+}
+
+TEST_F(ShipReservationScreen, TheAddresseeStopsAtTheCompanyColumnsWidth)
+{
+    TfrmShipReservation& s = openOn(orderId);
+    s.cxDBTextEdit1->setFocus();
+    s.cxDBTextEdit1->selectAll();
+    // One more than the 64 of the order address's company: the last key does nothing.
+    QTest::keyClicks(s.cxDBTextEdit1, QString(64, QLatin1Char('c')) + QLatin1Char('x'));
+    EXPECT_EQ(s.cxDBTextEdit1->text(), QString(64, QLatin1Char('c')));
+    DialogResponder responder;
+    responder.expect(QString(), 1);
+    s.btnShip->click();
+    EXPECT_EQ(responder.pending(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT company FROM jos_vm_order_user_info WHERE order_id = ? AND "
+                                         "address_type = 'ST'"),
+                          {orderId})
+                  .toString(),
+              QString(64, QLatin1Char('c')));
 }
 
 TEST_F(ShipReservationScreen, KeepAsReservationWritesNothing)

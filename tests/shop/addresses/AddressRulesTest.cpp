@@ -94,13 +94,16 @@ TEST(AddressKontakt, JoinsTheTrimmedNamesBySingleBlanks)
         {"", "van", "", "van"},
         {"", "", "", ""},
         {QString(), QString(), "Berg", "Berg"},
-        {QString(32, 'f'), QString(32, 'm'), QString(32, 'l'),
-         QString(32, 'f') + ' ' + QString(32, 'm') + ' ' + QString(32, 'l')},
+        // The column holds 60: the joined names are cut there, and a blank left at the end goes too.
+        {QString(30, 'f'), QString(29, 'm'), "", QString(30, 'f') + ' ' + QString(29, 'm')},
+        {QString(30, 'f'), QString(29, 'm'), "l", QString(30, 'f') + ' ' + QString(29, 'm')},
+        {QString(32, 'f'), QString(32, 'm'), QString(32, 'l'), QString(32, 'f') + ' ' + QString(27, 'm')},
+        {QString(30, 'f'), QString(28, 'm'), "llll", QString(30, 'f') + ' ' + QString(28, 'm')},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AddressRules::kontakt(c.first, c.middle, c.last), c.expected)
             << c.first.toStdString() << "|" << c.middle.toStdString() << "|" << c.last.toStdString();
-    EXPECT_EQ(AddressRules::kontakt(QString(40, 'f'), QString(40, 'm'), QString(40, 'l')).size(), 98);
+    EXPECT_EQ(AddressRules::kontakt(QString(40, 'f'), QString(40, 'm'), QString(40, 'l')).size(), 60);
 }
 
 TEST(AddressWidths, CapCountsCharactersAndKeepsPairsWhole)
@@ -193,6 +196,84 @@ TEST_F(AddressSaveTest, NewAddressIsWrittenOnlyOnSaveWithAllItsColumns)
     EXPECT_EQ(r[18].toString(), ""); // an empty row is an empty text, not NULL
     EXPECT_FALSE(r[18].isNull());
     EXPECT_EQ(countRows(), 1);
+}
+
+TEST_F(AddressSaveTest, EveryFieldBeyondItsColumnIsRefusedByNameNeverCut)
+{
+    const int u = addUser("u", "pw", "Shopper", 3);
+    const QDateTime now(QDate(2026, 7, 1), QTime(14, 0), Qt::LocalTime);
+    const std::pair<AddressField, const char*> labels[] = {
+        {AddressField::Reference, "Reference"},
+        {AddressField::Company, "Company"},
+        {AddressField::Title, "Title"},
+        {AddressField::LastName, "Last name"},
+        {AddressField::FirstName, "First name"},
+        {AddressField::MiddleName, "Middle name"},
+        {AddressField::Address1, "Address"},
+        {AddressField::Address2, "Address 2"},
+        {AddressField::Zip, "Zip"},
+        {AddressField::City, "City"},
+        {AddressField::Country, "Country"},
+        {AddressField::Phone, "Phone"},
+        {AddressField::Fax, "Fax"},
+        {AddressField::Email, "E-mail"},
+        {AddressField::Vat, "VAT number"},
+        {AddressField::SenderComment, "Sender comment"},
+    };
+    const QString id = AddressRules::insertNew(*connection, complete(), u, 3, now);
+    for (const auto& [field, label] : labels) {
+        const int width = AddressRules::width(field);
+        for (const int length : {width + 1, 300, 10000}) {
+            AddressEntry e = complete();
+            e.setValue(field, QString(length, 'x'));
+            const auto refused = [&](const std::function<void()>& write, const char* how) {
+                try {
+                    write();
+                    ADD_FAILURE() << label << " of " << length << " accepted by " << how;
+                } catch (const AddressError& error) {
+                    EXPECT_TRUE(
+                        error.message().startsWith(QLatin1String(label) + QLatin1String(" is too long")))
+                        << qPrintable(error.message());
+                }
+            };
+            refused([&] { AddressRules::insertNew(*connection, e, u, 3, now); }, "a new address");
+            refused([&] { AddressRules::saveEdited(*connection, stored(id), e, now); }, "an edit");
+        }
+        // Its full width is stored as it is.
+        AddressEntry full = complete();
+        full.setValue(field, QString(width, 'w'));
+        ASSERT_TRUE(AddressRules::saveEdited(*connection, stored(id), full, now)) << label;
+        EXPECT_EQ(row(id, AddressRules::column(field)).value(0).toString(), QString(width, 'w')) << label;
+    }
+    EXPECT_EQ(countRows(), 1);
+}
+
+TEST_F(AddressSaveTest, ContactNameIsCutToItsColumn)
+{
+    const int u = addUser("u", "pw", "Shopper", 3);
+    const QDateTime now(QDate(2026, 7, 1), QTime(14, 0), Qt::LocalTime);
+    const struct
+    {
+        QString first, middle, last, kontakt;
+    } cases[] = {
+        {QString(32, 'f'), "", QString(27, 'l'), QString(32, 'f') + ' ' + QString(27, 'l')}, // 60
+        {QString(32, 'f'), "", QString(28, 'l'), QString(32, 'f') + ' ' + QString(27, 'l')}, // 61
+        {QString(32, 'f'), QString(32, 'm'), QString(32, 'l'), QString(32, 'f') + ' ' + QString(27, 'm')},
+    };
+    for (const auto& c : cases) {
+        AddressEntry e = complete();
+        e.firstName = c.first;
+        e.middleName = c.middle;
+        e.lastName = c.last;
+        const QString id = AddressRules::insertNew(*connection, e, u, 3, now);
+        EXPECT_EQ(row(id, "kontakt").value(0).toString(), c.kontakt);
+        // Editing the names rebuilds it the same way.
+        e.firstName = QString(32, 'g');
+        AddressRules::saveEdited(*connection, stored(id), e, now);
+        EXPECT_EQ(row(id, "kontakt").value(0).toString(),
+                  AddressRules::kontakt(e.firstName, c.middle, c.last));
+        EXPECT_LE(row(id, "kontakt").value(0).toString().size(), 60);
+    }
 }
 
 TEST_F(AddressSaveTest, EditingKeepsTheOneTimeMarkUnlessTheBoxIsChanged)

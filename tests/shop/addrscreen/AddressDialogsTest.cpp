@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 using namespace zuk;
 using shop::AddressField;
@@ -156,6 +157,26 @@ TEST_F(AddrScreenFixture, NewThenCancelWritesNothingAndEditorsAreCapped)
     });
     EXPECT_EQ(ShowNewAddressDialog(&book, true), mrCancel);
     EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(AddrScreenFixture, SenderCommentStopsAtItsColumnAndIsSavedWhole)
+{
+    TfrmAddresses& book = openBook();
+    DialogResponder responder;
+    responder.expect(QStringLiteral("dlgNewAddress"), [&](QDialog& dialog) {
+        auto& d = static_cast<TdlgNewAddress&>(dialog);
+        fill(d, kComplete);
+        d.GridSenderComment->setFocus();
+        d.GridSenderComment->clear();
+        // A long text pasted in: the memo keeps the column's 200 characters, as the line edits do.
+        d.GridSenderComment->insertPlainText(QString(199, QLatin1Char('s')) + QStringLiteral("tu"));
+        EXPECT_EQ(d.GridSenderComment->toPlainText(), QString(199, QLatin1Char('s')) + QLatin1Char('t'));
+        return DialogResponder::clickButton(d, QStringLiteral("cxButton1"));
+    });
+    book.btnNewAddressClick();
+    EXPECT_EQ(responder.pending(), 0);
+    EXPECT_EQ(tdb().scalar(QStringLiteral("SELECT sendercomment FROM jos_vm_user_info")).toString(),
+              QString(199, QLatin1Char('s')) + QLatin1Char('t'));
 }
 
 TEST_F(AddrScreenFixture, EditingKeepsAOneTimeAddressOneTimeUnlessTheBoxIsTicked)

@@ -221,31 +221,35 @@ TEST_F(CheckoutTest, AnEmptyCompanyTakesTheContactName)
     {
         const char* what;
         QString companySql; // SQL value for the delivery address's company
-        QString stored;     // company|last|first|middle on the order
+        QString first, middle, last;
+        QString stored; // company|last|first|middle on the order
     };
+    const QString f32(32, QLatin1Char('f')), m32(32, QLatin1Char('m')), l31(31, QLatin1Char('l'));
     const Case cases[] = {
-        {"empty company", QStringLiteral("''"), QStringLiteral("Jan van Dijk|||")},
-        {"NULL company", QStringLiteral("NULL"), QStringLiteral("NULL|Dijk|Jan|van")},
-        {"a company", QStringLiteral("'Acme'"), QStringLiteral("Acme|Dijk|Jan|van")},
-        // Three full-width names and their two blanks fill the order's company column exactly.
-        {"full-width names", QStringLiteral("''"),
-         QString(32, QLatin1Char('f')) + ' ' + QString(32, QLatin1Char('m')) + ' ' +
-             QString(32, QLatin1Char('l')) + "|||"},
+        {"empty company", "''", "Jan", "van", "Dijk", "Jan van Dijk|||"},
+        {"NULL company", "NULL", "Jan", "van", "Dijk", "NULL|Dijk|Jan|van"},
+        {"a company", "'Acme'", "Jan", "van", "Dijk", "Acme|Dijk|Jan|van"},
+        // The company column holds 64: the joined name up to there, cut beyond (not refused: it is
+        // the addressee line of an order that must go out), without a blank left at the end.
+        {"names of 64", "''", f32, "", l31, f32 + ' ' + l31 + "|||"},
+        {"names of 65", "''", f32, "", l31 + 'l', f32 + ' ' + l31 + "|||"},
+        {"full-width names", "''", f32, m32, QString(32, QLatin1Char('l')), f32 + ' ' + m32.left(31) + "|||"},
+        {"cut at a blank", "''", f32, QString(30, QLatin1Char('m')), "last",
+         f32 + ' ' + QString(30, 'm') + "|||"},
     };
     addProduct(QStringLiteral("SKU-A"), kRegion, 100, 1.0);
     for (const Case& c : cases) {
         addToCart(shopper, QStringLiteral("SKU-A"), 1);
-        const bool wide = c.stored.size() > 90;
         AddressOptions to;
-        to.firstName = wide ? QString(32, QLatin1Char('f')) : QStringLiteral("Jan");
-        to.middleName = wide ? QString(32, QLatin1Char('m')) : QStringLiteral("van");
-        to.lastName = wide ? QString(32, QLatin1Char('l')) : QStringLiteral("Dijk");
+        to.firstName = c.first;
+        to.middleName = c.middle;
+        to.lastName = c.last;
         const QString address = addAddress(shopper, kRegion, QStringLiteral("ST"), to);
         fixture().exec(QStringLiteral("UPDATE jos_vm_user_info SET company = %1 WHERE user_info_id = ?")
                            .arg(c.companySql),
                        {address});
         const ShipResult result = ship(request(address));
-        ASSERT_EQ(result.outcome, ShipOutcome::Created) << c.what;
+        ASSERT_EQ(result.outcome, ShipOutcome::Created) << c.what << ": " << result.errorDetail.toStdString();
         const auto row = fixture().rows(
             QStringLiteral("SELECT company, last_name, first_name, middle_name FROM "
                            "jos_vm_order_user_info WHERE order_id = ? AND address_type = 'ST'"),
