@@ -725,8 +725,9 @@ void TMainForm::stepMoveTitle()
 void TMainForm::stepCaptionWithRole()
 {
     // With the demonstration mark: nothing between the two steps touches the caption.
-    setWindowTitle(windowTitle() +
-                   functionCaption(m_data.qryUsers.field(QStringLiteral("Function")).asString(), editionKey()));
+    setWindowTitle(
+        windowTitle() +
+        functionCaption(m_data.qryUsers.field(QStringLiteral("Function")).asString(), editionKey()));
 }
 
 void TMainForm::stepRights()
@@ -791,7 +792,8 @@ void TMainForm::stepQuickLists()
 void TMainForm::stepOptions()
 {
     db::Query& user = m_data.qryUsers;
-    const QVariant stored = user.field(QStringLiteral("opties")).isNull() ? QVariant() : QVariant(userOptions());
+    const QVariant stored =
+        user.field(QStringLiteral("opties")).isNull() ? QVariant() : QVariant(userOptions());
     const QString opties =
         ensureUserOptions(m_data.MyConnection, user.field(QStringLiteral("id")).asInt(), stored);
     if (stored.isNull())

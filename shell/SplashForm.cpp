@@ -274,8 +274,8 @@ void TSplashForm::showLogo()
                           .arg(file, reader.errorString()));
         return;
     }
-    GenericImage->setPixmap(QPixmap::fromImage(image).scaled(LogoWidth, 150, Qt::KeepAspectRatio,
-                                                             Qt::SmoothTransformation));
+    GenericImage->setPixmap(
+        QPixmap::fromImage(image).scaled(LogoWidth, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TSplashForm::ReadRememberedLogin()

@@ -21,6 +21,7 @@
 #include "ui/GradientPanel.h"
 #include "ui/ThemedButton.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QFile>
@@ -32,9 +33,8 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -500,7 +500,7 @@ TEST_F(StartupLogin, EditionsWithALogoShowTheirOwnDrawing)
     struct Case
     {
         const char* key;
-        const char* logo; // the editions file's Logo line
+        const char* logo;  // the editions file's Logo line
         const char* shown; // the label that shows it; nullptr: none
     } cases[] = {
         {"qorshop", "builtin:qorshop", "BuiltInLogo"},
@@ -516,7 +516,8 @@ TEST_F(StartupLogin, EditionsWithALogoShowTheirOwnDrawing)
         const zuk::test::ServerAddress a = tdb().address();
         // The login screen's panel in a dark colour, as the editions with a logo have it.
         sandbox.writeEditionsSection(
-            QStringLiteral("Server = \"%1\"\nPort = %2\nPassword = \"%3\"\nLogo = %4\nColorSplash = 2105376\n")
+            QStringLiteral(
+                "Server = \"%1\"\nPort = %2\nPassword = \"%3\"\nLogo = %4\nColorSplash = 2105376\n")
                 .arg(a.host)
                 .arg(a.port)
                 .arg(a.password, QString::fromLatin1(c.logo)));
@@ -537,8 +538,8 @@ TEST_F(StartupLogin, EditionsWithALogoShowTheirOwnDrawing)
                 EXPECT_GT(light, 100);
             }
             if (!screens.isEmpty() && QLatin1String(c.key) == QLatin1String("qorshop"))
-                EXPECT_TRUE(zuk::test::saveScreenshot(s, screens + QStringLiteral("/login-qorshop.png"),
-                                                      s.size()));
+                EXPECT_TRUE(
+                    zuk::test::saveScreenshot(s, screens + QStringLiteral("/login-qorshop.png"), s.size()));
             s.btnExit->click();
         });
         TMainForm form(data, sandbox.options());

@@ -11,7 +11,6 @@
 #include "db/Field.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
-#include "shell/ButtonPictures.h"
 #include "shell/MainPictureButton.h"
 #include "shell/SplashForm.h"
 #include "shell/TfrmZUKFrame.h"
@@ -628,11 +627,11 @@ TEST(MainWindowLook, TheTitleKeepsTheEditionsColourUnlessItCannotBeRead)
         QColor wanted;
         QColor shown;
     } rows[] = {
-        {Qt::black, Qt::black, Qt::white},                         // none at all: the readable one
+        {Qt::black, Qt::black, Qt::white}, // none at all: the readable one
         {QColor(0x20, 0x20, 0x20), QColor(0x90, 0x20, 0x20), QColor(0x90, 0x20, 0x20)}, // dim, but legible
         {QColor(0x00, 0x42, 0x37), QColor(0xff, 0xd0, 0x00), QColor(0xff, 0xd0, 0x00)},
-        {Qt::white, QColor(0xff, 0xff, 0x40), Qt::black},           // yellow on white
-        {Qt::white, QColor(), Qt::black},                          // no colour given
+        {Qt::white, QColor(0xff, 0xff, 0x40), Qt::black}, // yellow on white
+        {Qt::white, QColor(), Qt::black},                 // no colour given
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.wanted.name().toStdString() + " on " + row.panel.name().toStdString());
@@ -645,8 +644,9 @@ TEST(MainWindowLook, TheTitleKeepsTheEditionsColourUnlessItCannotBeRead)
 TEST_F(MainWindowTest, RepairGivesPricesToAllTheRowsItCountsOrToNone)
 {
     zuk::test::addUser("fixer", "secret12", "Shop Administrator", north);
-    tdb().exec("INSERT INTO jos_vm_product (product_id, product_sku, product_name) VALUES (601, 'P601', 'a'), "
-               "(602, 'P602', 'b'), (603, 'P603', 'c')");
+    tdb().exec(
+        "INSERT INTO jos_vm_product (product_id, product_sku, product_name) VALUES (601, 'P601', 'a'), "
+        "(602, 'P602', 'b'), (603, 'P603', 'c')");
     // The second price row is refused by the server.
     tdb().exec("DROP TRIGGER IF EXISTS refuse_602");
     tdb().exec("CREATE TRIGGER refuse_602 BEFORE INSERT ON jos_vm_product_price FOR EACH ROW "

@@ -66,11 +66,12 @@ TEST(CustomerPictures, APictureChosenOnTheCustomerScreenIsDrawnOnTheMainWindowsB
     sandbox.setEditionKey(QStringLiteral("qorshop"));
     const ServerAddress a = zuk::test::db().address();
     // A blue panel, so that what shows through the picture is told from black and from olive.
-    sandbox.writeEditionsSection(QStringLiteral("Server = \"%1\"\nPort = %2\nPassword = \"%3\"\n"
-                                                "ColorGradientStart = 11038511\nColorGradientStop = 6303760\n")
-                                     .arg(a.host)
-                                     .arg(a.port)
-                                     .arg(a.password));
+    sandbox.writeEditionsSection(
+        QStringLiteral("Server = \"%1\"\nPort = %2\nPassword = \"%3\"\n"
+                       "ColorGradientStart = 11038511\nColorGradientStop = 6303760\n")
+            .arg(a.host)
+            .arg(a.port)
+            .arg(a.password));
     TMainData data;
     LoginScreenDriver driver(
         [](TSplashForm& s) { typeLogin(s, QStringLiteral("boss"), QStringLiteral("secret12")); });
@@ -113,7 +114,8 @@ TEST(CustomerPictures, APictureChosenOnTheCustomerScreenIsDrawnOnTheMainWindowsB
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(f.PageControl->count(), 0);
     const QByteArray stored =
-        zuk::test::db().scalar(QStringLiteral("SELECT ShopButtonPicture FROM jos_zuk_parameters WHERE ID = ?"), {north})
+        zuk::test::db()
+            .scalar(QStringLiteral("SELECT ShopButtonPicture FROM jos_zuk_parameters WHERE ID = ?"), {north})
             .toByteArray();
     EXPECT_TRUE(stored.startsWith("BM")) << "the column holds bitmap data";
 

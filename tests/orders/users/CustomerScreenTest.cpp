@@ -188,15 +188,16 @@ TEST_F(CustomerScreenTest, PictureFromAFileIsStoredInTheFormItsReadersTakeAndDel
         const char* magic; // how the stored data begins
         QColor band;       // the see-through band as stored
     } rows[] = {
-        {"Logo", "\xFF\xD8", Qt::white}, // a JPEG on the reports' white
+        {"Logo", "\xFF\xD8", Qt::white},                       // a JPEG on the reports' white
         {"ShopButtonPicture", "BM", QColor(0x80, 0x80, 0x00)}, // a bitmap, see-through in olive
         {"HotShopButton", "BM", QColor(0x80, 0x80, 0x00)},
         {"OrderButtonPicture", "BM", QColor(0x80, 0x80, 0x00)},
     };
     const auto stored = [&](const char* field) {
         return fixture()
-            .scalar(QStringLiteral("SELECT %1 FROM jos_zuk_parameters WHERE ID = ?").arg(QLatin1String(field)),
-                    {settingsId()})
+            .scalar(
+                QStringLiteral("SELECT %1 FROM jos_zuk_parameters WHERE ID = ?").arg(QLatin1String(field)),
+                {settingsId()})
             .toByteArray();
     };
     for (const Row& row : rows) {
