@@ -6,6 +6,7 @@
 #include "orders/RecordGridModel.h"
 #include "orders/core/AdminError.h"
 #include "orders/core/CustomerAdmin.h"
+#include "shell/ButtonPictures.h"
 #include "shell/Codes.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -24,8 +25,10 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QPainter>
 #include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -273,23 +276,49 @@ void TfrmCustomer::btnAddCustomerClick()
                       QString::fromLatin1(orders::NewCustomerMadeMessage));
 }
 
+namespace {
+
+// The logo goes into reports and mails as a JPEG; see-through parts become the paper's white.
+QByteArray logoData(const QImage& image)
+{
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, image);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(80);
+    if (!writer.write(flat))
+        return {};
+    return bytes;
+}
+
+} // namespace
+
 bool TfrmCustomer::loadPicture(int row, const QString& fileName)
 {
-    if (!m_mayEdit)
+    if (!m_mayEdit || !CustomerDetailsModel->isPictureRow(row))
         return false;
     QImageReader reader(fileName);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull())
         return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(80);
-    if (!writer.write(image))
+    // Each column in the form its readers take: the main window reads the buttons' bitmaps.
+    const QByteArray bytes = isButtonPictureColumn(CustomerDetailsModel->records().at(row).field)
+                                 ? buttonPictureData(image)
+                                 : logoData(image);
+    if (bytes.isEmpty())
         return false;
     return CustomerDetailsModel->setPicture(row, bytes);
+}
+
+bool TfrmCustomer::clearPicture(int row)
+{
+    if (!m_mayEdit || !CustomerDetailsModel->isPictureRow(row))
+        return false;
+    return CustomerDetailsModel->setPicture(row, QByteArray());
 }
 
 void TfrmCustomer::choosePicture(int row)
@@ -320,6 +349,15 @@ void TfrmCustomer::TabSheetClosing(QObject*, bool& allowChange)
 
 bool TfrmCustomer::eventFilter(QObject* watched, QEvent* event)
 {
+    // Delete (or Backspace) on a picture row takes its picture away.
+    if (watched == CustomerDetails && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int row = CustomerDetails->currentIndex().row();
+        if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && CustomerDetailsModel->isPictureRow(row)) {
+            clearPicture(row);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         QTimer::singleShot(0, this, [this, watched] {
             QWidget* now = QApplication::focusWidget();

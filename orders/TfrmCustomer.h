@@ -43,8 +43,12 @@ public:
     void btnAddCustomerClick();
     void btnAddRegionClick() {}
 
-    // A picture row gets the picture of the file, stored as JPEG; false when it is no picture.
+    // A picture row gets the picture of the file; false when it is no picture. Button pictures are
+    // stored as bitmaps with their see-through parts in the buttons' transparent colour, the logo
+    // as JPEG.
     bool loadPicture(int row, const QString& fileName);
+    // A picture row loses its picture (the column becomes NULL); written when the grid is left.
+    bool clearPicture(int row);
 
     bool mayEdit() const { return m_mayEdit; }
 

@@ -2,7 +2,9 @@
 
 #include "db/Dataset.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 
 namespace zuk {
 
@@ -24,12 +26,24 @@ const QList<PictureButtonSpec>& pictureButtons()
     return buttons;
 }
 
-QPixmap bitmapPicture(const QByteArray& data)
+bool isButtonPictureColumn(const QString& field)
+{
+    if (field.compare(QLatin1String("OrderButtonPicture"), Qt::CaseInsensitive) == 0)
+        return true;
+    for (const PictureButtonSpec& spec : pictureButtons()) {
+        if (field.compare(spec.normalField, Qt::CaseInsensitive) == 0 ||
+            field.compare(spec.hotField, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QPixmap buttonPicture(const QByteArray& data)
 {
     if (data.isEmpty())
         return {};
     QImage image;
-    if (!image.loadFromData(data, "BMP"))
+    if (!image.loadFromData(data))
         return {};
     return QPixmap::fromImage(image);
 }
@@ -38,7 +52,30 @@ QPixmap settingsPicture(db::Dataset& parameters, const QString& field)
 {
     if (!parameters.isOpen() || parameters.isEmpty() || !parameters.hasField(field))
         return {};
-    return bitmapPicture(parameters.value(field).toByteArray());
+    return buttonPicture(parameters.value(field).toByteArray());
+}
+
+QByteArray buttonPictureData(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    // A bitmap has no alpha: the see-through parts take the colour the buttons leave out.
+    QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    QImage flat(source.size(), QImage::Format_RGB32);
+    const QRgb key = PictureTransparentColor.rgb();
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(flat.scanLine(y));
+        for (int x = 0; x < source.width(); ++x)
+            out[x] = qAlpha(in[x]) < 128 ? key : (in[x] | 0xff000000u);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
+    if (!writer.write(flat))
+        return {};
+    return bytes;
 }
 
 } // namespace zuk

@@ -1,8 +1,8 @@
 #pragma once
 
 // The main window's picture buttons and the settings columns their pictures come from. The columns
-// hold Windows bitmap data as stored; a column that is empty or not a readable bitmap gives no
-// picture and leaves the button's own.
+// hold Windows bitmap data, where the transparent colour marks the see-through parts; a column that
+// is empty or holds no readable picture gives no picture and leaves the button's own.
 
 #include <QByteArray>
 #include <QColor>
@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+
+class QImage;
 
 namespace db {
 class Dataset;
@@ -34,9 +36,18 @@ const QList<PictureButtonSpec>& pictureButtons();
 // The pictures' transparent colour (olive).
 inline const QColor PictureTransparentColor{0x80, 0x80, 0x00};
 
-// Bitmap data of a settings column as a picture; null for empty or unreadable data.
-QPixmap bitmapPicture(const QByteArray& data);
+// The settings columns that hold button pictures: the buttons' normal and hot columns and the old
+// products picture (OrderButtonPicture).
+bool isButtonPictureColumn(const QString& field);
+
+// Stored picture data as a picture; null for empty or unreadable data. Bitmaps are what the columns
+// hold, but any format Qt reads is taken, so that a picture stored in another form still shows.
+QPixmap buttonPicture(const QByteArray& data);
 // The column of the current row of the settings dataset; null when the column is missing or empty.
 QPixmap settingsPicture(db::Dataset& parameters, const QString& field);
+
+// A picture in the columns' form: Windows bitmap data, its see-through parts (alpha under one half)
+// in the transparent colour, the rest opaque. Empty for a null picture.
+QByteArray buttonPictureData(const QImage& image);
 
 } // namespace zuk

@@ -30,13 +30,14 @@ ConnectionTarget resolveConnection(const QString& editionKey, const ConnectionSe
     return t;
 }
 
-ConnectionTarget fallbackTarget(const ConnectionTarget& failed, const QString& fallbackHost)
+ConnectionTarget fallbackTarget(const ConnectionTarget& failed, const QString& fallbackHost, int usualPort,
+                                int fallbackPort)
 {
     ConnectionTarget t = failed;
-    if (failed.port == 443) {
-        t.port = 3306;
+    if (failed.port == fallbackPort) {
+        t.port = usualPort;
     } else {
-        t.port = 443;
+        t.port = fallbackPort;
         t.host = fallbackHost;
     }
     return t;

@@ -24,8 +24,9 @@ struct ConnectionTarget
 ConnectionTarget resolveConnection(const QString& editionKey, const ConnectionSettings& settings,
                                    bool debugSwitch, const QString& localAddress, const QString& cipherKey);
 
-// The second attempt after a failed first one: a target on port 443 retries its own server on
-// 3306; any other goes to the fall-back host on 443.
-ConnectionTarget fallbackTarget(const ConnectionTarget& failed, const QString& fallbackHost);
+// The second attempt after a failed first one: a target on the fall-back port (443) retries its own
+// server on the usual port (3306); any other goes to the fall-back host on the fall-back port.
+ConnectionTarget fallbackTarget(const ConnectionTarget& failed, const QString& fallbackHost,
+                                int usualPort = 3306, int fallbackPort = 443);
 
 } // namespace zuk

@@ -46,12 +46,13 @@ EditionConnectionResult connectForEdition(db::Connection& connection, const Edit
 
     if (!connection.isOpen()) {
         db::ConnectionSettings s = connection.settings();
-        if (s.port == static_cast<unsigned>(request.fallbackPort)) {
-            s.port = static_cast<unsigned>(request.usualPort);
-        } else {
-            s.port = static_cast<unsigned>(request.fallbackPort);
-            s.host = request.fallbackHost;
-        }
+        ConnectionTarget failed;
+        failed.host = s.host;
+        failed.port = static_cast<int>(s.port);
+        const ConnectionTarget next =
+            fallbackTarget(failed, request.fallbackHost, request.usualPort, request.fallbackPort);
+        s.host = next.host;
+        s.port = static_cast<unsigned>(next.port);
         connection.setSettings(s);
         result.fellBack = true;
         try {

@@ -1,6 +1,8 @@
 #include "shell/MainForm.h"
 
+#include "db/Command.h"
 #include "db/Field.h"
+#include "db/Transaction.h"
 #include "shell/ButtonPictures.h"
 #include "shell/Codes.h"
 #include "shell/EditionConnection.h"
@@ -8,6 +10,7 @@
 #include "shell/MainData.h"
 #include "shell/MainMenuTable.h"
 #include "shell/MainPictureButton.h"
+#include "shell/OptionsRules.h"
 #include "shell/ProgramInfo.h"
 #include "shell/RememberedLogin.h"
 #include "shell/Rights.h"
@@ -146,6 +149,15 @@ MainPictureButton::Symbol symbolOf(const QString& name)
 
 } // namespace
 
+QColor titleColor(const QColor& wanted, const ui::GradientPanel& panel)
+{
+    // Black on black and the like cannot be read at all; any other colour is the edition's choice.
+    constexpr double Unreadable = 1.5;
+    if (wanted.isValid() && panel.contrastWith(wanted) >= Unreadable)
+        return wanted;
+    return panel.readableTextColor();
+}
+
 void TMainForm::buildWindow()
 {
     resize(1240, 768);
@@ -166,8 +178,8 @@ void TMainForm::buildWindow()
 
     RegionLabel = new QLabel(QStringLiteral("Region :"), m_panel);
     RegionLabel->setObjectName(QStringLiteral("RegionLabel"));
-    RegionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    RegionLabel->resize(66, 24);
+    RegionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    RegionLabel->resize(50, 24);
     RegionSelected = new QComboBox(m_panel);
     RegionSelected->setObjectName(QStringLiteral("RegionSelected"));
     RegionSelected->setMaxVisibleItems(20);
@@ -434,7 +446,6 @@ void TMainForm::InitializeApplication()
     stepMoveTitle();
     stepCaptionWithRole();
     stepRights();
-    stepDemonstrationCaption();
     stepParametersNotEmpty();
     stepScopeList();
     stepUserRegion();
@@ -508,11 +519,7 @@ void TMainForm::applyLook()
     applyGradient(*m_panel, m_look);
     m_panel->setAutoTextColor(false);
     QPalette p = lblProgram->palette();
-    const QColor title = toQColor(m_look.programTitleColor, p);
-    // Without a title colour the labels take the colour that reads on the panel's gradient.
-    const QColor readable = m_panel->readableTextColor();
-    const bool readsOnPanel = title.isValid() && qAbs(title.lightness() - readable.lightness()) < 128;
-    p.setColor(QPalette::WindowText, readsOnPanel ? title : readable);
+    p.setColor(QPalette::WindowText, titleColor(toQColor(m_look.programTitleColor, p), *m_panel));
     lblProgram->setPalette(p);
     QPalette regionPalette = RegionLabel->palette();
     regionPalette.setColor(QPalette::WindowText, m_panel->readableTextColor());
@@ -707,26 +714,25 @@ void TMainForm::stepButtonPictures()
 
 void TMainForm::stepMoveTitle()
 {
-    if (movesTitleAfterLogin(editionKey()))
-        lblProgram->move(350, lblProgram->y());
+    if (!movesTitleAfterLogin(editionKey()))
+        return;
+    // It stays there until the window is resized: showing the window is no resize of it.
+    m_titleHeld = true;
+    lblProgram->move(350, lblProgram->y());
 }
 
 void TMainForm::stepCaptionWithRole()
 {
-    setWindowTitle(windowTitle() + QStringLiteral("      function : ") +
-                   m_data.qryUsers.field(QStringLiteral("Function")).asString());
+    // With the demonstration mark: nothing between the two steps touches the caption.
+    setWindowTitle(
+        windowTitle() +
+        functionCaption(m_data.qryUsers.field(QStringLiteral("Function")).asString(), editionKey()));
 }
 
 void TMainForm::stepRights()
 {
     m_function = m_data.qryUsers.field(QStringLiteral("Function")).asString();
     applyRights();
-}
-
-void TMainForm::stepDemonstrationCaption()
-{
-    if (marksDemonstrationCaption(editionKey()))
-        setWindowTitle(windowTitle() + QStringLiteral(" -   Demonstration-database    - "));
 }
 
 void TMainForm::stepParametersNotEmpty()
@@ -749,6 +755,7 @@ void TMainForm::stepScopeList()
     const ScopeStart start =
         buildScope(scopeUserFrom(m_data.qryUsers), regionsFrom(m_data.dbCountry), editionKey());
     RegionLabel->setText(scopeLabel(editionKey()));
+    FormResize();
     RegionSelected->clear();
     RegionSelected->addItems(start.entries);
     RegionSelected->setCurrentIndex(start.entries.isEmpty() ? -1 : 0);
@@ -785,12 +792,12 @@ void TMainForm::stepQuickLists()
 void TMainForm::stepOptions()
 {
     db::Query& user = m_data.qryUsers;
-    if (user.field(QStringLiteral("opties")).isNull()) {
-        user.edit();
-        user.setValue(QStringLiteral("opties"), QStringLiteral("0100000000"));
-        user.post();
-    }
-    const QString opties = userOptions();
+    const QVariant stored =
+        user.field(QStringLiteral("opties")).isNull() ? QVariant() : QVariant(userOptions());
+    const QString opties =
+        ensureUserOptions(m_data.MyConnection, user.field(QStringLiteral("id")).asInt(), stored);
+    if (stored.isNull())
+        user.refreshRecord(); // the row shows the flags just written
     m_menuByOptions = hasMainMenu(m_function, opties);
     setMainMenuShown(m_menuByOptions);
     setTabsShown(showsTabs(opties));
@@ -902,7 +909,23 @@ void TMainForm::setTabsShown(bool shown)
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    if (isVisible() && event->oldSize().isValid() && event->oldSize() != event->size())
+        m_titleHeld = false;
     FormResize();
+}
+
+void TMainForm::placeRegionLabel(int left, int top)
+{
+    // The label fills the room up to the chooser; a long caption takes a smaller font to fit it.
+    const int room = qMax(40, RegionSelected->x() - left - 2);
+    QFont f = RegionLabel->font();
+    for (int size = 14; size >= 9; --size) {
+        f.setPixelSize(size);
+        if (QFontMetrics(f).horizontalAdvance(RegionLabel->text()) <= room)
+            break;
+    }
+    RegionLabel->setFont(f);
+    RegionLabel->setGeometry(left, top + 1, room, 24);
 }
 
 void TMainForm::FormResize()
@@ -933,7 +956,7 @@ void TMainForm::FormResize()
         title.setPixelSize(m_look.programTitleFontSize.value_or(18));
         lblProgram->setFont(title);
         lblProgram->adjustSize();
-        lblProgram->move(cx - 50 - 10 * int(lblProgram->text().size()), 20);
+        lblProgram->move(m_titleHeld ? 350 : cx - 50 - 10 * int(lblProgram->text().size()), 20);
     }
 
     btnShop->setGeometry(cx - 205, cy - 231, 200, 200);
@@ -958,11 +981,12 @@ void TMainForm::FormResize()
     }
 
     if (w >= 1000) {
+        // Anchored right, 50 pixels before the chooser; the customer editions' label 20 further left.
         RegionSelected->move(m_panel->width() - RegionSelected->width() - 20, 50);
-        RegionLabel->move(RegionSelected->x() - RegionLabel->width() - 6, 50 + 1);
+        placeRegionLabel(RegionSelected->x() - 50 - (m_look.customerScope ? 20 : 0), 50);
     } else {
-        RegionLabel->move(cx - 110 - RegionLabel->width() + 50, cy + 205);
         RegionSelected->move(cx - 55, cy + 205);
+        placeRegionLabel(cx - 110, cy + 205);
     }
 
     // Narrow windows leave out categories and users; the role may have hidden them already.
@@ -1065,18 +1089,21 @@ void TMainForm::RepopulateContacts1Click()
     m_data.RepopulateContactScript1.execute();
     m_data.RepopulateContactScript2.execute();
     m_data.qryPriceless.close();
-    m_data.qryPriceless.open();
-    const int count = m_data.qryPriceless.recordCount();
-    // One statement appends a price row of 0 for each of them.
-    db::Command insert(m_data.MyConnection);
-    insert.setSQL(
-        QStringLiteral("INSERT INTO jos_vm_product_price (product_id, product_price) SELECT "
-                       "jos_vm_product.product_id, 0 FROM "
-                       "jos_vm_product LEFT JOIN jos_vm_product_price ON (jos_vm_product.product_id = "
-                       "jos_vm_product_price.product_id) WHERE jos_vm_product_price.product_id IS NULL"));
-    if (count != 0)
-        insert.execute();
-    m_data.qryPriceless.close();
+    // The rows counted are the rows given a price, all of them or none.
+    int count = 0;
+    {
+        db::Transaction transaction(m_data.MyConnection);
+        m_data.qryPriceless.open();
+        db::Command insert(m_data.MyConnection);
+        insert.setSQL(QStringLiteral(
+            "INSERT INTO jos_vm_product_price (product_id, product_price) VALUES (:product_id, 0)"));
+        const int id = m_data.qryPriceless.fieldIndex(QStringLiteral("product_id"));
+        for (int row = 0; row < m_data.qryPriceless.recordCount(); ++row)
+            insert.execute({{QStringLiteral("product_id"), m_data.qryPriceless.valueAt(row, id)}});
+        count = m_data.qryPriceless.recordCount();
+        m_data.qryPriceless.close();
+        transaction.commit();
+    }
     const QString title = QString::fromLatin1(ApplicationTitle);
     if (count != 0)
         ui::runMessageBox(this, QMessageBox::NoIcon, title,

@@ -266,9 +266,8 @@ private:
     void stepCustomerRegion();       // 24
     void stepButtonPictures();       // 25
     void stepMoveTitle();            // 26
-    void stepCaptionWithRole();      // 27
+    void stepCaptionWithRole();      // 27, 29
     void stepRights();               // 28
-    void stepDemonstrationCaption(); // 29
     void stepParametersNotEmpty();   // 30
     void stepScopeList();            // 31
     void stepUserRegion();           // 32
@@ -284,6 +283,7 @@ private:
     void buildStatusBar();
     void applyLook();
     void locateParametersRow(int id);
+    void placeRegionLabel(int left, int top);
     void loadButtonPictures(bool atLogin);
     void applyRights();
     void updateClock();
@@ -319,6 +319,7 @@ private:
     QString m_scopeCaption;      // the caption's scope part at login
     bool m_menuByOptions = true; // the options and the role leave the main menu
     bool m_smallWindow = false;  // narrower than 700 pixels
+    bool m_titleHeld = false;    // the title stays where login put it until the next resize
     bool m_insertMode = true;
     quint64 m_insertTimestamp = 0;
     bool m_closing = false; // the window may close now
@@ -329,6 +330,10 @@ private:
 extern TMainForm* MainForm;
 // The waiting notice, made hidden by the program entry after the main window (null until then).
 extern TdlgPatience* dlgPatience;
+
+// The title label's colour on the main window's panel: the look's colour, unless it cannot be read
+// there at all (contrast under 1.5 : 1); then black or white, whichever reads.
+QColor titleColor(const QColor& wanted, const ui::GradientPanel& panel);
 
 // The first page of the failure path's message, its lines in order.
 QString connectionFailureMessage();

@@ -27,21 +27,23 @@ void MainPictureButton::setFaceColors(const QColor& tile, const QColor& hotTile,
 
 void MainPictureButton::paintEvent(QPaintEvent* event)
 {
-    if (!normalPicture().isNull()) {
+    const bool hot = isHot() && isEnabled();
+    const QPixmap& picture = hot && !hotPicture().isNull() ? hotPicture() : normalPicture();
+    if (!picture.isNull()) {
         if (isEnabled()) {
             ui::PictureButton::paintEvent(event);
             return;
         }
         QPainter painter(this);
         painter.setOpacity(0.4);
-        painter.drawPixmap(rect(), normalPicture());
+        painter.drawPixmap(rect(), picture);
         return;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         painter.setOpacity(0.4);
-    paintFace(painter, isHot() && isEnabled());
+    paintFace(painter, hot);
 }
 
 void MainPictureButton::paintFace(QPainter& painter, bool hot) const
@@ -63,12 +65,17 @@ void MainPictureButton::paintFace(QPainter& painter, bool hot) const
     painter.setPen(QPen(tile.darker(140), 1));
     painter.drawPath(shape);
 
+    // The face carries the caption: once the caption is cleared, the symbol alone fills the tile.
+    const QString caption = QString(text()).remove(QLatin1Char('&'));
     const bool large = r.height() > 150;
-    const qreal textHeight = large ? 40 : 24;
-    const qreal side = qMin(r.width(), r.height() - textHeight) * 0.62;
-    const QRectF symbolBox(r.center().x() - side / 2, r.top() + (r.height() - textHeight - side) / 2 + 4,
-                           side, side);
+    const qreal textHeight = caption.isEmpty() ? 0 : (large ? 40 : 24);
+    const qreal side = qMin(r.width(), r.height() - textHeight) * (caption.isEmpty() ? 0.66 : 0.62);
+    const QRectF symbolBox(r.center().x() - side / 2,
+                           r.top() + (r.height() - textHeight - side) / 2 + (caption.isEmpty() ? 0 : 4), side,
+                           side);
     paintSymbol(painter, symbolBox, ink);
+    if (caption.isEmpty())
+        return;
 
     QFont f = font();
     f.setBold(true);
@@ -76,7 +83,7 @@ void MainPictureButton::paintFace(QPainter& painter, bool hot) const
     painter.setFont(f);
     painter.setPen(ink);
     const QRectF textBox(r.left() + 4, r.bottom() - textHeight - 2, r.width() - 8, textHeight);
-    painter.drawText(textBox, Qt::AlignCenter, m_face);
+    painter.drawText(textBox, Qt::AlignCenter, caption);
 }
 
 void MainPictureButton::paintSymbol(QPainter& painter, const QRectF& b, const QColor& ink) const

@@ -7,8 +7,9 @@
 namespace zuk {
 
 // A picture button of the main window. Until the settings give it a picture it draws a face of its
-// own: a rounded tile in the button colours with a simple symbol and its name, so that a database
-// without button pictures still shows a usable home screen. A disabled button is drawn faded.
+// own (its design picture): a rounded tile in the button colours with a simple symbol and, while it
+// has one, its caption. A hot picture alone still shows under the mouse. A disabled button is drawn
+// faded.
 class MainPictureButton : public ui::PictureButton
 {
     Q_OBJECT
@@ -30,7 +31,7 @@ public:
 
     MainPictureButton(Symbol symbol, const QString& caption, QWidget* parent = nullptr);
 
-    // The face's name stays when the caption is cleared (the caption goes with a stored picture).
+    // The design caption, kept for the accessibility tools when the caption is cleared.
     QString faceName() const { return m_face; }
     void setFaceColors(const QColor& tile, const QColor& hotTile, const QColor& text, const QColor& hotText);
 

@@ -86,12 +86,14 @@ ScreenRight screenRight(const QString& function, Screen screen)
     case Screen::Users:
         return {!isViewer(function) && !losesAdministration(function), {}};
     case Screen::ProductsChooser:
+        if (isProductsRestricted(function))
+            return {false, QString::fromLatin1(RestrictedAreaMessage)};
+        return {true, {}};
+    // The menu entries behind the chooser stay open to those roles; the screens decide the rest.
     case Screen::Products:
     case Screen::Stocklist:
     case Screen::Ranking:
     case Screen::OrderHistory:
-        if (isProductsRestricted(function))
-            return {false, QString::fromLatin1(RestrictedAreaMessage)};
         return {true, {}};
     case Screen::SpecialTables:
     case Screen::CustomerDetails:

@@ -61,7 +61,7 @@ struct ScreenRight
 
 ScreenRight screenRight(const QString& function, Screen screen);
 
-// The products button and the screens behind it are closed to these roles.
+// The products button is closed to these roles (the menu entries behind its chooser are not).
 inline constexpr const char* RestrictedAreaMessage = "Sorry, restricted area.";
 bool isProductsRestricted(const QString& function);
 

@@ -206,7 +206,8 @@ ScopeChange regionSelectedChange(const QString& text, const ScopeState& before, 
         const bool multiple = text == multipleScopeEntry(editionKey);
         change.region = multiple ? RegionMultiple : RegionAll;
         change.countryFilter = scopeCondition(change.region, user);
-        change.caption = replaceScopeCaption(before.caption, editionKey, text);
+        // The customer editions name both pseudo entries "All Customers" in the caption.
+        change.caption = replaceScopeCaption(before.caption, editionKey, customers ? kAllCustomers : text);
         change.chooserText = text;
         return change;
     }

@@ -18,8 +18,10 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace zuk {
@@ -217,17 +219,44 @@ void TSplashForm::applyLook()
         applyButtonLook(*b, m_look);
 }
 
+namespace {
+
+constexpr int LogoWidth = LoginScreenWidth - 48;
+constexpr int LogoHeight = 110;
+
+// One of the program's own logo pictures (":/logos/<name>.svg"), drawn at the logo's size; null when
+// there is no such picture.
+QPixmap drawnLogo(const QString& name, qreal pixelRatio)
+{
+    QSvgRenderer renderer(QStringLiteral(":/logos/%1.svg").arg(name));
+    if (!renderer.isValid())
+        return {};
+    const QSize size = renderer.defaultSize().scaled(LogoWidth, LogoHeight, Qt::KeepAspectRatio);
+    QPixmap picture(size * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return picture;
+}
+
+} // namespace
+
 void TSplashForm::showLogo()
 {
+    const qreal ratio = devicePixelRatioF();
     switch (m_look.loginLogo) {
     case LoginLogo::Own:
+        cxImage1->setPixmap(drawnLogo(m_look.key, ratio));
         cxImage1->show();
         break;
     case LoginLogo::BuiltIn:
+        BuiltInLogo->setPixmap(drawnLogo(m_look.builtInLogo, ratio));
         BuiltInLogo->setAccessibleName(m_look.builtInLogo);
         BuiltInLogo->show();
         break;
     case LoginLogo::Generic:
+        GenericImage->setPixmap(drawnLogo(QStringLiteral("generic"), ratio));
         GenericImage->show();
         break;
     case LoginLogo::None:
@@ -245,8 +274,8 @@ void TSplashForm::showLogo()
                           .arg(file, reader.errorString()));
         return;
     }
-    GenericImage->setPixmap(QPixmap::fromImage(image).scaled(LoginScreenWidth - 48, 150, Qt::KeepAspectRatio,
-                                                             Qt::SmoothTransformation));
+    GenericImage->setPixmap(
+        QPixmap::fromImage(image).scaled(LogoWidth, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TSplashForm::ReadRememberedLogin()

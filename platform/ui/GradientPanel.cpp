@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <cmath>
 
 namespace ui {
 
@@ -29,16 +30,40 @@ QColor GradientPanel::effective(const QColor& c) const
     return c.isValid() ? c : palette().color(QPalette::Window);
 }
 
-QColor GradientPanel::readableTextColor() const
+QColor GradientPanel::meanColor() const
 {
     const QColor a = effective(m_start);
     const QColor b = effective(m_stop);
-    // Relative luminance of the mean colour, sRGB weights; 0.5 splits dark from light backgrounds.
-    const double r = (a.redF() + b.redF()) / 2;
-    const double g = (a.greenF() + b.greenF()) / 2;
-    const double bl = (a.blueF() + b.blueF()) / 2;
-    const double luminance = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
-    return luminance < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+    return QColor::fromRgbF((a.redF() + b.redF()) / 2, (a.greenF() + b.greenF()) / 2,
+                            (a.blueF() + b.blueF()) / 2);
+}
+
+namespace {
+
+// Relative luminance of an sRGB colour.
+double luminance(const QColor& c)
+{
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+} // namespace
+
+QColor GradientPanel::readableTextColor() const
+{
+    const QColor mean = meanColor();
+    // Luminance with plain sRGB weights; 0.5 splits dark from light backgrounds.
+    const double light = 0.2126 * mean.redF() + 0.7152 * mean.greenF() + 0.0722 * mean.blueF();
+    return light < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+double GradientPanel::contrastWith(const QColor& text) const
+{
+    const double a = luminance(text);
+    const double b = luminance(meanColor());
+    return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
 }
 
 void GradientPanel::updateTextColor()

@@ -22,12 +22,15 @@ public:
     void setAutoTextColor(bool on);
     // Black or white, whichever contrasts more with the gradient's mean colour.
     QColor readableTextColor() const;
+    // The contrast ratio of a text colour on the gradient's mean colour: 1 (none) to 21.
+    double contrastWith(const QColor& text) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor effective(const QColor& c) const;
+    QColor meanColor() const;
     void updateTextColor();
 
     QColor m_start;

@@ -3,6 +3,7 @@
 
 #include "Builders.h"
 #include "DialogResponder.h"
+#include "Screenshot.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "db/Field.h"
@@ -20,6 +21,7 @@
 #include "ui/GradientPanel.h"
 #include "ui/ThemedButton.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QFile>
@@ -31,9 +33,8 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -493,5 +494,57 @@ TEST_F(StartupLogin, DebugSwitchTakesTheDebugConnectionAndTurnsTheWindowRed)
         const auto* panel = form.findChild<ui::GradientPanel*>("MainPanel");
         ASSERT_TRUE(panel);
         EXPECT_EQ(panel->gradientStart() == QColor(Qt::red), debug) << word.toStdString();
+    }
+}
+
+TEST_F(StartupLogin, EditionsWithALogoShowTheirOwnDrawing)
+{
+    struct Case
+    {
+        const char* key;
+        const char* logo;  // the editions file's Logo line
+        const char* shown; // the label that shows it; nullptr: none
+    } cases[] = {
+        {"qorshop", "builtin:qorshop", "BuiltInLogo"},
+        {"vudorovo", "builtin:vudorovo", "BuiltInLogo"},
+        {"zareridozu2", "own", "cxImage1"},
+        {"varuzeroze", "generic", "GenericImage"},
+        {"kolvandemo", "none", nullptr},
+    };
+    const QString screens = qEnvironmentVariable("ZUK_SCREENSHOT_DIR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        sandbox.setEditionKey(QString::fromLatin1(c.key));
+        const zuk::test::ServerAddress a = tdb().address();
+        // The login screen's panel in a dark colour, as the editions with a logo have it.
+        sandbox.writeEditionsSection(
+            QStringLiteral(
+                "Server = \"%1\"\nPort = %2\nPassword = \"%3\"\nLogo = %4\nColorSplash = 2105376\n")
+                .arg(a.host)
+                .arg(a.port)
+                .arg(a.password, QString::fromLatin1(c.logo)));
+        TMainData data;
+        zuk::test::LoginScreenDriver driver([&](TSplashForm& s) {
+            for (QLabel* label : {s.BuiltInLogo, s.cxImage1, s.GenericImage}) {
+                const bool shown = c.shown && label->objectName() == QLatin1String(c.shown);
+                EXPECT_EQ(label->isVisible(), shown) << label->objectName().toStdString();
+                if (!shown)
+                    continue;
+                // A drawing, not an empty frame: some of it is opaque and light on the dark panel.
+                const QImage logo = label->pixmap().toImage();
+                ASSERT_FALSE(logo.isNull());
+                int light = 0;
+                for (int y = 0; y < logo.height(); y += 2)
+                    for (int x = 0; x < logo.width(); x += 2)
+                        light += qAlpha(logo.pixel(x, y)) > 200 && qGray(logo.pixel(x, y)) > 200;
+                EXPECT_GT(light, 100);
+            }
+            if (!screens.isEmpty() && QLatin1String(c.key) == QLatin1String("qorshop"))
+                EXPECT_TRUE(
+                    zuk::test::saveScreenshot(s, screens + QStringLiteral("/login-qorshop.png"), s.size()));
+            s.btnExit->click();
+        });
+        TMainForm form(data, sandbox.options());
+        EXPECT_TRUE(driver.ran());
     }
 }

@@ -16,8 +16,10 @@
 #include "shell/TfrmZUKFrame.h"
 #include "shell/WorkTabs.h"
 #include "sys/Seams.h"
+#include "ui/GradientPanel.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zuk;
@@ -46,12 +49,22 @@ struct LoggedIn
     std::unique_ptr<TMainForm> form;
     std::optional<int> ended;
 
+    // edition: the key started, its section written with the extra lines (look settings).
     LoggedIn(const QString& user, const QString& password, QSize screen = QSize(1920, 1080),
-             const QString& editionsFile = {})
+             const QString& editionsFile = {}, const QString& edition = {}, const QString& lines = {})
     {
         sys::Seams::reset();
         sys::Seams::setEndProgram([this](int code) { ended = code; });
         sys::Seams::setScreenSize([screen] { return screen; });
+        if (!edition.isEmpty()) {
+            const zuk::test::ServerAddress a = zuk::test::db().address();
+            sandbox.setEditionKey(edition);
+            sandbox.writeEditionsSection(QStringLiteral("Server = \"%1\"\nPort = %2\nPassword = \"%3\"\n")
+                                             .arg(a.host)
+                                             .arg(a.port)
+                                             .arg(a.password) +
+                                         lines);
+        }
         zuk::test::LoginScreenDriver driver([&](TSplashForm& s) { zuk::test::typeLogin(s, user, password); });
         StartupOptions options = sandbox.options();
         if (!editionsFile.isEmpty())
@@ -147,18 +160,19 @@ TEST_F(MainWindowTest, RightsOfEveryRoleOnTheMenuAndTheButtons)
         EXPECT_EQ(f.windowTitle().count(QStringLiteral("      function : ") + role), 1)
             << f.windowTitle().toStdString();
 
-        // The products right on every path: the button, the menu entries behind the chooser.
+        // The products button refuses those roles; the menu entries behind its chooser do not.
         {
             zuk::test::DialogResponder answers;
             if (row.productsRefused) {
-                answers.expect("dlgMessage", 1).expect("dlgMessage", 1).expect("dlgMessage", 1);
+                answers.expect("dlgMessage", 1);
                 f.btnProducts->click();
-                f.Products1->trigger();
-                f.Stocklist1->trigger();
                 EXPECT_EQ(answers.pending(), 0);
                 EXPECT_EQ(f.PageControl->count(), 0);
-                EXPECT_EQ(answers.texts().count("Sorry, restricted area."), 3)
-                    << answers.texts().join('|').toStdString();
+                EXPECT_EQ(answers.texts(), QStringList{"Sorry, restricted area."});
+                if (row.menu) {
+                    f.Stocklist1->trigger();
+                    EXPECT_EQ(f.PageControl->titles(), QStringList{"StockList"});
+                }
             } else {
                 f.ShowProductOptionsDialog = [] { return 2; };
                 f.btnProducts->click();
@@ -503,6 +517,162 @@ TEST_F(MainWindowTest, CustomerEditionMovesTheSettingsRowWithTheChosenCustomer)
     EXPECT_TRUE(f.windowTitle().endsWith("      customer : South")) << f.windowTitle().toStdString();
     EXPECT_FALSE(ended);
     sys::Seams::reset();
+}
+
+namespace {
+
+QByteArray bitmapOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+QImage filled(QColor color, QSize size = QSize(100, 100))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ButtonsWithoutAStoredPictureShowTheirCaptionAndAHotPictureAloneShows)
+{
+    // Help has only a hot picture; the others have none.
+    tdb().exec("UPDATE jos_zuk_parameters SET HotHelpButton = ? WHERE ID = ?",
+               {bitmapOf(filled(Qt::red)), north});
+    zuk::test::addUser("faces", "secret12", "Manager", north);
+    LoggedIn in("faces", "secret12");
+    TMainForm& f = *in.form;
+    f.resize(1280, 800);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+
+    struct Row
+    {
+        MainPictureButton* button;
+        const char* caption; // after login
+    } rows[] = {
+        {f.btnOrders, ""}, {f.btnShop, ""}, {f.btnExit, ""}, {f.btnHelp, ""}, {f.btnQuicklists, "Quicklists"},
+    };
+    for (const Row& row : rows) {
+        MainPictureButton* b = row.button;
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_EQ(b->text(), QString::fromLatin1(row.caption));
+        EXPECT_FALSE(b->accessibleName().isEmpty()); // still named for the accessibility tools
+        // The face shows the caption it has: with and without one it looks different.
+        const QImage now = b->grab().toImage();
+        const QString caption = b->text();
+        b->setCaption(caption.isEmpty() ? b->faceName() : QString());
+        EXPECT_NE(b->grab().toImage(), now);
+        b->setCaption(caption);
+    }
+
+    // Under the mouse the hot picture shows, though there is no normal one.
+    const QPoint middle(f.btnHelp->width() / 2, f.btnHelp->height() / 2);
+    EXPECT_NE(f.btnHelp->grab().toImage().pixelColor(middle), QColor(Qt::red));
+    QTest::mouseMove(f.windowHandle(), f.btnHelp->mapTo(&f, middle));
+    ASSERT_TRUE(f.btnHelp->isHot());
+    EXPECT_EQ(f.btnHelp->grab().toImage().pixelColor(middle), QColor(Qt::red));
+    QTest::mouseMove(f.windowHandle(), f.btnQuicklists->mapTo(&f, QPoint(5, 5)));
+    EXPECT_NE(f.btnHelp->grab().toImage().pixelColor(middle), QColor(Qt::red));
+}
+
+TEST_F(MainWindowTest, ScopeLabelAndTitleStandWhereTheLayoutPutsThem)
+{
+    zuk::test::addUser("layout", "secret12", "Manager", north);
+    struct Row
+    {
+        const char* edition;
+        int width;
+        int fromChooser; // label left relative to the chooser's; 0: at cx - 110
+        const char* label;
+    } rows[] = {
+        {"kolvandemo", 1280, -50, "Region :"},
+        {"kolvandemo", 900, 0, "Region :"},
+        {"qorshop", 1280, -70, "Customer :"},
+        {"qorshop", 900, 0, "Customer :"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.edition) + " " + std::to_string(row.width));
+        LoggedIn in("layout", "secret12", QSize(1920, 1080), {}, QString::fromLatin1(row.edition));
+        TMainForm& f = *in.form;
+        f.show();
+        f.resize(row.width, 800);
+        const int cx = f.centralWidget()->width() / 2;
+        const int expected = row.fromChooser ? f.RegionSelected->x() + row.fromChooser : cx - 110;
+        EXPECT_EQ(f.RegionLabel->x(), expected);
+        EXPECT_EQ(f.RegionLabel->text(), QString::fromLatin1(row.label));
+        if (!row.fromChooser) {
+            EXPECT_EQ(f.RegionSelected->x(), cx - 55);
+        }
+        // The caption fits before the chooser.
+        EXPECT_LE(f.RegionLabel->x() + f.RegionLabel->fontMetrics().horizontalAdvance(f.RegionLabel->text()),
+                  f.RegionSelected->x());
+    }
+
+    // The vudorovo title stays at 350 after login, the window shown, until the window is resized.
+    LoggedIn in("layout", "secret12", QSize(1920, 1080), {}, QStringLiteral("vudorovo"));
+    TMainForm& f = *in.form;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.lblProgram->x(), 350);
+    f.resize(1100, 800);
+    EXPECT_EQ(f.lblProgram->x(), f.centralWidget()->width() / 2 - 50 - 10 * int(f.lblProgram->text().size()));
+}
+
+TEST(MainWindowLook, TheTitleKeepsTheEditionsColourUnlessItCannotBeRead)
+{
+    struct Row
+    {
+        QColor panel;
+        QColor wanted;
+        QColor shown;
+    } rows[] = {
+        {Qt::black, Qt::black, Qt::white}, // none at all: the readable one
+        {QColor(0x20, 0x20, 0x20), QColor(0x90, 0x20, 0x20), QColor(0x90, 0x20, 0x20)}, // dim, but legible
+        {QColor(0x00, 0x42, 0x37), QColor(0xff, 0xd0, 0x00), QColor(0xff, 0xd0, 0x00)},
+        {Qt::white, QColor(0xff, 0xff, 0x40), Qt::black}, // yellow on white
+        {Qt::white, QColor(), Qt::black},                 // no colour given
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.wanted.name().toStdString() + " on " + row.panel.name().toStdString());
+        ui::GradientPanel panel;
+        panel.setGradient(row.panel, row.panel);
+        EXPECT_EQ(titleColor(row.wanted, panel), row.shown);
+    }
+}
+
+TEST_F(MainWindowTest, RepairGivesPricesToAllTheRowsItCountsOrToNone)
+{
+    zuk::test::addUser("fixer", "secret12", "Shop Administrator", north);
+    tdb().exec(
+        "INSERT INTO jos_vm_product (product_id, product_sku, product_name) VALUES (601, 'P601', 'a'), "
+        "(602, 'P602', 'b'), (603, 'P603', 'c')");
+    // The second price row is refused by the server.
+    tdb().exec("DROP TRIGGER IF EXISTS refuse_602");
+    tdb().exec("CREATE TRIGGER refuse_602 BEFORE INSERT ON jos_vm_product_price FOR EACH ROW "
+               "IF NEW.product_id = 602 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
+    LoggedIn in("fixer", "secret12");
+    TMainForm& f = *in.form;
+    {
+        zuk::test::DialogResponder answers;
+        EXPECT_ANY_THROW(f.RepopulateContacts1->trigger());
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_vm_product_price").toInt(), 0);
+    EXPECT_FALSE(in.data.MyConnection.inTransaction());
+
+    tdb().exec("DROP TRIGGER refuse_602");
+    zuk::test::DialogResponder answers;
+    answers.expect(QString(), 0).expect(QString(), 0);
+    f.RepopulateContacts1->trigger();
+    EXPECT_EQ(answers.texts().value(0), "3 prijzen toegevoegd....");
+    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_vm_product_price").toInt(), 3);
 }
 
 TEST(MainWindowScreens, DemonstrationLookScreenshots)

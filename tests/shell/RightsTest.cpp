@@ -115,13 +115,9 @@ TEST(Rights, EveryPathToAScreenGivesTheSameAnswer)
         // the role may not check out.
         EXPECT_EQ(screenRight(entry.value, Screen::CheckOut).allowed,
                   controlRight(entry.value, QStringLiteral("CheckOut1")).enabled);
-        // The products button and the four screens behind it answer alike, menu or chooser.
-        for (Screen s : {Screen::Products, Screen::Stocklist, Screen::Ranking, Screen::OrderHistory}) {
-            const ScreenRight r = screenRight(entry.value, s);
-            const ScreenRight button = screenRight(entry.value, Screen::ProductsChooser);
-            EXPECT_EQ(r.allowed, button.allowed);
-            EXPECT_EQ(r.message, button.message);
-        }
+        // Only the products button is closed to a role; its menu entries stay open to every role.
+        for (Screen s : {Screen::Products, Screen::Stocklist, Screen::Ranking, Screen::OrderHistory})
+            EXPECT_TRUE(screenRight(entry.value, s).allowed);
     }
 }
 

@@ -280,7 +280,8 @@ TEST_F(ScopeTest, ChoosingAScopeInTheCustomerEditions)
         c = regionSelectedChange(QStringLiteral("Multiple Customers"), before, user(-1, "1"),
                                  readRegions(connection), settings, edition);
         EXPECT_EQ(c.region, -1);
-        EXPECT_EQ(c.caption, stem + QStringLiteral("customer : Multiple Customers"));
+        EXPECT_EQ(c.caption, stem + QStringLiteral("customer : All Customers"));
+        EXPECT_EQ(c.chooserText, QStringLiteral("Multiple Customers"));
         EXPECT_EQ(countriesUnder(c.countryFilter), QStringList{"Acme"});
 
         c = regionSelectedChange(QStringLiteral("Hooli"), before, u, readRegions(connection), settings,

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace zuk;
 using zuk::test::AdminScreenFixture;
@@ -164,26 +165,70 @@ TEST_F(CustomerScreenTest, OthersOnlyLook)
                                dir.filePath(QStringLiteral("p.png"))));
 }
 
-TEST_F(CustomerScreenTest, PictureFromAFileIsStoredAsJpeg)
+TEST_F(CustomerScreenTest, PictureFromAFileIsStoredInTheFormItsReadersTakeAndDeleteClearsIt)
 {
     actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
     TfrmCustomer& f = openCustomer();
     QTemporaryDir dir;
-    QImage image(40, 20, QImage::Format_RGB32);
+    // Green, with a see-through band along the top.
+    QImage image(40, 24, QImage::Format_ARGB32);
     image.fill(Qt::darkGreen);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(0, 0, 0, 0));
     ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("logo.png"))));
     const int logo = f.CustomerDetailsModel->rowOf(QStringLiteral("Logo"));
     EXPECT_FALSE(f.loadPicture(logo, dir.filePath(QStringLiteral("missing.png"))));
     EXPECT_FALSE(f.loadPicture(f.CustomerDetailsModel->rowOf(QStringLiteral("ReportNaam")),
                                dir.filePath(QStringLiteral("logo.png"))));
-    ASSERT_TRUE(f.loadPicture(logo, dir.filePath(QStringLiteral("logo.png"))));
-    f.CustomerDetailsExit();
-    const QByteArray stored =
-        fixture()
-            .scalar(QStringLiteral("SELECT Logo FROM jos_zuk_parameters WHERE ID = ?"), {settingsId()})
+
+    struct Row
+    {
+        const char* field;
+        const char* magic; // how the stored data begins
+        QColor band;       // the see-through band as stored
+    } rows[] = {
+        {"Logo", "\xFF\xD8", Qt::white},                       // a JPEG on the reports' white
+        {"ShopButtonPicture", "BM", QColor(0x80, 0x80, 0x00)}, // a bitmap, see-through in olive
+        {"HotShopButton", "BM", QColor(0x80, 0x80, 0x00)},
+        {"OrderButtonPicture", "BM", QColor(0x80, 0x80, 0x00)},
+    };
+    const auto stored = [&](const char* field) {
+        return fixture()
+            .scalar(
+                QStringLiteral("SELECT %1 FROM jos_zuk_parameters WHERE ID = ?").arg(QLatin1String(field)),
+                {settingsId()})
             .toByteArray();
-    EXPECT_TRUE(stored.startsWith("\xFF\xD8")) << "not a JPEG";
-    EXPECT_FALSE(f.CustomerDetailsModel->index(logo, 1).data(Qt::DecorationRole).isNull());
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field);
+        const int r = f.CustomerDetailsModel->rowOf(QLatin1String(row.field));
+        ASSERT_TRUE(f.loadPicture(r, dir.filePath(QStringLiteral("logo.png"))));
+        f.CustomerDetailsExit();
+        const QByteArray bytes = stored(row.field);
+        EXPECT_TRUE(bytes.startsWith(row.magic));
+        const QImage back = QImage::fromData(bytes);
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(back.size(), image.size());
+        const QColor band = back.pixelColor(20, 3);
+        EXPECT_LE(qAbs(band.red() - row.band.red()) + qAbs(band.green() - row.band.green()) +
+                      qAbs(band.blue() - row.band.blue()),
+                  24)
+            << band.name().toStdString();
+        EXPECT_FALSE(f.CustomerDetailsModel->index(r, 1).data(Qt::DecorationRole).isNull());
+    }
+
+    // Delete on a picture row takes the picture away; it is written when the grid is left.
+    const QModelIndex shop = setting(f, "ShopButtonPicture");
+    f.CustomerDetails->scrollTo(shop);
+    QTest::mouseClick(f.CustomerDetails->viewport(), Qt::LeftButton, {},
+                      f.CustomerDetails->visualRect(shop).center());
+    ASSERT_EQ(f.CustomerDetails->currentIndex().row(), shop.row());
+    QTest::keyClick(f.CustomerDetails, Qt::Key_Delete);
+    EXPECT_TRUE(shop.data(Qt::DecorationRole).isNull());
+    f.CustomerDetailsExit();
+    EXPECT_TRUE(stored("ShopButtonPicture").isNull());
+    EXPECT_FALSE(stored("HotShopButton").isNull()); // the others stay
 }
 
 } // namespace
