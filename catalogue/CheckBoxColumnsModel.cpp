@@ -35,6 +35,8 @@ QVariant CheckBoxColumnsModel::data(const QModelIndex& index, int role) const
     }
     case Qt::DisplayRole:
         return {};
+    case Qt::AccessibleTextRole: // a box shows no text; tools name it by its column
+        return headerData(index.column(), Qt::Horizontal, Qt::DisplayRole);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignCenter);
     default:

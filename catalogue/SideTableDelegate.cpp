@@ -2,6 +2,7 @@
 
 #include "catalogue/SideTableModel.h"
 #include "db/Dataset.h"
+#include "ui/Accessibility.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -36,26 +37,31 @@ QSize SideTableDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
 QWidget* SideTableDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const
 {
-    const SideTableModel* m = model(index);
-    if (!m)
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    const QList<catalogue::CodeEntry> codes = m->codes(index.column());
-    if (!codes.isEmpty()) {
-        auto* box = new QComboBox(parent);
-        box->addItem(QString(), QString());
-        for (const catalogue::CodeEntry& e : codes)
-            box->addItem(e.caption, e.code);
-        return box;
-    }
-    if (m->isWholeNumber(index.column())) {
-        auto* spin = new QSpinBox(parent);
-        spin->setRange(std::max(m->minimum(index.column()), -1000000000), 1000000000);
-        return spin;
-    }
-    auto* edit = new QLineEdit(parent);
-    if (m->maxLength(index.column()) > 0)
-        edit->setMaxLength(m->maxLength(index.column()));
-    return edit;
+    const auto make = [&]() -> QWidget* {
+        const SideTableModel* m = model(index);
+        if (!m)
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        const QList<catalogue::CodeEntry> codes = m->codes(index.column());
+        if (!codes.isEmpty()) {
+            auto* box = new QComboBox(parent);
+            box->addItem(QString(), QString());
+            for (const catalogue::CodeEntry& e : codes)
+                box->addItem(e.caption, e.code);
+            return box;
+        }
+        if (m->isWholeNumber(index.column())) {
+            auto* spin = new QSpinBox(parent);
+            spin->setRange(std::max(m->minimum(index.column()), -1000000000), 1000000000);
+            return spin;
+        }
+        auto* edit = new QLineEdit(parent);
+        if (m->maxLength(index.column()) > 0)
+            edit->setMaxLength(m->maxLength(index.column()));
+        return edit;
+    };
+    QWidget* editor = make();
+    ui::nameCellEditor(editor, index);
+    return editor;
 }
 
 void SideTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

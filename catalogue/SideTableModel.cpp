@@ -130,7 +130,7 @@ bool SideTableModel::setData(const QModelIndex& index, const QVariant& value, in
             ds.edit();
         ds.setValue(ds.fields()[f].name, v);
     } catch (const db::Error& e) {
-        ds.cancel();
+        // The row refused stays in edit for correction.
         if (onError)
             onError(e.message());
         return false;

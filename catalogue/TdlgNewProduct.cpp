@@ -13,6 +13,7 @@
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
+#include "ui/Accessibility.h"
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
@@ -108,6 +109,7 @@ TdlgNewProduct::TdlgNewProduct(QWidget* owner, const Look& look) : BorderlessDia
     cxLabel3->setObjectName(QStringLiteral("cxLabel3"));
     cxLabel3->setGeometry(16, 142, 328, 20);
     Regions = new QListWidget(p);
+    ui::toggleChecksInWholeCell(Regions);
     Regions->setObjectName(QStringLiteral("Regions"));
     Regions->setGeometry(16, 164, 328, 412);
     cxLabel3->setBuddy(Regions);

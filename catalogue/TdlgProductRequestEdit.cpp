@@ -15,6 +15,7 @@
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
+#include "ui/Accessibility.h"
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
@@ -152,6 +153,7 @@ void TdlgProductRequestEdit::buildControls()
 
     EditGrid = new ProductRequestGrid(Panel);
     RegionCheckBox = new QListWidget(Panel);
+    ui::toggleChecksInWholeCell(RegionCheckBox);
     RegionCheckBox->setObjectName(QStringLiteral("RegionCheckBox"));
     cxLabel6->setBuddy(RegionCheckBox);
 
@@ -177,6 +179,7 @@ void TdlgProductRequestEdit::buildControls()
     PDFSearch->setObjectName(QStringLiteral("PDFSearch"));
     PDFSearch->setPlaceholderText(QStringLiteral("Search"));
     PDFSearch->setClearButtonEnabled(true);
+    PDFSearch->setAccessibleName(QStringLiteral("Search in the PDF")); // no caption beside it
     connect(PDFSearch, &QLineEdit::textChanged, m_pdfSearch, &QPdfSearchModel::setSearchString);
     // Shows the first place the text occurs as soon as the search finds it.
     auto jumpToFirst = [this] {

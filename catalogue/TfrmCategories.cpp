@@ -51,6 +51,8 @@ public:
             return v.toString() == QLatin1String("1") ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::DisplayRole)
             return QString();
+        if (role == Qt::AccessibleTextRole) // a box shows no text; tools name it by its column
+            return headerData(index.column(), Qt::Horizontal, Qt::DisplayRole);
         return QIdentityProxyModel::data(index, role);
     }
 };

@@ -147,7 +147,7 @@ TfrmSKUConversion::TfrmSKUConversion(QWidget* parent)
 
 TfrmSKUConversion::~TfrmSKUConversion()
 {
-    // A row still being edited is written rather than lost with the tab.
+    // Closing the tab has asked already; this is for an end without that step.
     postPending();
 }
 
@@ -165,6 +165,40 @@ void TfrmSKUConversion::postPending()
             ds->cancel();
         }
     }
+}
+
+bool TfrmSKUConversion::savePending()
+{
+    const std::pair<db::Dataset*, ui::Grid*> pending[] = {
+        {&dbSKUConversie, ConversieView},
+        {&MainData->dbTamberLixSKU, GridView},
+        {&dbSKUExternal, GridExternal},
+        {&QryBomParts, BomPartsView},
+    };
+    for (const auto& [ds, view] : pending) {
+        if (ds->state() != db::Dataset::State::Edit && ds->state() != db::Dataset::State::Insert)
+            continue;
+        try {
+            ds->post();
+        } catch (const db::Error& e) {
+            for (QWidget* w = view; w; w = w->parentWidget())
+                if (PageControlConversion->indexOf(w) >= 0) {
+                    PageControlConversion->setCurrentWidget(w);
+                    break;
+                }
+            ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + e.message());
+            view->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfrmSKUConversion::TabSheetClosing(QObject* send, bool& allowChange)
+{
+    TfrmZUKFrame::TabSheetClosing(send, allowChange);
+    if (allowChange && !savePending())
+        allowChange = false; // the refused row stays for correction
 }
 
 // A row the database refuses stays in edit, for the user to put right.
@@ -188,14 +222,12 @@ void TfrmSKUConversion::bindGrid(ui::Grid* g, SideTableModel* model, db::Dataset
     refuseMovesWithMessage(g);
 }
 
-bool TfrmSKUConversion::guarded(db::Dataset& dataset, const std::function<void()>& write)
+bool TfrmSKUConversion::guarded(db::Dataset&, const std::function<void()>& write)
 {
     try {
         write();
         return true;
     } catch (const db::Error& e) {
-        if (dataset.state() == db::Dataset::State::Edit || dataset.state() == db::Dataset::State::Insert)
-            dataset.cancel();
         ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + e.message());
         return false;
     }

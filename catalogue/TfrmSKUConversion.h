@@ -108,6 +108,8 @@ public:
     db::Query QryBom;
     db::Query QryBomParts;
 
+    void TabSheetClosing(QObject* send, bool& allowChange) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -116,7 +118,8 @@ private:
     QWidget* buildOrderTypePage();
     QWidget* buildExternalPage();
     QWidget* buildCompositePage();
-    // Runs a write on the dataset; a refusal is shown and the row's edit dropped. False on refusal.
+    // Runs a write on the dataset; a refusal is shown and the row stays in edit for correction.
+    // False on refusal.
     bool guarded(db::Dataset& dataset, const std::function<void()>& write);
     void bindGrid(ui::Grid* grid, SideTableModel* model, db::Dataset& dataset);
     void refuseMovesWithMessage(ui::Grid* grid);
@@ -125,6 +128,9 @@ private:
     void chooseColour();
     void applyCompositeFilter();
     void postPending();
+    // Writes the rows still in edit; on a refusal shows why, brings that row's grid forward and
+    // answers false.
+    bool savePending();
     QString chosenSku(QComboBox* chooser) const;
 
     SideTableModel* m_conversion = nullptr;

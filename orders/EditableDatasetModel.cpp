@@ -78,6 +78,11 @@ QVariant EditableDatasetModel::data(const QModelIndex& index, int role) const
         if (e->check)
             return value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
         break;
+    case Qt::AccessibleTextRole:
+        // A box shows no text; tools name it by its column.
+        if (e->check)
+            return headerData(index.column(), Qt::Horizontal, Qt::DisplayRole);
+        break;
     case ChoiceValuesRole:
         return e->choiceValues;
     case ChoiceCaptionsRole:

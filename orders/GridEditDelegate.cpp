@@ -1,4 +1,5 @@
 #include "orders/GridEditDelegate.h"
+#include "ui/Accessibility.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -29,39 +30,44 @@ QSize GridEditDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 QWidget* GridEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                         const QModelIndex& index) const
 {
-    const QStringList captions = index.data(ChoiceCaptionsRole).toStringList();
-    if (!captions.isEmpty()) {
-        auto* combo = new QComboBox(parent);
-        combo->addItems(captions);
-        combo->setMaxVisibleItems(captions.size());
-        // A pick is taken at once, as the list closes.
-        connect(combo, &QComboBox::activated, this, [this, combo] {
-            auto* self = const_cast<GridEditDelegate*>(this);
-            emit self->commitData(combo);
-            emit self->closeEditor(combo);
-        });
-        return combo;
-    }
-    auto* line = new QLineEdit(parent);
-    line->setFrame(false);
-    const int maxLength = index.data(MaxLengthRole).toInt();
-    if (maxLength > 0)
-        line->setMaxLength(maxLength);
-    switch (index.data(NumberKindRole).toInt()) {
-    case 1:
-        line->setValidator(new QIntValidator(line));
-        break;
-    case 2: {
-        auto* v = new QDoubleValidator(line);
-        v->setNotation(QDoubleValidator::StandardNotation);
-        v->setLocale(QLocale::c());
-        line->setValidator(v);
-        break;
-    }
-    default:
-        break;
-    }
-    return line;
+    const auto make = [&]() -> QWidget* {
+        const QStringList captions = index.data(ChoiceCaptionsRole).toStringList();
+        if (!captions.isEmpty()) {
+            auto* combo = new QComboBox(parent);
+            combo->addItems(captions);
+            combo->setMaxVisibleItems(captions.size());
+            // A pick is taken at once, as the list closes.
+            connect(combo, &QComboBox::activated, this, [this, combo] {
+                auto* self = const_cast<GridEditDelegate*>(this);
+                emit self->commitData(combo);
+                emit self->closeEditor(combo);
+            });
+            return combo;
+        }
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        const int maxLength = index.data(MaxLengthRole).toInt();
+        if (maxLength > 0)
+            line->setMaxLength(maxLength);
+        switch (index.data(NumberKindRole).toInt()) {
+        case 1:
+            line->setValidator(new QIntValidator(line));
+            break;
+        case 2: {
+            auto* v = new QDoubleValidator(line);
+            v->setNotation(QDoubleValidator::StandardNotation);
+            v->setLocale(QLocale::c());
+            line->setValidator(v);
+            break;
+        }
+        default:
+            break;
+        }
+        return line;
+    };
+    QWidget* editor = make();
+    ui::nameCellEditor(editor, index);
+    return editor;
 }
 
 void GridEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

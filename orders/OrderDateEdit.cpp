@@ -1,6 +1,7 @@
 #include "orders/OrderDateEdit.h"
 
 #include "sys/Seams.h"
+#include "ui/Accessibility.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@ OrderDateEdit::OrderDateEdit(QWidget* parent) : QDateEdit(parent)
     setSpecialValueText(QStringLiteral(" "));
     showValue();
     connect(this, &QDateEdit::dateChanged, this, &OrderDateEdit::onDateChanged);
+    ui::nameCalendarPopup(this);
 }
 
 std::optional<QDateTime> OrderDateEdit::value() const

@@ -1,6 +1,7 @@
 #include "orders/StockButtonDelegate.h"
 
 #include "ui/Grid.h"
+#include "ui/Accessibility.h"
 
 #include <QApplication>
 #include <QIntValidator>
@@ -94,6 +95,7 @@ QWidget* StockButtonDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     line->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) | Qt::AlignVCenter);
     // Whole numbers that the stock column holds; a sign is allowed for a difference.
     line->setValidator(new QIntValidator(-999999999, 999999999, line));
+    ui::nameCellEditor(line, index);
     return line;
 }
 

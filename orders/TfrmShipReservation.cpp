@@ -133,6 +133,9 @@ TfrmShipReservation::TfrmShipReservation(QWidget* parent) : TfrmZUKFrame(parent)
     cxLabel3->setBuddy(RefEdit);
     cxLabel4->setBuddy(CustomerNote);
     cxLabel5->setBuddy(DeliveryEdit1);
+    // The caption stands beside the first line only; the others are named after it.
+    DeliveryEdit2->setAccessibleName(QStringLiteral("Delivery Instruction (to add on pallet label), line 2"));
+    DeliveryEdit3->setAccessibleName(QStringLiteral("Delivery Instruction (to add on pallet label), line 3"));
     cxLabel8->setBuddy(SenderComment);
     cxLabel7->setBuddy(PersonalMSG);
 

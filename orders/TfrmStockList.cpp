@@ -16,6 +16,7 @@
 #include "shell/TdlgPatience.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
+#include "ui/Accessibility.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
@@ -147,6 +148,7 @@ TfrmStockList::TfrmStockList(QWidget* parent)
     lblRegion = new QLabel(QStringLiteral("Region :"), Panel);
     RegionCheck = new QListWidget(Panel);
     RegionCheck->setObjectName(QStringLiteral("RegionCheck"));
+    ui::toggleChecksInWholeCell(RegionCheck);
     lblRegion->setBuddy(RegionCheck);
     btnAll = new ui::ThemedButton(QStringLiteral("All"), Panel);
     btnAll->setObjectName(QStringLiteral("btnAll"));

@@ -22,6 +22,8 @@ TdlgMessage::TdlgMessage(QWidget* owner, const Look& look, const QString& msg) :
     lblDisplay->setAlignment(Qt::AlignCenter);
     lblDisplay->setWordWrap(true);
     lblDisplay->setTextFormat(Qt::PlainText);
+    // Without a title bar the dialog is known by what it says.
+    setAccessibleName(msg);
     RzButton1 = new ui::ThemedButton(QStringLiteral("OK"), Panel);
     RzButton1->setObjectName(QStringLiteral("RzButton1"));
     RzButton1->setDefault(true);

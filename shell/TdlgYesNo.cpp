@@ -55,6 +55,8 @@ TdlgYesNo::TdlgYesNo(QWidget* owner, const Look& look, const QString& msg, bool 
     lblDisplay->setTextFormat(Qt::PlainText);
     lblDisplay->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     applyLabelLook(*lblDisplay, look);
+    // Without a title bar the dialog is known by what it asks.
+    setAccessibleName(msg);
 
     const int buttonsNeed = cxButton1->width() + cxButton2->width() + ButtonGap + 2 * Margin;
     const int width =

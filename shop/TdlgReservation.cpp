@@ -5,6 +5,7 @@
 #include "shell/UiContext.h"
 #include "shop/core/ReservationDates.h"
 #include "sys/Seams.h"
+#include "ui/Accessibility.h"
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
@@ -52,6 +53,7 @@ TdlgReservation::TdlgReservation(QWidget* owner, const Look& look, const QDateTi
     DatePicker->setObjectName(QStringLiteral("DatePicker"));
     DatePicker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DatePicker->setCalendarPopup(true);
+    ui::nameCalendarPopup(DatePicker);
     DatePicker->setDateTimeRange(QDateTime(QDate(2019, 1, 1), QTime(0, 0)),
                                  QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59)));
     DatePicker->setFont(shopFont(look, 15));

@@ -34,6 +34,8 @@ public:
             return yes ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::DisplayRole)
             return QString();
+        if (role == Qt::AccessibleTextRole) // a box shows no text; tools name it by its column
+            return headerData(index.column(), Qt::Horizontal, Qt::DisplayRole);
         return QIdentityProxyModel::data(index, role);
     }
 };

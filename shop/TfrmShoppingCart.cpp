@@ -18,6 +18,7 @@
 #include "shop/core/ShoppingCart.h"
 #include "shop/core/StockCheck.h"
 #include "sys/Seams.h"
+#include "ui/Accessibility.h"
 #include "ui/FocusEntry.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
@@ -182,6 +183,7 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     });
     connect(m_cardDelegate, &ShopCardDelegate::quantityTyped, this,
             [this](int row, const QString& text) { SelectionViewQuantityPropertiesValidate(row, text); });
+    declareCardParts();
 
     btnClearQuantity = button(QStringLiteral("btnClearQuantity"), QStringLiteral("Clear Quantity's"), p);
     connect(btnClearQuantity, &QPushButton::clicked, this, [this] { CalculateQuantities(true); });
@@ -374,6 +376,32 @@ bool TfrmShoppingCart::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TfrmZUKFrame::eventFilter(watched, event);
+}
+
+// The cards are painted, so their quantity and buttons are told to assistive tools as parts.
+void TfrmShoppingCart::declareCardParts()
+{
+    const auto part = [this](const QString& name, QAccessible::Role role, CardPart which) {
+        ui::ItemPart p;
+        p.name = name;
+        p.role = role;
+        p.rect = [this, which](const QRect& card) {
+            return ShopCardDelegate::partRect(card, which, m_cardDelegate->items());
+        };
+        return p;
+    };
+    ui::ItemPart quantity = part(QStringLiteral("Quantity"), QAccessible::EditableText, CardPart::Quantity);
+    quantity.value = [](const QModelIndex& index) {
+        return QString::number(index.data(ShopCardModel::QuantityRole).toLongLong());
+    };
+    ui::declareItemParts(SelectionGrid,
+                         {quantity, part(QStringLiteral("+"), QAccessible::Button, CardPart::Increase),
+                          part(QStringLiteral("-"), QAccessible::Button, CardPart::Decrease),
+                          part(QStringLiteral("Add to cart"), QAccessible::Button, CardPart::IntoCart)},
+                         [](const QModelIndex& index) {
+                             return index.data(ShopCardModel::SkuRole).toString() + QLatin1Char(' ') +
+                                    index.data(ShopCardModel::NameRole).toString();
+                         });
 }
 
 // ---- state ----

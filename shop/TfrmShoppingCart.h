@@ -107,6 +107,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void declareCardParts();
     shop::ShopContext context() const;
     bool stockBound() const;
     bool inStockView() const;

@@ -1,6 +1,7 @@
 #include "shop/TfrmShoppingCartLines.h"
 
 #include "shell/LookWidgets.h"
+#include "ui/Accessibility.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -110,6 +111,7 @@ QWidget* CartLineDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     edit->setObjectName(QStringLiteral("CartViewquantity"));
     edit->setAlignment(Qt::AlignCenter);
     edit->setText(index.data().toString());
+    ui::nameCellEditor(edit, index);
     return edit;
 }
 

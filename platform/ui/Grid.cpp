@@ -1,5 +1,6 @@
 #include "ui/Grid.h"
 
+#include "ui/Accessibility.h"
 #include "ui/DatasetBinding.h"
 
 #include <QHeaderView>
@@ -68,6 +69,7 @@ Grid::Grid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
+    toggleChecksInWholeCell(this);
 }
 
 void Grid::setModel(QAbstractItemModel* model)

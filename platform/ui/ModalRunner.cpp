@@ -49,6 +49,8 @@ QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon ico
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
+    // Known by what it says; the title is often only the program's name.
+    box.setAccessibleName(text);
     const int answer = runModal(box);
     // exec() answers with the standard button; a box closed by Escape without one answers 0 or -1.
     return buttons.testFlag(static_cast<QMessageBox::StandardButton>(answer))

@@ -1,5 +1,7 @@
 #include "ui/PictureButton.h"
 
+#include "ui/Accessibility.h"
+
 #include <QBitmap>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -8,6 +10,7 @@ namespace ui {
 
 PictureButton::PictureButton(const QString& caption, QWidget* parent) : QAbstractButton(parent)
 {
+    useProgramInterface(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setCaption(caption);

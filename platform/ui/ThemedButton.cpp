@@ -1,11 +1,16 @@
 #include "ui/ThemedButton.h"
 
+#include "ui/Accessibility.h"
+
 #include <QApplication>
 #include <QEnterEvent>
 
 namespace ui {
 
-ThemedButton::ThemedButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+ThemedButton::ThemedButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+{
+    useProgramInterface(this);
+}
 
 void ThemedButton::setColors(const ButtonColors& colors)
 {

@@ -130,7 +130,7 @@ CardMove moveCardToCart(db::Connection& connection, const ShopContext& context, 
     if (!refusal.isEmpty())
         return {false, refusal};
     if (q.isEmpty())
-        return {};
+        return {false, QString::fromLatin1(kProductGone)};
     const qint64 productId = q.field(QStringLiteral("product_id")).asInt64();
     allOrNothing(connection, kMoveFailed, [&] {
         ShoppingCart(connection, context.userId).mergeProduct(productId, quantity);

@@ -45,7 +45,9 @@ SelectionMove moveSelectionToCart(db::Connection& connection, const ShopContext&
                                   const SelectionMode& mode, const StockDialog& dialog);
 
 // The card's cart button: q of one SKU into the cart, then its selected quantity to 0. Refused with
-// a message (nothing written) when q exceeds the region row's current stock for a stock-bound user.
+// a message (nothing written) when q exceeds the region row's current stock for a stock-bound user,
+// or when the product's row of the region has gone meanwhile.
+inline constexpr const char* kProductGone = "This product is no longer offered in this region.";
 struct CardMove
 {
     bool moved = false;

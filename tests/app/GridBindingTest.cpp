@@ -15,7 +15,9 @@
 #include "sys/Seams.h"
 #include "ui/DatasetBinding.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QDialog>
 #include <QApplication>
 #include <QTabWidget>
 #include <QTest>
@@ -31,6 +33,7 @@ struct GridCase
     const char* grid;   // the view's object name
     int region;         // the scope it is opened in (0: all regions)
     const char* page = nullptr; // object name of the page of a tab widget the grid sits on
+    const char* dialog = nullptr; // object name of the dialog the grid sits in
 };
 
 const GridCase kGrids[] = {
@@ -54,7 +57,62 @@ const GridCase kGrids[] = {
     {"TfrmProducts", "ProductGrid", 1},
     {"TfrmTop10", "Top10View", 0},
     {"TfrmProductOrderDetail", "Grid", 0},
+    // Stock redistribution, opened from the products screen (its external grid has one row per
+    // external region, and the demonstration has one).
+    {"TfrmProducts", "ReservationView", 1, nullptr, "frmReservationEdit"},
 };
+
+// The SKU whose stock the redistribution dialog shows.
+QString g_redistributedSku;
+
+void clickRowAndLocateFirst(QWidget* host, const GridCase& c)
+{
+    auto* view = host->findChild<QAbstractItemView*>(QLatin1String(c.grid));
+    ASSERT_NE(view, nullptr) << c.grid;
+    ui::DatasetBinding* binding = ui::DatasetBinding::of(view);
+    ASSERT_NE(binding, nullptr) << c.grid << " is not bound to its dataset";
+    db::Dataset* ds = binding->dataset();
+    ASSERT_NE(ds, nullptr);
+    const int rows = view->model()->rowCount();
+    ASSERT_GE(rows, 2) << c.grid << ": too few rows in the demonstration data";
+    ASSERT_TRUE(view->isVisible()) << c.grid;
+
+    // The person clicks the third row.
+    const int row = std::min(2, rows - 1);
+    const QModelIndex cell = view->model()->index(row, 0);
+    view->scrollTo(cell);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    QApplication::processEvents();
+    EXPECT_EQ(ds->currentRow(), binding->datasetRow(cell)) << c.grid;
+    EXPECT_EQ(view->currentIndex().row(), row) << c.grid;
+
+    // Code locates the first row of the view.
+    const int target = binding->datasetRow(view->model()->index(0, 0));
+    ASSERT_GE(target, 0);
+    ds->setRecNo(target + 1);
+    QApplication::processEvents();
+    EXPECT_EQ(ds->currentRow(), target);
+    EXPECT_EQ(view->currentIndex().row(), 0) << c.grid;
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(0, QModelIndex())) << c.grid;
+}
+
+// Clicks the products grid's row of the SKU, as the person picks the product.
+void pickProduct(TfrmZUKFrame* frame, const QString& sku)
+{
+    auto* grid = frame->findChild<QAbstractItemView*>(QStringLiteral("ProductGrid"));
+    ASSERT_NE(grid, nullptr);
+    QAbstractItemModel* m = grid->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int col = 0; col < m->columnCount(); ++col)
+            if (m->index(r, col).data().toString() == sku) {
+                const QModelIndex cell = m->index(r, col);
+                grid->scrollTo(cell);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+                QApplication::processEvents();
+                return;
+            }
+    FAIL() << "no row of " << sku.toStdString();
+}
 
 struct Session
 {
@@ -104,6 +162,13 @@ public:
         db.exec("INSERT INTO jos_zuk_bom (BOMSKU, SKU, Count) VALUES ('BOM-X', 'PART-1', 1), "
                 "('BOM-X', 'PART-2', 2), ('BOM-Y', 'PART-1', 1), ('BOM-Z', 'PART-3', 4)");
 
+        g_redistributedSku =
+            db.scalar("SELECT e.product_sku FROM jos_vm_product e JOIN jos_vm_product i ON "
+                      "i.product_sku = e.product_sku AND i.country_id IN (1, 2, 3) WHERE e.country_id = 7 "
+                      "AND e.active = 1 AND e.product_publish = 'Y' GROUP BY e.product_sku "
+                      "HAVING COUNT(*) >= 3 ORDER BY e.product_sku LIMIT 1")
+                .toString();
+
         sys::Seams::reset();
         sys::Seams::setEndProgram([](int) {});
         sys::Seams::setScreenSize([] { return QSize(1280, 800); });
@@ -152,33 +217,21 @@ TEST_P(EveryGrid, ClickMovesTheDatasetAndLocateMovesTheSelection)
                     break;
                 }
     QApplication::processEvents();
-    auto* view = frame->findChild<QAbstractItemView*>(QLatin1String(c.grid));
-    ASSERT_NE(view, nullptr) << c.grid;
-    ui::DatasetBinding* binding = ui::DatasetBinding::of(view);
-    ASSERT_NE(binding, nullptr) << c.grid << " is not bound to its dataset";
-    db::Dataset* ds = binding->dataset();
-    ASSERT_NE(ds, nullptr);
-    const int rows = view->model()->rowCount();
-    ASSERT_GE(rows, 2) << c.grid << ": too few rows in the demonstration data";
-    ASSERT_TRUE(view->isVisible()) << c.grid;
-
-    // The person clicks the third row.
-    const int row = std::min(2, rows - 1);
-    const QModelIndex cell = view->model()->index(row, 0);
-    view->scrollTo(cell);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-    QApplication::processEvents();
-    EXPECT_EQ(ds->currentRow(), binding->datasetRow(cell)) << c.grid;
-    EXPECT_EQ(view->currentIndex().row(), row) << c.grid;
-
-    // Code locates the first row of the view.
-    const int target = binding->datasetRow(view->model()->index(0, 0));
-    ASSERT_GE(target, 0);
-    ds->setRecNo(target + 1);
-    QApplication::processEvents();
-    EXPECT_EQ(ds->currentRow(), target);
-    EXPECT_EQ(view->currentIndex().row(), 0) << c.grid;
-    EXPECT_TRUE(view->selectionModel()->isRowSelected(0, QModelIndex())) << c.grid;
+    if (!c.dialog) {
+        clickRowAndLocateFirst(frame, c);
+        return;
+    }
+    ASSERT_FALSE(g_redistributedSku.isEmpty());
+    pickProduct(frame, g_redistributedSku);
+    auto* opener = frame->findChild<QAbstractButton*>(QStringLiteral("btnReservations"));
+    ASSERT_NE(opener, nullptr);
+    test::DialogResponder r;
+    r.expect(QLatin1String(c.dialog), [&](QDialog& d) {
+        clickRowAndLocateFirst(&d, c);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+    EXPECT_EQ(r.shown().size(), 1) << c.grid;
 }
 
 std::string caseName(const ::testing::TestParamInfo<GridCase>& info)

@@ -9,6 +9,7 @@
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -272,3 +274,61 @@ TEST_F(SkuTablesScreen, CompositeProductsAndTheirParts)
 }
 
 } // namespace
+
+// A row the database refuses is kept in the grid for correction, with the reason, whether the
+// person saves it or closes the tab; corrected, it is written.
+enum class Leave { SaveButton, CloseTab };
+
+class RefusedSkuRow : public SkuTablesScreen, public ::testing::WithParamInterface<Leave>
+{
+};
+
+TEST_P(RefusedSkuRow, IsKeptForCorrectionWithAMessage)
+{
+    login();
+    tdb().exec("DROP TRIGGER IF EXISTS refuse_shipper");
+    tdb().exec("CREATE TRIGGER refuse_shipper BEFORE UPDATE ON jos_zuk_skuconversie FOR EACH ROW "
+               "IF NEW.NewSKU = 'Nobody' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+               "'no such SKU'; END IF");
+    openSku();
+    screenSku->PageControlConversion->setCurrentWidget(screenSku->TabSKUConversie);
+    tabs->resize(1270, 700);
+    tabs->show();
+    QApplication::setActiveWindow(tabs.get());
+    settle();
+    ui::Grid* g = screenSku->ConversieView;
+    // The value goes in as the grid's editor puts it (the other cases here do the same).
+    auto typeShipper = [&](const QString& text) { ASSERT_TRUE(edit(g, 0, 1, text)); };
+    auto leaveRow = [&] {
+        if (GetParam() == Leave::SaveButton)
+            QTest::mouseClick(screenSku->btnConversieSave, Qt::LeftButton);
+        else
+            tabs->Fk5Execute();
+    };
+    typeShipper(QStringLiteral("Nobody"));
+    {
+        DialogResponder r;
+        r.expect(QString(), QDialog::Accepted);
+        leaveRow();
+        ASSERT_EQ(r.shown().size(), 1);
+        const QString said = r.texts().join(' ');
+        EXPECT_TRUE(said.contains("The row could not be saved.")) << said.toStdString();
+        EXPECT_TRUE(said.contains("no such SKU")) << said.toStdString();
+    }
+    ASSERT_EQ(tabs->count(), 1); // the tab stays open
+    EXPECT_EQ(screenSku->PageControlConversion->currentWidget(), screenSku->TabSKUConversie);
+    EXPECT_EQ(screenSku->dbSKUConversie.state(), db::Dataset::State::Edit);
+    EXPECT_EQ(cell(g, 0, 1), "Nobody");
+    EXPECT_EQ(tdb().scalar("SELECT NewSKU FROM jos_zuk_skuconversie").toString(), "MUG-1");
+
+    typeShipper(QStringLiteral("PEN-1"));
+    leaveRow();
+    if (GetParam() == Leave::CloseTab) {
+        EXPECT_EQ(tabs->count(), 0);
+        screenSku = nullptr;
+    }
+    EXPECT_EQ(tdb().scalar("SELECT NewSKU FROM jos_zuk_skuconversie").toString(), "PEN-1");
+    tdb().exec("DROP TRIGGER refuse_shipper");
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedOrClosed, RefusedSkuRow, ::testing::Values(Leave::SaveButton, Leave::CloseTab));

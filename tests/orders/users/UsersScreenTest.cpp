@@ -13,7 +13,11 @@
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -235,6 +239,58 @@ TEST_F(UsersScreenTest, AdministratorAddsAUserWithPasswordRoleRegionAndBlocksIt)
     f.btnBlockClick();
     EXPECT_EQ(userRow(id, QStringLiteral("block")).value(0).toInt(), 0);
     EXPECT_EQ(f.btnBlock->text(), QStringLiteral("Block User (de-activate)"));
+}
+
+// Assistive tools find the grid's drop-down editor and its list, and the tick cells, by their
+// column captions; a click anywhere in a tick cell ticks it.
+TEST_F(UsersScreenTest, EditorsAndTickCellsAreNamedAndTickedAnywhereInTheCell)
+{
+    actAs(QStringLiteral("boss2"), QStringLiteral("QOR Management"));
+    zuk::test::addUser(QStringLiteral("ann"), QStringLiteral("secret12"), QStringLiteral("Shopper"), north);
+    TfrmUsers& f = openUsers();
+    tabs->show();
+    QApplication::setActiveWindow(tabs.get());
+    const auto clickCell = [](QAbstractItemView* view, const QModelIndex& index, bool besideTheBox = false) {
+        view->scrollTo(index);
+        const QRect r = view->visualRect(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          besideTheBox ? QPoint(r.right() - 4, r.center().y()) : r.center());
+        QApplication::processEvents();
+    };
+    const int nameColumn = f.UserView->columnOf(QStringLiteral("username"));
+    int annRow = -1;
+    for (int r = 0; r < f.UserGrid->model()->rowCount(); ++r)
+        if (f.UserGrid->model()->index(r, nameColumn).data().toString() == QLatin1String("ann"))
+            annRow = r;
+    ASSERT_GE(annRow, 0);
+    clickCell(f.UserGrid, f.UserGrid->model()->index(annRow, nameColumn));
+    ASSERT_EQ(MainData->dbUsers.value(QStringLiteral("username")).toString(), QStringLiteral("ann"));
+
+    QTest::mouseClick(f.btnUserType, Qt::LeftButton); // opens the role list on the user's row
+    QApplication::processEvents();
+    const int functionColumn = f.UserView->columnOf(QStringLiteral("Function"));
+    QComboBox* editor = nullptr;
+    for (QComboBox* e : f.UserGrid->viewport()->findChildren<QComboBox*>())
+        if (!e->isHidden())
+            editor = e;
+    ASSERT_NE(editor, nullptr) << "no role list";
+    const QString caption = f.UserGrid->model()->headerData(functionColumn, Qt::Horizontal).toString();
+    EXPECT_EQ(editor->accessibleName(), caption);
+    EXPECT_EQ(editor->view()->accessibleName(), caption + " list");
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    ASSERT_EQ(ticks(f), QStringLiteral("---"));
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(f.RegionGrid);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->tableInterface(), nullptr);
+    QAccessibleInterface* shopCell = grid->tableInterface()->cellAt(0, 0);
+    ASSERT_NE(shopCell, nullptr);
+    EXPECT_EQ(shopCell->text(QAccessible::Name), QStringLiteral("Shop"));
+    EXPECT_TRUE(shopCell->state().checkable);
+    EXPECT_FALSE(shopCell->state().checked);
+    clickCell(f.RegionGrid, f.RegionGrid->model()->index(0, 0), true);
+    EXPECT_EQ(ticks(f), QStringLiteral("S--"));
+    EXPECT_TRUE(shopCell->state().checked);
 }
 
 TEST_F(UsersScreenTest, PendingEditsAreWrittenWhenTheTabCloses)

@@ -169,6 +169,18 @@ TEST_F(StockCheckTest, CardCartButton)
     EXPECT_EQ(selected("S-09"), 0);
     EXPECT_TRUE(moveCardToCart(*conn, context("Shopper NoStock"), "S-09", 30).moved);
     EXPECT_EQ(cartLine(user, "S-09"), (std::pair<qint64, double>{39, 78.0}));
+
+    // The product's row went after the card was shown: a message for every role, nothing written.
+    select("S-09", 5);
+    fixture().exec("DELETE FROM jos_vm_product WHERE product_sku = 'S-09'");
+    for (const char* role : {"Shopper", "Shopper NoStock"}) {
+        m = moveCardToCart(*conn, context(role), "S-09", 5);
+        EXPECT_FALSE(m.moved) << role;
+        EXPECT_FALSE(m.message.isEmpty()) << role;
+    }
+    EXPECT_EQ(m.message, kProductGone);
+    EXPECT_EQ(selected("S-09"), 5);
+    EXPECT_EQ(cartLine(user, "S-09"), (std::pair<qint64, double>{39, 78.0}));
 }
 
 TEST_F(StockCheckTest, NextChecksStockThenTheMinimumOrder)

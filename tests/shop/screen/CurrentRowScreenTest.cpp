@@ -7,11 +7,13 @@
 #include "shop/TfrmQuickLists.h"
 #include "shop/core/QuantityRules.h"
 #include "shop/core/SelectionStore.h"
+#include "shop/core/StockCheck.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -204,6 +206,71 @@ TEST_F(CurrentRowScreens, AQuantityIsTypedIntoACardAndItsButtonsAnswerKeys)
     EXPECT_EQ(selected("SIXES"), 6);
     QTest::keyClick(cards, Qt::Key_Return);
     EXPECT_EQ(cartLine("SIXES").first, 6);
+}
+
+// Assistive tools find each card's quantity and buttons by name, read the quantity and press them.
+TEST_F(CurrentRowScreens, ToolsFindAndPressTheCardsPartsByName)
+{
+    login();
+    openShop();
+    showTabs();
+    const int row = cardRow("SIXES");
+    ASSERT_GE(row, 0);
+    QAccessibleInterface* cards = QAccessible::queryAccessibleInterface(shop->SelectionGrid);
+    ASSERT_NE(cards, nullptr);
+    ASSERT_EQ(cards->childCount(), shop->cardModel()->rowCount());
+    QAccessibleInterface* card = cards->child(row);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->text(QAccessible::Name).startsWith("SIXES")) << card->text(QAccessible::Name).toStdString();
+    QHash<QString, QAccessibleInterface*> parts;
+    for (int i = 0; i < card->childCount(); ++i)
+        parts.insert(card->child(i)->text(QAccessible::Name), card->child(i));
+    ASSERT_EQ(QSet<QString>(parts.keyBegin(), parts.keyEnd()),
+              (QSet<QString>{"Quantity", "+", "-", "Add to cart"}));
+    const auto press = [&](const char* name) {
+        QAccessibleActionInterface* action = parts.value(name)->actionInterface();
+        ASSERT_NE(action, nullptr) << name;
+        action->doAction(QAccessibleActionInterface::pressAction());
+        QApplication::processEvents();
+    };
+    press("+");
+    press("+");
+    EXPECT_EQ(selected("SIXES"), 12);
+    EXPECT_EQ(parts.value("Quantity")->text(QAccessible::Value), "12");
+    press("-");
+    EXPECT_EQ(selected("SIXES"), 6);
+    press("Add to cart");
+    EXPECT_EQ(cartLine("SIXES").first, 6);
+    EXPECT_FALSE(card->state().invisible);
+}
+
+// A "Shopper NoStock" presses a card's cart button after its product row has gone: a message that
+// says so, not an empty one, and nothing in the cart.
+TEST_F(CurrentRowScreens, ACardWhoseProductRowHasGoneSaysSo)
+{
+    login(QStringLiteral("Shopper NoStock"));
+    openShop();
+    showTabs();
+    const int row = cardRow("MANY");
+    ASSERT_GE(row, 0);
+    QListView* cards = shop->SelectionGrid;
+    const QModelIndex card = shop->cardModel()->index(row);
+    cards->scrollTo(card);
+    const auto* delegate = static_cast<ShopCardDelegate*>(cards->itemDelegate());
+    const auto at = [&](CardPart part) {
+        return ShopCardDelegate::partRect(cards->visualRect(card), part, delegate->items()).center();
+    };
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at(CardPart::Increase));
+    ASSERT_EQ(selected("MANY"), 1);
+    tdb().exec("DELETE FROM jos_vm_product WHERE product_sku = 'MANY'");
+    {
+        DialogResponder answers;
+        answers.expect("dlgMessage", 1);
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at(CardPart::IntoCart));
+        QApplication::processEvents();
+        EXPECT_EQ(answers.texts(), QStringList({QString::fromLatin1(shop::kProductGone)}));
+    }
+    EXPECT_EQ(cartLine("MANY").first, -1);
 }
 
 TEST_F(CurrentRowScreens, ACartQuantityBeyondTheColumnIsRefusedWithAMessage)
