@@ -34,8 +34,9 @@ int main(int argc, char** argv)
         QStringLiteral("start-up"), [&] { mainForm = std::make_unique<zuk::TMainForm>(mainData, options); });
     if (sys::requestedExitCode())
         return *sys::requestedExitCode();
+    // Reported already; exit code 1 is the blocked user's alone.
     if (!started || !mainForm)
-        return 1;
+        return 0;
     // The waiting notice, hidden until a long export shows it.
     zuk::TdlgPatience patience(mainForm.get(), mainForm->look());
     zuk::dlgPatience = &patience;

@@ -5,8 +5,15 @@
 
 namespace zuk {
 
-ConnectionTarget resolveConnection(const QString& editionKey, const ConnectionSettings& settings,
-                                   bool debugSwitch, const QString& localAddress, const QString& cipherKey)
+namespace {
+bool takesDebugSettings(const QString& editionKey, const ConnectionSettings& settings, bool debugSwitch)
+{
+    return debugSwitch && hasDebugConnection(editionKey) && !settings.debugServer.isEmpty();
+}
+} // namespace
+
+ConnectionTarget resolveServer(const QString& editionKey, const ConnectionSettings& settings, bool debugSwitch,
+                               const QString& localAddress)
 {
     ConnectionTarget t;
     if (settings.choosesServerByNetwork())
@@ -16,17 +23,30 @@ ConnectionTarget resolveConnection(const QString& editionKey, const ConnectionSe
     t.port = settings.port;
     t.database = settings.database;
     t.user = settings.user;
-    t.password =
-        settings.passwordEnciphered ? VigenereDecipherStr(settings.password, cipherKey) : settings.password;
     t.tls = settings.tls;
     t.tlsCaFile = settings.tlsCaFile;
-    if (debugSwitch && hasDebugConnection(editionKey) && !settings.debugServer.isEmpty()) {
+    if (takesDebugSettings(editionKey, settings, debugSwitch)) {
         t.host = settings.debugServer;
         t.user = settings.debugUser;
-        t.password = settings.debugPasswordEnciphered ? VigenereDecipherStr(settings.debugPassword, cipherKey)
-                                                      : settings.debugPassword;
         t.debug = true;
     }
+    return t;
+}
+
+QString resolvePassword(const QString& editionKey, const ConnectionSettings& settings, bool debugSwitch,
+                        const QString& cipherKey)
+{
+    if (takesDebugSettings(editionKey, settings, debugSwitch))
+        return settings.debugPasswordEnciphered ? VigenereDecipherStr(settings.debugPassword, cipherKey)
+                                                : settings.debugPassword;
+    return settings.passwordEnciphered ? VigenereDecipherStr(settings.password, cipherKey) : settings.password;
+}
+
+ConnectionTarget resolveConnection(const QString& editionKey, const ConnectionSettings& settings,
+                                   bool debugSwitch, const QString& localAddress, const QString& cipherKey)
+{
+    ConnectionTarget t = resolveServer(editionKey, settings, debugSwitch, localAddress);
+    t.password = resolvePassword(editionKey, settings, debugSwitch, cipherKey);
     return t;
 }
 

@@ -24,6 +24,15 @@ struct ConnectionTarget
 ConnectionTarget resolveConnection(const QString& editionKey, const ConnectionSettings& settings,
                                    bool debugSwitch, const QString& localAddress, const QString& cipherKey);
 
+// The same without the passwords (left empty), which never throws: what is set before the password is
+// deciphered.
+ConnectionTarget resolveServer(const QString& editionKey, const ConnectionSettings& settings, bool debugSwitch,
+                               const QString& localAddress);
+
+// The password of the target in the clear. Throws VigenereKeyError for a bad cipher key.
+QString resolvePassword(const QString& editionKey, const ConnectionSettings& settings, bool debugSwitch,
+                        const QString& cipherKey);
+
 // The second attempt after a failed first one: a target on the fall-back port (443) retries its own
 // server on the usual port (3306); any other goes to the fall-back host on the fall-back port.
 ConnectionTarget fallbackTarget(const ConnectionTarget& failed, const QString& fallbackHost,

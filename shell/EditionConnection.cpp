@@ -25,20 +25,23 @@ EditionConnectionResult connectForEdition(db::Connection& connection, const Edit
     EditionConnectionResult result;
     // Every failure of an attempt is silent: what was set stays, and the fall-back follows.
     try {
+        // Server, database and user go first: a password that cannot be deciphered leaves them set
+        // (with the port and password as they were) for the fall-back.
         const ConnectionTarget target =
-            resolveConnection(request.editionKey, request.settings, request.debugSwitch, request.localAddress,
-                              request.cipherKey);
+            resolveServer(request.editionKey, request.settings, request.debugSwitch, request.localAddress);
         db::ConnectionSettings s = connection.settings();
         s.host = target.host;
-        s.port = static_cast<unsigned>(target.port);
         s.database = target.database;
         s.user = target.user;
-        s.password = target.password;
         s.tls = target.tls;
         s.caFile = target.tlsCaFile;
         s.socket.clear();
         connection.setSettings(s);
         result.debug = target.debug;
+        s.password =
+            resolvePassword(request.editionKey, request.settings, request.debugSwitch, request.cipherKey);
+        s.port = static_cast<unsigned>(target.port);
+        connection.setSettings(s);
         tryOpen(connection);
     } catch (const std::exception& e) {
         qCInfo(lcEditionConnection).noquote() << "first connection attempt failed:" << e.what();

@@ -1,8 +1,10 @@
 #include "shell/MainForm.h"
 
+#include "crash/CrashReport.h"
 #include "db/Command.h"
 #include "db/Field.h"
 #include "db/Transaction.h"
+#include "report/SessionPrinter.h"
 #include "shell/ButtonPictures.h"
 #include "shell/Codes.h"
 #include "shell/EditionConnection.h"
@@ -17,6 +19,7 @@
 #include "shell/Scope.h"
 #include "shell/SharedDialogs.h"
 #include "shell/SplashForm.h"
+#include "shell/TableEngines.h"
 #include "shell/TdlgOptions.h"
 #include "shell/TdlgRegion.h"
 #include "shell/UiContext.h"
@@ -26,6 +29,7 @@
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
+#include "update/UpdateNotice.h"
 #include "update/Updater.h"
 
 #include <QAction>
@@ -43,9 +47,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -437,23 +439,30 @@ void TMainForm::InitializeApplication()
         return;
     }
 
-    stepCaptionWithUser();
+    // From here an error goes to the general error handler and the window opens for work. Each step
+    // runs on its own, so that one failure does not skip the rights and options after it.
+    QStringList failures;
+    const auto attempt = [&](void (TMainForm::*step)()) {
+        try {
+            (this->*step)();
+        } catch (const std::exception& e) {
+            qCWarning(lcStartup).noquote() << "start-up step after login failed:" << e.what();
+            failures << QString::fromUtf8(e.what());
+        }
+    };
+    attempt(&TMainForm::stepCaptionWithUser);
     if (stepBlockedUser())
         return;
-    stepOpenParameters();
-    stepCustomerRegion();
-    stepButtonPictures();
-    stepMoveTitle();
-    stepCaptionWithRole();
-    stepRights();
-    stepParametersNotEmpty();
-    stepScopeList();
-    stepUserRegion();
-    stepCaptionWithScope();
-    stepQorshopParameters();
-    stepQuickLists();
-    stepOptions();
+    for (const auto step :
+         {&TMainForm::stepOpenParameters, &TMainForm::stepCustomerRegion, &TMainForm::stepButtonPictures,
+          &TMainForm::stepMoveTitle, &TMainForm::stepCaptionWithRole, &TMainForm::stepRights,
+          &TMainForm::stepParametersNotEmpty, &TMainForm::stepScopeList, &TMainForm::stepUserRegion,
+          &TMainForm::stepCaptionWithScope, &TMainForm::stepQorshopParameters, &TMainForm::stepQuickLists,
+          &TMainForm::stepOptions})
+        attempt(step);
     m_outcome = Outcome::LoggedIn;
+    if (!failures.isEmpty())
+        crash::report(QStringLiteral("start-up after login"), failures.join(QLatin1Char('\n')));
 }
 
 void TMainForm::stepFormatSettings()
@@ -550,8 +559,13 @@ bool TMainForm::stepAutomaticUpdate()
     settings.controlFile = QUrl(m_look.update.controlFileUrl);
     settings.runningVersion = QString::fromLatin1(ProgramVersion);
     settings.publicKey = QString::fromLatin1(m_look.update.publicKey.toBase64());
+    settings.logFile = QDir(sys::stateFolder()).filePath(QStringLiteral("WUPDATE.LOG"));
     update::Updater updater(settings);
+    // Never a silent wait before the first window: the notice stands while the update works.
+    update::UpdateNotice notice(QString::fromLatin1(ApplicationTitle));
+    updater.setMonitor(&notice);
     const update::UpdateResult result = updater.run();
+    notice.close();
     if (!result.started)
         return false;
     m_outcome = Outcome::Exit;
@@ -594,6 +608,7 @@ void TMainForm::stepConnect()
     const EditionConnectionResult result = connectForEdition(m_data.MyConnection, request);
     if (result.debug)
         m_panel->setGradient(Qt::red, Qt::red);
+    checkTableEngines(m_data.MyConnection, SplashForm);
 }
 
 void TMainForm::stepConnectionStatus()
@@ -1048,17 +1063,17 @@ void TMainForm::closeEvent(QCloseEvent* event)
 void TMainForm::btnHelpClick()
 {
     const QString manual = QDir::current().filePath(editionKey() + QStringLiteral(".PDF"));
-    if (QFileInfo::exists(manual))
-        sys::openFile(manual);
-    else
+    if (QFileInfo::exists(manual)) {
+        if (!sys::openFile(manual))
+            ShowMessageDialog(this, QStringLiteral("Sorry, the manual could not be opened: no program to open "
+                                                   "PDF files was found."));
+    } else
         ShowMessageDialog(this, QStringLiteral("Sorry, manual could not be found."));
 }
 
 void TMainForm::PrinterSetup1Click()
 {
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, this);
-    ui::runModal(dialog);
+    report::showPrinterSetup(this);
 }
 
 void TMainForm::Options1Click()

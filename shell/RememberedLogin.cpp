@@ -26,24 +26,30 @@ RememberedLogin readRememberedLogin(const sys::Settings& settings, sys::SecretSt
     return r;
 }
 
-void writeRememberedLogin(sys::Settings& settings, sys::SecretStore& secrets, const QString& userName,
+bool writeRememberedLogin(sys::Settings& settings, sys::SecretStore& secrets, const QString& userName,
                           const QString& password, bool rememberName, bool rememberPassword, bool autoLogin)
 {
     if (rememberName)
         settings.setValue(kUserName, userName);
     else
         settings.remove(kUserName);
-    if (rememberName && rememberPassword)
-        secrets.store(kPassword, password);
-    else
+    bool kept = true;
+    if (rememberName && rememberPassword) {
+        kept = secrets.store(kPassword, password);
+        if (!kept) // no older password may stand in for the refused one
+            secrets.remove(kPassword);
+    } else {
         secrets.remove(kPassword);
-    if (rememberName && rememberPassword && autoLogin)
+    }
+    // An automatic login without a password would only fail at the next start.
+    if (kept && rememberName && rememberPassword && autoLogin)
         settings.setValue(kAutoLogin, 1);
     else
         settings.remove(kAutoLogin);
     // A password an older version may have left in the settings never stays there.
     settings.remove(kPassword);
     settings.sync();
+    return kept;
 }
 
 void forgetRememberedLogin(sys::Settings& settings, sys::SecretStore& secrets)

@@ -23,8 +23,9 @@ struct RememberedLogin
 RememberedLogin readRememberedLogin(const sys::Settings& settings, sys::SecretStore& secrets);
 
 // After a successful login, by the three boxes: each value written when its boxes are checked, else
-// deleted ("Password" needs both name and password boxes, "AutoLogin" all three).
-void writeRememberedLogin(sys::Settings& settings, sys::SecretStore& secrets, const QString& userName,
+// deleted ("Password" needs both name and password boxes, "AutoLogin" all three). False when the
+// secret store refused to keep the password (nothing of it is remembered then, nor "AutoLogin").
+bool writeRememberedLogin(sys::Settings& settings, sys::SecretStore& secrets, const QString& userName,
                           const QString& password, bool rememberName, bool rememberPassword, bool autoLogin);
 
 // All three values deleted.

@@ -6,6 +6,7 @@
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/RememberedLogin.h"
+#include "shell/SharedDialogs.h"
 #include "sys/Seams.h"
 #include "ui/GradientPanel.h"
 #include "ui/ThemedButton.h"
@@ -311,9 +312,11 @@ void TSplashForm::btnLoginClick()
     }
     lblLoginStatus->hide();
     // A blocked user is sent away by start-up; nothing of the login is remembered for them.
-    if (m_data.qryUsers.field(QStringLiteral("block")).asInt() != 1)
-        writeRememberedLogin(m_store, m_secrets, name, password, chkUserName->isChecked(),
-                             chkPassword->isChecked(), chkAutoLogin->isChecked());
+    if (m_data.qryUsers.field(QStringLiteral("block")).asInt() != 1 &&
+        !writeRememberedLogin(m_store, m_secrets, name, password, chkUserName->isChecked(),
+                              chkPassword->isChecked(), chkAutoLogin->isChecked()))
+        ShowMessageDialog(this, QStringLiteral("Your password could not be remembered: the secret store "
+                                               "refused to keep it. Please type it at the next login."));
     setContinue(QStringLiteral("Check"));
 }
 

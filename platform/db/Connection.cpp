@@ -1,5 +1,7 @@
 #include "db/Connection.h"
 
+#include "db/SqlText.h"
+
 #include <errmsg.h>
 #include <mysql.h>
 
@@ -133,10 +135,24 @@ void Connection::announceReconnection()
     }
 }
 
+void Connection::refuseNonTransactionalWrite(const QString& statement) const
+{
+    for (const QString& table : sql::writtenTables(statement)) {
+        const auto found = m_nonTransactional.constFind(table);
+        if (found != m_nonTransactional.constEnd())
+            throw Error::usage(QStringLiteral("The table %1 cannot take part in a transaction (its engine is "
+                                              "%2), so the change was not made.")
+                                   .arg(table, found.value()),
+                               statement);
+    }
+}
+
 void Connection::run(Work work, const QString& statement, const std::function<void(Attempt&)>& body)
 {
     if (m_txDepth > 0 && !m_txBroken.isEmpty())
         throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), m_txBroken, statement);
+    if (m_txDepth > 0 && work == Work::Write && !m_nonTransactional.isEmpty())
+        refuseNonTransactionalWrite(statement);
     if (m_statementObserver)
         m_statementObserver(statement);
     for (;;) {

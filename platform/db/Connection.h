@@ -3,6 +3,7 @@
 #include "db/ConnectionSettings.h"
 #include "db/Error.h"
 
+#include <QMap>
 #include <QObject>
 #include <functional>
 
@@ -76,6 +77,12 @@ public:
     void rollback();
     bool inTransaction() const { return m_txDepth > 0; }
 
+    // Tables (lower-case name -> engine) that cannot take part in a transaction. Inside a transaction
+    // a write on one of them is refused before it reaches the server (db::Error), so that the
+    // rollback leaves nothing half-written; outside one it runs as usual.
+    void setNonTransactionalTables(const QMap<QString, QString>& tables) { m_nonTransactional = tables; }
+    const QMap<QString, QString>& nonTransactionalTables() const { return m_nonTransactional; }
+
     // Requests sent to the server and answered, for tests and benchmarks.
     quint64 roundTrips() const { return m_roundTrips; }
     void resetRoundTrips() { m_roundTrips = 0; }
@@ -94,6 +101,7 @@ private:
     // Asks the lost handler until it gives up (throws) or a new session is open.
     void reconnectAfter(const Error& lost);
     void announceReconnection();
+    void refuseNonTransactionalWrite(const QString& statement) const;
 
     ConnectionSettings m_settings;
     st_mysql* m_mysql = nullptr;
@@ -101,6 +109,7 @@ private:
     quint64 m_roundTrips = 0;
     LostHandler m_lostHandler;
     StatementObserver m_statementObserver;
+    QMap<QString, QString> m_nonTransactional;
     int m_txDepth = 0;
     QString m_txBroken; // why the open transaction can no longer commit
     quint64 m_txSession = 0;

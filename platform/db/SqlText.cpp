@@ -242,6 +242,119 @@ bool isReadStatement(const QString& sql)
     return false;
 }
 
+namespace {
+
+// Words (names, with '.' inside qualified ones; backquoted names unquoted) and single punctuation
+// characters of the code; strings come out as one "'" token.
+QStringList codeTokens(const QString& sql)
+{
+    QStringList tokens;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n && sql.at(j) != c)
+                j += sql.at(j) == QLatin1Char('\\') ? 2 : 1;
+            tokens << QStringLiteral("'");
+            i = j + 1;
+        } else if (c == QLatin1Char('`')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('`'), i + 1);
+            const qsizetype stop = end < 0 ? n : end;
+            QString name = sql.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            // `schema`.`table` stays one name.
+            while (i < n && sql.at(i) == QLatin1Char('.')) {
+                qsizetype j = i + 1;
+                if (j < n && sql.at(j) == QLatin1Char('`')) {
+                    const qsizetype e = sql.indexOf(QLatin1Char('`'), j + 1);
+                    const qsizetype s2 = e < 0 ? n : e;
+                    name += QLatin1Char('.') + sql.mid(j + 1, s2 - j - 1);
+                    i = s2 + 1;
+                } else {
+                    while (j < n && isWordChar(sql.at(j)))
+                        ++j;
+                    name += QLatin1Char('.') + sql.mid(i + 1, j - i - 1);
+                    i = j;
+                }
+            }
+            tokens << name;
+        } else if ((c == QLatin1Char('-') && next == QLatin1Char('-')) || c == QLatin1Char('#')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (isWordChar(c)) {
+            qsizetype j = i;
+            while (j < n && (isWordChar(sql.at(j)) || sql.at(j) == QLatin1Char('.')))
+                ++j;
+            tokens << sql.mid(i, j - i);
+            i = j;
+        } else {
+            tokens << QString(c);
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+QString tableName(const QString& token)
+{
+    return token.section(QLatin1Char('.'), -1).toLower();
+}
+
+} // namespace
+
+QStringList writtenTables(const QString& sql)
+{
+    const QStringList t = codeTokens(sql);
+    if (t.isEmpty())
+        return {};
+    const QString verb = t.constFirst().toUpper();
+    static const QStringList modifiers{QStringLiteral("LOW_PRIORITY"), QStringLiteral("DELAYED"),
+                                       QStringLiteral("HIGH_PRIORITY"), QStringLiteral("IGNORE"),
+                                       QStringLiteral("QUICK"), QStringLiteral("INTO")};
+    qsizetype i = 1;
+    while (i < t.size() && modifiers.contains(t.at(i).toUpper()))
+        ++i;
+    QStringList tables;
+    if (verb == QLatin1String("INSERT") || verb == QLatin1String("REPLACE")) {
+        if (i < t.size())
+            tables << tableName(t.at(i));
+        return tables;
+    }
+    if (verb != QLatin1String("UPDATE") && verb != QLatin1String("DELETE"))
+        return {};
+    // The table list ends at SET (UPDATE) or WHERE, ORDER, LIMIT, RETURNING (DELETE), outside brackets.
+    static const QStringList ends{QStringLiteral("SET"), QStringLiteral("WHERE"), QStringLiteral("ORDER"),
+                                  QStringLiteral("LIMIT"), QStringLiteral("RETURNING")};
+    static const QStringList before{QStringLiteral(","), QStringLiteral("JOIN"), QStringLiteral("FROM"),
+                                    QStringLiteral("USING"), QStringLiteral("STRAIGHT_JOIN")};
+    bool tablePosition = true; // right after the verb and its modifiers
+    int depth = 0;
+    for (; i < t.size(); ++i) {
+        const QString& w = t.at(i);
+        const QString upper = w.toUpper();
+        if (w == QLatin1String("("))
+            ++depth;
+        else if (w == QLatin1String(")"))
+            --depth;
+        if (depth == 0 && ends.contains(upper))
+            break;
+        if (depth == 0 && tablePosition && w != QLatin1String("(") && isWordChar(w.at(0)) &&
+            !before.contains(upper))
+            tables << tableName(w);
+        tablePosition = depth == 0 && before.contains(upper);
+    }
+    tables.removeDuplicates();
+    return tables;
+}
+
 QStringList splitScript(const QString& script)
 {
     QStringList out;

@@ -28,6 +28,10 @@ QString spliceCondition(const QString& sql, const QString& condition);
 // run again after a lost connection.
 bool isReadStatement(const QString& sql);
 
+// The tables an INSERT, REPLACE, UPDATE or DELETE writes, lower case and without a schema prefix (for
+// a multi-table UPDATE or DELETE every table it names, aliases included); empty for any other statement.
+QStringList writtenTables(const QString& sql);
+
 // Statements of a script, split on ';' outside quotes and comments, trimmed, empty ones left out.
 QStringList splitScript(const QString& script);
 

@@ -2,6 +2,7 @@
 
 #include "report/ReportError.h"
 #include "report/ReportFiles.h"
+#include "report/SessionPrinter.h"
 #include "ui/ModalRunner.h"
 
 #include <QFile>
@@ -311,10 +312,19 @@ QString GridReportLink::defaultPdfName() const
 
 bool printWithDialog(const GridReportLink& link, QWidget* parent)
 {
+    // The session's printer, paper and orientation, as Printer Setup chose them.
+    const SessionPrinter& session = SessionPrinter::instance();
+    GridReportLink onPaper = link;
+    PageSetup setup = link.pageSetup();
+    const QPageLayout page = session.pageFor(setup.pageLayout());
+    setup.paper = page.pageSize();
+    setup.orientation = page.orientation();
+    onPaper.setPageSetup(setup);
+
     QPrinter printer(QPrinter::HighResolution);
+    session.prepare(printer, setup.pageLayout());
     printer.setDocName(link.documentCaption().isEmpty() ? link.title() : link.documentCaption());
     printer.setCreator(link.creator());
-    printer.setPageLayout(link.pageSetup().pageLayout());
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
@@ -322,8 +332,9 @@ bool printWithDialog(const GridReportLink& link, QWidget* parent)
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     if (ui::runModal(dialog) != QDialog::Accepted)
         return false;
+    SessionPrinter::instance().remember(printer);
     const bool range = printer.printRange() == QPrinter::PageRange;
-    link.render(printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+    onPaper.render(printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
     return true;
 }
 

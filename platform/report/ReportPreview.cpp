@@ -3,6 +3,7 @@
 #include "report/ReportError.h"
 #include "report/ReportFiles.h"
 #include "report/ReportPainter.h"
+#include "report/SessionPrinter.h"
 #include "ui/ModalRunner.h"
 
 #include <QFileDialog>
@@ -163,8 +164,8 @@ QString ReportPreview::saveAsPdf()
 bool ReportPreview::print()
 {
     QPrinter printer(QPrinter::HighResolution);
+    SessionPrinter::instance().prepare(printer, m_layout.pageLayout());
     printer.setDocName(m_layout.title);
-    printer.setPageLayout(m_layout.pageLayout());
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
@@ -173,6 +174,7 @@ bool ReportPreview::print()
     dialog.setMinMax(1, std::max<int>(1, m_layout.pages.size()));
     if (ui::runModal(dialog) != QDialog::Accepted)
         return false;
+    SessionPrinter::instance().remember(printer);
     const bool range = printer.printRange() == QPrinter::PageRange;
     try {
         renderLayout(m_layout, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
@@ -161,6 +162,16 @@ bool openFile(const QString& path)
 QString localAddress()
 {
     return holder().localAddress ? holder().localAddress() : defaultLocalAddress();
+}
+
+QString stateFolder()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    // The base directory specification ignores a relative path.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::home().filePath(QStringLiteral(".local/state"));
+    const QString name = QCoreApplication::applicationName();
+    return QDir(base).filePath(name.isEmpty() ? QStringLiteral("zuk") : name);
 }
 
 bool composeMail(const MailMessage& mail)

@@ -67,6 +67,10 @@ bool openFile(const QString& path);
 // First IPv4 address of this machine that is not a loopback address; empty if there is none.
 QString localAddress();
 
+// The program's state folder (logs that outlive a run): $XDG_STATE_HOME, else ~/.local/state, with
+// the application's name below it. Not made here.
+QString stateFolder();
+
 // Hands a mail to the user's mail program, to be looked at and sent from there.
 bool composeMail(const MailMessage& mail);
 

@@ -1,5 +1,7 @@
 #include "update/Download.h"
 
+#include "update/UpdateMonitor.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -17,8 +19,10 @@ bool schemeAllowed(const QUrl& url, bool allowPlainHttp)
 }
 
 Download fetch(QNetworkAccessManager& network, const QUrl& url, std::chrono::milliseconds timeout,
-               qint64 maxBytes, bool allowPlainHttp)
+               qint64 maxBytes, bool allowPlainHttp, UpdateMonitor* monitor)
 {
+    if (monitor && monitor->cancelled())
+        return {std::nullopt, QString::fromLatin1(CancelledReason)};
     if (!schemeAllowed(url, allowPlainHttp))
         return {std::nullopt, QStringLiteral("not an https address: ") + url.toDisplayString()};
 
@@ -43,6 +47,8 @@ Download fetch(QNetworkAccessManager& network, const QUrl& url, std::chrono::mil
                          if (received > maxBytes || total > maxBytes) {
                              error = QStringLiteral("larger than %1 bytes").arg(maxBytes);
                              reply->abort();
+                         } else if (monitor) {
+                             monitor->progress(received, total);
                          }
                      });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -50,9 +56,23 @@ Download fetch(QNetworkAccessManager& network, const QUrl& url, std::chrono::mil
         error = QStringLiteral("no answer within %1 ms").arg(timeout.count());
         reply->abort();
     });
+    // The person's Cancel is looked at a few times a second.
+    QTimer cancelCheck;
+    if (monitor) {
+        QObject::connect(&cancelCheck, &QTimer::timeout, &loop, [&] {
+            if (monitor->cancelled() && error.isEmpty()) {
+                error = QString::fromLatin1(CancelledReason);
+                reply->abort();
+            }
+        });
+        cancelCheck.start(50);
+    }
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(monitor ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    cancelCheck.stop();
 
+    if (error == QLatin1String(CancelledReason))
+        return {std::nullopt, error};
     if (!error.isEmpty())
         return {std::nullopt, error + QStringLiteral(" (") + url.toDisplayString() + QLatin1Char(')')};
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -2,10 +2,13 @@
 
 #include "update/ControlFile.h"
 #include "update/Download.h"
+#include "update/UpdateMonitor.h"
 #include "update/Version.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -72,7 +75,30 @@ void Updater::setLauncher(Launcher launcher)
 UpdateResult Updater::noUpdate(const QString& reason) const
 {
     qCInfo(lcUpdate).noquote() << "no update:" << reason;
+    log(QStringLiteral("no update: ") + reason);
     return {false, reason, {}};
+}
+
+void Updater::stage(const QString& text) const
+{
+    log(text);
+    if (m_monitor)
+        m_monitor->stage(text);
+}
+
+void Updater::log(const QString& line) const
+{
+    if (m_settings.logFile.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(m_settings.logFile).absolutePath());
+    QFile file(m_settings.logFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        qCInfo(lcUpdate).noquote() << "the update log cannot be written:" << m_settings.logFile;
+        return;
+    }
+    file.write((QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                QStringLiteral("  ") + line + QLatin1Char('\n'))
+                   .toUtf8());
 }
 
 UpdateResult Updater::run()
@@ -89,8 +115,11 @@ UpdateResult Updater::run()
     QNetworkAccessManager network;
     const bool plain = m_settings.allowPlainHttpForTests;
 
+    stage(QStringLiteral("Looking for a new version of the program..."));
+    log(QStringLiteral("control file: ") + m_settings.controlFile.toDisplayString() +
+        QStringLiteral(", running version ") + m_settings.runningVersion);
     const Download control =
-        fetch(network, m_settings.controlFile, m_settings.controlTimeout, kMaxControlFileBytes, plain);
+        fetch(network, m_settings.controlFile, m_settings.controlTimeout, kMaxControlFileBytes, plain, m_monitor);
     if (!control.body)
         return noUpdate(QStringLiteral("control file not fetched: ") + control.error);
     QString why;
@@ -106,12 +135,17 @@ UpdateResult Updater::run()
                             .arg(offer->version, m_settings.runningVersion));
 
     const QUrl packageUrl = m_settings.controlFile.resolved(QUrl(offer->package));
+    stage(QStringLiteral("Downloading version %1 of the program...").arg(offer->version));
     const Download package =
-        fetch(network, packageUrl, m_settings.packageTimeout, m_settings.maxPackageBytes, plain);
+        fetch(network, packageUrl, m_settings.packageTimeout, m_settings.maxPackageBytes, plain, m_monitor);
     if (!package.body)
         return noUpdate(QStringLiteral("package not fetched: ") + package.error);
+    stage(QStringLiteral("Checking the new version..."));
     if (!signatureHolds(*package.body, offer->version, offer->signature, *publicKey))
         return noUpdate(QStringLiteral("package signature does not check out"));
+
+    if (m_monitor && m_monitor->cancelled())
+        return noUpdate(QString::fromLatin1(CancelledReason));
 
     // A folder of our own (only this user may enter it), left in place: the installer runs from it
     // after this program has ended.
@@ -130,6 +164,7 @@ UpdateResult Updater::run()
     folder.setAutoRemove(false);
     const QString what = QStringLiteral("update to %1 started: %2").arg(offer->version, path);
     qCInfo(lcUpdate).noquote() << what;
+    log(what);
     return {true, what, path};
 }
 

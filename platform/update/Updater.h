@@ -7,6 +7,8 @@
 
 namespace update {
 
+class UpdateMonitor;
+
 struct UpdateSettings
 {
     QUrl controlFile;       // "https://" + host + "/updates/" + key + ".INF"
@@ -16,6 +18,7 @@ struct UpdateSettings
     std::chrono::milliseconds packageTimeout = std::chrono::seconds(120);
     qint64 maxPackageBytes = qint64(512) * 1024 * 1024;
     bool allowPlainHttpForTests = false; // production insists on https
+    QString logFile;                     // "WUPDATE.LOG": each run appends what it did; empty for none
 };
 
 struct UpdateResult
@@ -27,8 +30,9 @@ struct UpdateResult
 
 // The automatic update at start-up: fetches the control file, and when it offers a newer version
 // fetches the package, checks its signature against the public key, saves it in a private folder
-// and starts it. Waits for all of it (at most the two time-outs). Every failure is silent: nothing
-// starts, the reason goes to the diagnostic log and to the result, start-up goes on.
+// and starts it. Waits for all of it (at most the two time-outs), showing what it does through the
+// monitor, whose Cancel ends it. Every failure is silent: nothing starts, the reason goes to the
+// diagnostic log, the update log and the result, start-up goes on.
 class Updater
 {
 public:
@@ -38,14 +42,19 @@ public:
     explicit Updater(UpdateSettings settings);
 
     void setLauncher(Launcher launcher);
+    // Told each step and the download's progress; asked for the person's Cancel. Not owned.
+    void setMonitor(UpdateMonitor* monitor) { m_monitor = monitor; }
 
     UpdateResult run();
 
 private:
     UpdateResult noUpdate(const QString& reason) const;
+    void stage(const QString& text) const;
+    void log(const QString& line) const;
 
     UpdateSettings m_settings;
     Launcher m_launcher;
+    UpdateMonitor* m_monitor = nullptr;
 };
 
 // A file name for the package, cleaned of path characters.

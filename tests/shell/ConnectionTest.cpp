@@ -107,6 +107,13 @@ TEST(EditionConnection, BadCipherKeyEndsTheFirstAttemptSilently)
     EXPECT_NO_THROW(result = connectForEdition(data.MyConnection, r));
     EXPECT_FALSE(result.open);
     EXPECT_TRUE(result.fellBack);
+    // What was set before the password stays for the fall-back; the password was never set.
+    const db::ConnectionSettings s = data.MyConnection.settings();
+    EXPECT_EQ(s.database, r.settings.database);
+    EXPECT_EQ(s.user, r.settings.user);
+    EXPECT_TRUE(s.password.isEmpty());
+    EXPECT_EQ(s.host, r.fallbackHost);
+    EXPECT_EQ(int(s.port), Closed2);
 }
 
 class ReconnectTest : public ::testing::Test

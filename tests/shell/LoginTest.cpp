@@ -6,7 +6,11 @@
 #include "Screenshot.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
+#include "crash/CrashReport.h"
+#include "crash/CrashReportDialog.h"
+#include "db/Command.h"
 #include "db/Field.h"
+#include "db/Transaction.h"
 #include "shell/EditionConnection.h"
 #include "shell/LoginCheck.h"
 #include "shell/MainData.h"
@@ -23,6 +27,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
@@ -325,6 +331,70 @@ TEST_F(StartupLogin, BlockedUserEndsWithExitCodeOneAndNothingRemembered)
     EXPECT_FALSE(store.read("Password").has_value());
 }
 
+// A secret store that will not keep the password: the person is told, the login goes on, and no
+// automatic login is left that could only fail.
+TEST_F(StartupLogin, ARefusedPasswordIsToldAndTheLoginGoesOn)
+{
+    zuk::test::addUser(QStringLiteral("piet"), QStringLiteral("geheim123"), QStringLiteral("Shopper"), region);
+    {
+        QFile blocker(sandbox.secretFolder()); // a file where the store's folder should be
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    zuk::test::DialogResponder responder;
+    responder.expect(QString(), QDialog::Accepted);
+    TMainData data;
+    zuk::test::LoginScreenDriver driver([&](TSplashForm& s) {
+        s.chkUserName->setChecked(true);
+        s.chkPassword->setChecked(true);
+        s.chkAutoLogin->setChecked(true);
+        zuk::test::typeLogin(s, QStringLiteral("piet"), QStringLiteral("geheim123"));
+    });
+    TMainForm form(data, sandbox.options());
+    EXPECT_EQ(form.outcome(), TMainForm::Outcome::LoggedIn);
+    EXPECT_TRUE(responder.texts().join('\n').contains("Your password could not be remembered"))
+        << responder.texts().join('\n').toStdString();
+    EXPECT_EQ(settings().stringValue("UserName"), "piet");
+    EXPECT_FALSE(settings().contains("AutoLogin"));
+    EXPECT_FALSE(settings().contains("Password"));
+}
+
+// A failing step after login is reported through the general error handler; the steps after it still
+// run and the window opens for work.
+TEST_F(StartupLogin, AnErrorAfterLoginIsReportedAndTheProgramGoesOn)
+{
+    zuk::test::UserOptions o;
+    o.optiesNull = true;
+    zuk::test::addUser(QStringLiteral("piet"), QStringLiteral("geheim123"), QStringLiteral("Limited Shopper"),
+                       region, o);
+    // The quick lists' table away: step 35 fails, the options of step 36 must still be applied.
+    tdb().exec(QStringLiteral("RENAME TABLE jos_zuk_quicklists TO jos_zuk_quicklists_away"));
+    struct Restore
+    {
+        ~Restore() { tdb().exec(QStringLiteral("RENAME TABLE jos_zuk_quicklists_away TO jos_zuk_quicklists")); }
+    } restore;
+    crash::setReportFolder(sandbox.folder() + QStringLiteral("/crash-reports"));
+    QString report;
+    zuk::test::DialogResponder responder;
+    responder.expect(QStringLiteral("CrashReportDialog"), [&](QDialog& d) {
+        report = static_cast<crash::CrashReportDialog&>(d).txtReport->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    TMainData data;
+    zuk::test::LoginScreenDriver driver([&](TSplashForm& s) {
+        zuk::test::typeLogin(s, QStringLiteral("piet"), QStringLiteral("geheim123"));
+    });
+    TMainForm form(data, sandbox.options());
+    crash::setReportFolder({});
+    EXPECT_EQ(form.outcome(), TMainForm::Outcome::LoggedIn);
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(report.contains("jos_zuk_quicklists")) << report.toStdString();
+    EXPECT_TRUE(report.contains("start-up after login")) << report.toStdString();
+    EXPECT_TRUE(form.windowTitle().endsWith("region : North")) << form.windowTitle().toStdString();
+    EXPECT_TRUE(form.MainMenu->isHidden()); // a "Limited" role: step 36 ran after the failure
+    EXPECT_EQ(tdb().scalar("SELECT opties FROM jos_users WHERE name = 'piet'").toString(), "0100000000");
+    EXPECT_TRUE(form.TimerKeepAlive->isActive());
+}
+
 TEST_F(StartupLogin, NoServerShowsTheSixLinesAndEndsInTheExitOutcome)
 {
     sandbox.writeEditions(QStringLiteral("127.0.0.1"), 1, QStringLiteral("x"));
@@ -343,6 +413,48 @@ TEST_F(StartupLogin, NoServerShowsTheSixLinesAndEndsInTheExitOutcome)
                     "If you have internet access, outside access to port 3306 is probably closed.\n"
                     "Please ask your IT department for help.\n\nApplication closing."});
     EXPECT_FALSE(ended);
+}
+
+// A table that cannot take part in a transaction: named once when start-up connects, and a write on
+// it inside a transaction is refused, so that the rollback leaves no half of the change behind.
+TEST_F(StartupLogin, AMyisamTableIsNamedAtConnectAndItsWritesInATransactionAreRefused)
+{
+    tdb().exec(QStringLiteral("ALTER TABLE jos_zuk_quicklists ENGINE=MyISAM"));
+    struct Restore
+    {
+        ~Restore() { tdb().exec(QStringLiteral("ALTER TABLE jos_zuk_quicklists ENGINE=InnoDB")); }
+    } restore;
+    zuk::test::DialogResponder responder;
+    responder.expect(QString(), QMessageBox::Ok);
+    TMainData data;
+    zuk::test::LoginScreenDriver driver([&](TSplashForm& s) { s.btnExit->click(); });
+    TMainForm form(data, sandbox.options());
+    ASSERT_TRUE(driver.ran());
+    ASSERT_EQ(responder.texts().size(), 1);
+    EXPECT_TRUE(responder.texts().constFirst().startsWith(
+        "These tables of the database cannot take part in a transaction: jos_zuk_quicklists (MyISAM)."))
+        << responder.texts().constFirst().toStdString();
+
+    db::Connection& connection = data.MyConnection;
+    db::Command country(connection);
+    country.setSQL(QStringLiteral("INSERT INTO jos_country (country_name) VALUES ('Refused')"));
+    db::Command list(connection);
+    list.setSQL(QStringLiteral("INSERT INTO `jos_zuk_quicklists` (user_id, description) VALUES (1, 'x')"));
+    try {
+        db::Transaction transaction(connection);
+        country.execute();
+        list.execute();
+        transaction.commit();
+        ADD_FAILURE() << "the write on the MyISAM table went through";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains("jos_zuk_quicklists cannot take part in a transaction"))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_country WHERE country_name = 'Refused'").toInt(), 0);
+    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_zuk_quicklists").toInt(), 0);
+    // Alone, outside a transaction, the write is whole and goes through.
+    list.execute();
+    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_zuk_quicklists").toInt(), 1);
 }
 
 TEST(PasswordDialog, TrimmedNewPasswordOfAtLeastSixCharacters)

@@ -9,6 +9,7 @@
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "db/Field.h"
+#include "report/SessionPrinter.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/MainPictureButton.h"
@@ -23,6 +24,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -425,6 +430,59 @@ TEST_F(MainWindowTest, HelpWithoutManualAndExternalStock)
     EXPECT_EQ(in.form->CheckExternalStock(external), 1);
     EXPECT_EQ(in.form->CheckExternalStock(north), 0);
     EXPECT_EQ(in.form->CheckExternalStock(9999), 0);
+}
+
+// A manual that no program of the desktop opens is not a silent click; one that opens is opened.
+TEST_F(MainWindowTest, HelpSaysSoWhenNoProgramOpensTheManual)
+{
+    zuk::test::addUser("help", "secret12", "Manager", north);
+    LoggedIn in("help", "secret12");
+    in.form->show();
+    QTemporaryDir work;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    QFile manual(work.filePath("kolvandemo.PDF"));
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.close();
+    for (const bool opens : {false, true}) {
+        QList<QUrl> asked;
+        sys::Seams::setOpenUrl([&](const QUrl& url) {
+            asked << url;
+            return opens;
+        });
+        zuk::test::DialogResponder answers;
+        if (!opens)
+            answers.expect(QString(), 0);
+        QTest::mouseClick(in.form->btnHelp, Qt::LeftButton, {}, in.form->btnHelp->rect().center());
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.constFirst().toLocalFile(), QFileInfo(manual).absoluteFilePath());
+        EXPECT_EQ(answers.texts().join('\n').contains(
+                      "Sorry, the manual could not be opened: no program to open PDF files was found."),
+                  !opens);
+    }
+    QDir::setCurrent(before);
+}
+
+// Printer Setup chooses the page of the session's prints.
+TEST_F(MainWindowTest, PrinterSetupChoosesTheSessionsPage)
+{
+    zuk::test::addUser("printer", "secret12", "Manager", north);
+    LoggedIn in("printer", "secret12");
+    report::SessionPrinter::instance().reset();
+    zuk::test::DialogResponder answers;
+    answers.expect("PrinterSetupDialog", [](QDialog& d) {
+        auto& dialog = static_cast<report::PrinterSetupDialog&>(d);
+        dialog.cmbPaper->setCurrentIndex(dialog.cmbPaper->findData("Letter"));
+        QTest::mouseClick(dialog.rbLandscape, Qt::LeftButton, {}, dialog.rbLandscape->rect().center());
+        return zuk::test::DialogResponder::clickButton(d, "OK");
+    });
+    in.form->PrinterSetup1->trigger();
+    EXPECT_EQ(answers.pending(), 0);
+    const report::SessionPrinter& session = report::SessionPrinter::instance();
+    EXPECT_TRUE(session.pageChosen());
+    EXPECT_EQ(session.paper().id(), QPageSize::Letter);
+    EXPECT_EQ(session.orientation(), QPageLayout::Landscape);
+    report::SessionPrinter::instance().reset();
 }
 
 TEST_F(MainWindowTest, ScopeChooserChangesTheCaptionAndAMissingNameKeepsTheScope)

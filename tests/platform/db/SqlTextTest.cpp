@@ -95,6 +95,31 @@ TEST(SqlText, StatementKindsAndScripts)
               (QStringList{"INSERT INTO t VALUES ('a;b')", "-- c;\n UPDATE t SET a = \"x;\""}));
 }
 
+TEST(SqlText, TablesAWriteTouches)
+{
+    const struct
+    {
+        const char* sql;
+        QStringList tables;
+    } cases[] = {
+        {"INSERT INTO jos_country (country_name) VALUES (:n)", {"jos_country"}},
+        {"insert ignore into `shop`.`Jos_Orders` select * from jos_vm_product", {"jos_orders"}},
+        {"REPLACE jos_a SET x = 1", {"jos_a"}},
+        {"UPDATE LOW_PRIORITY jos_vm_product p JOIN jos_stock s ON s.sku = p.sku, jos_c SET p.x = 1",
+         {"jos_vm_product", "jos_stock", "jos_c"}},
+        {"UPDATE t JOIN (SELECT sku FROM other) x ON x.sku = t.sku SET t.q = 0", {"t"}},
+        {"DELETE FROM jos_cart WHERE user_id = :u", {"jos_cart"}},
+        {"DELETE c FROM jos_cart c JOIN jos_users u ON u.id = c.user_id WHERE u.block = 1",
+         {"c", "jos_cart", "jos_users"}},
+        {"/* note */ delete from `jos cart` -- trailing\n", {"jos cart"}},
+        {"SELECT * FROM jos_cart FOR UPDATE", {}},
+        {"CALL TransferToBoutique(1)", {}},
+        {"UPDATE t SET note = 'FROM jos_secret, x'", {"t"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sql::writtenTables(QString::fromUtf8(c.sql)), c.tables) << c.sql;
+}
+
 TEST(SqlHelpers, LikeEscapeIdListsInListsAndQuoting)
 {
     EXPECT_EQ(escapeLike(QStringLiteral("50%_a\\b")), QStringLiteral("50\\%\\_a\\\\b"));

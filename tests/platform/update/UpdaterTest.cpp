@@ -2,9 +2,11 @@
 
 #include "TestHttpServer.h"
 #include "update/ControlFile.h"
+#include "update/UpdateMonitor.h"
 #include "update/Version.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTcpServer>
@@ -192,6 +194,90 @@ TEST_F(UpdaterTest, AnUnreachableOrSilentServerEndsInTimeWithoutAnUpdate)
     EXPECT_FALSE(result.started);
     EXPECT_TRUE(result.reason.contains("no answer within 300 ms")) << result.reason.toStdString();
     EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(launched.isEmpty());
+}
+
+// Records what the update shows; cancels once the stage named starts, or after a time.
+struct RecordingMonitor : update::UpdateMonitor
+{
+    void stage(const QString& text) override
+    {
+        stages << text;
+        if (!cancelAt.isEmpty() && text.contains(cancelAt))
+            cancel = true;
+    }
+    void progress(qint64 received, qint64 total) override { progressed << qMakePair(received, total); }
+    bool cancelled() const override { return cancel || (cancelAfterMs >= 0 && clock.elapsed() >= cancelAfterMs); }
+
+    QStringList stages;
+    QList<QPair<qint64, qint64>> progressed;
+    QString cancelAt;
+    qint64 cancelAfterMs = -1;
+    QElapsedTimer clock;
+    bool cancel = false;
+};
+
+TEST_F(UpdaterTest, TheStepsAndTheDownloadAreShownAndWrittenToTheUpdateLog)
+{
+    update::UpdateSettings s = settings();
+    s.logFile = work.filePath("state/VuskShop/WUPDATE.LOG");
+    RecordingMonitor monitor;
+    update::Updater updater(s);
+    updater.setMonitor(&monitor);
+    updater.setLauncher([](const QString&, const QString&) { return true; });
+    const update::UpdateResult result = updater.run();
+    ASSERT_TRUE(result.started) << result.reason.toStdString();
+    EXPECT_EQ(monitor.stages, (QStringList{"Looking for a new version of the program...",
+                                           "Downloading version 1.60.0 of the program...",
+                                           "Checking the new version..."}));
+    ASSERT_FALSE(monitor.progressed.isEmpty());
+    EXPECT_EQ(monitor.progressed.constLast().first, package.size());
+
+    QFile log(s.logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("control file: " + s.controlFile.toDisplayString())) << text.toStdString();
+    EXPECT_TRUE(text.contains("update to 1.60.0 started")) << text.toStdString();
+    QDir(QFileInfo(result.packagePath).absolutePath()).removeRecursively();
+
+    // A later run appends; one without an update says why.
+    offer("1.5.0", keys.sign(package, "1.5.0"));
+    update::Updater again(s);
+    EXPECT_FALSE(again.run().started);
+    ASSERT_TRUE(log.seek(0));
+    const QString both = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(both.contains("update to 1.60.0 started"));
+    EXPECT_TRUE(both.contains("no update: offered version 1.5.0 is not newer than 1.6.9")) << both.toStdString();
+}
+
+TEST_F(UpdaterTest, CancelEndsTheCheckOrTheDownloadAndNothingRuns)
+{
+    // Cancel while the download is about to start.
+    RecordingMonitor atDownload;
+    atDownload.cancelAt = "Downloading";
+    update::Updater first(settings());
+    first.setMonitor(&atDownload);
+    first.setLauncher([this](const QString& p, const QString&) { launched << p; return true; });
+    const update::UpdateResult cut = first.run();
+    EXPECT_FALSE(cut.started);
+    EXPECT_TRUE(cut.reason.contains("cancelled by the user")) << cut.reason.toStdString();
+    EXPECT_EQ(server.requests("/updates/pkg/vuskshop-1.60.0.run"), 0);
+
+    // Cancel while a silent server keeps the check waiting: it ends at once, not at the time-out.
+    server.setSilent(true);
+    update::UpdateSettings s = settings();
+    s.controlTimeout = 5s;
+    RecordingMonitor waiting;
+    waiting.cancelAfterMs = 200;
+    waiting.clock.start();
+    update::Updater second(s);
+    second.setMonitor(&waiting);
+    QElapsedTimer clock;
+    clock.start();
+    const update::UpdateResult result = second.run();
+    EXPECT_FALSE(result.started);
+    EXPECT_TRUE(result.reason.contains("cancelled by the user")) << result.reason.toStdString();
+    EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_TRUE(launched.isEmpty());
 }
 

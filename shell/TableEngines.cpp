@@ -1,0 +1,65 @@
+#include "shell/TableEngines.h"
+
+#include "db/Connection.h"
+#include "db/Error.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "shell/ProgramInfo.h"
+#include "ui/ModalRunner.h"
+
+#include <QLoggingCategory>
+#include <QStringList>
+
+Q_LOGGING_CATEGORY(lcTableEngines, "zuk.connection.engines")
+
+namespace zuk {
+
+QMap<QString, QString> nonTransactionalTables(db::Connection& connection)
+{
+    // An engine the server does not list (a table whose engine is not loaded) counts as not
+    // transactional.
+    db::Query q(connection);
+    q.setSQL(QStringLiteral("SELECT t.TABLE_NAME AS name, COALESCE(t.ENGINE, '?') AS engine "
+                            "FROM information_schema.TABLES t "
+                            "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE "
+                            "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE' "
+                            "AND COALESCE(e.TRANSACTIONS, 'NO') <> 'YES' ORDER BY t.TABLE_NAME"));
+    q.open();
+    QMap<QString, QString> tables;
+    for (q.first(); !q.eof(); q.next())
+        tables.insert(q.field(QStringLiteral("name")).asString().toLower(),
+                      q.field(QStringLiteral("engine")).asString());
+    return tables;
+}
+
+QString nonTransactionalTablesMessage(const QMap<QString, QString>& tables)
+{
+    QStringList names;
+    for (auto it = tables.constBegin(); it != tables.constEnd(); ++it)
+        names << QStringLiteral("%1 (%2)").arg(it.key(), it.value());
+    return QStringLiteral("These tables of the database cannot take part in a transaction: %1.\n"
+                          "Changes that write to them together with other rows will be refused, so that "
+                          "nothing is half-written. Please ask your IT department to convert them to InnoDB.")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+void checkTableEngines(db::Connection& connection, QWidget* owner)
+{
+    if (!connection.isOpen())
+        return;
+    QMap<QString, QString> tables;
+    try {
+        tables = nonTransactionalTables(connection);
+    } catch (const db::Error& e) {
+        qCWarning(lcTableEngines).noquote() << "the tables' engines could not be checked:" << e.message();
+        return;
+    }
+    connection.setNonTransactionalTables(tables);
+    if (tables.isEmpty())
+        return;
+    qCWarning(lcTableEngines).noquote() << "tables without transactions:" << QStringList(tables.keys()).join(", ");
+    ui::runMessageBox(owner, QMessageBox::Warning, QString::fromLatin1(ApplicationTitle),
+                      nonTransactionalTablesMessage(tables));
+}
+
+} // namespace zuk
