@@ -3,10 +3,13 @@
 #include "db/ConnectionSettings.h"
 #include "db/Error.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <functional>
 
 struct st_mysql;
+struct st_mysql_stmt;
 
 namespace db {
 
@@ -76,6 +79,13 @@ public:
     void rollback();
     bool inTransaction() const { return m_txDepth > 0; }
 
+    // Prepared statements of the current session kept for running again, by their text. A statement
+    // takes one while it runs and gives it back; closing or losing the session drops them all.
+    st_mysql_stmt* takeStatement(const QByteArray& text);
+    void keepStatement(const QByteArray& text, st_mysql_stmt* stmt, quint64 session);
+    int keptStatements() const { return static_cast<int>(m_kept.size()); }
+    static constexpr int kMaxKeptStatements = 64;
+
     // Requests sent to the server and answered, for tests and benchmarks.
     quint64 roundTrips() const { return m_roundTrips; }
     void resetRoundTrips() { m_roundTrips = 0; }
@@ -94,11 +104,22 @@ private:
     // Asks the lost handler until it gives up (throws) or a new session is open.
     void reconnectAfter(const Error& lost);
     void announceReconnection();
+    // Whether the server has closed the session while it was idle (a killed session, a time-out):
+    // seen before anything is sent, so that the statement counts as never sent.
+    bool peerHasClosed() const;
+    void dropKeptStatements();
 
     ConnectionSettings m_settings;
     st_mysql* m_mysql = nullptr;
     quint64 m_session = 0;
     quint64 m_roundTrips = 0;
+    struct Kept
+    {
+        st_mysql_stmt* stmt = nullptr;
+        quint64 lastUse = 0;
+    };
+    QHash<QByteArray, Kept> m_kept;
+    quint64 m_useClock = 0;
     LostHandler m_lostHandler;
     StatementObserver m_statementObserver;
     int m_txDepth = 0;
