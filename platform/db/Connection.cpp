@@ -202,7 +202,7 @@ void Connection::run(Work work, const QString& statement, const std::function<vo
 {
     if (m_txDepth > 0 && !m_txBroken.isEmpty())
         throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), m_txBroken, statement);
-    if (m_statementObserver)
+    if (m_statementObserver && !statement.isEmpty())
         m_statementObserver(statement);
     for (;;) {
         Attempt attempt;
@@ -240,6 +240,12 @@ void Connection::run(Work work, const QString& statement, const std::function<vo
                 throw;
         }
     }
+}
+
+void Connection::checkSession()
+{
+    if (m_mysql)
+        run(Work::Read, QString(), [](Attempt&) {});
 }
 
 void Connection::execText(const QString& statement, Work work)

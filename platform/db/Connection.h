@@ -69,6 +69,10 @@ public:
     // handler; the body runs again only for a read, or when it had not yet sent the statement, and
     // never inside a transaction.
     void run(Work work, const QString& statement, const std::function<void(Attempt&)>& body);
+    // Sends nothing: a session the server has closed since the last statement (killed, timed out)
+    // is handled as a statement would find it lost, so that inside a transaction that transaction
+    // fails here. For code that goes on to its next step without a statement in between.
+    void checkSession();
     // Plain text statement without parameters and without a result (DDL, SET, transaction control).
     void execText(const QString& statement, Work work = Work::Write);
 

@@ -129,7 +129,9 @@ void Statement::run(Attempt& attempt, int params)
 {
     attempt.sent = true;
     m_clean = false;
-    m_connection.countRoundTrip();
+    // Under compression the library does not send the prepare ahead of the execution but waits for
+    // its answer: two round trips for a new handle.
+    m_connection.countRoundTrip(m_unprepared && m_connection.settings().compress ? 2 : 1);
     if (m_unprepared) {
         unsigned int count = static_cast<unsigned int>(params);
         mysql_stmt_attr_set(m_stmt, STMT_ATTR_PREBIND_PARAMS, &count);

@@ -15,7 +15,8 @@ struct Attempt;
 
 // One server-side prepared statement of a connection's session (internal to this layer). Handles are
 // kept on the connection by their text and taken again, so that a statement the session has run
-// before costs one request; a new one is prepared and run in the same request.
+// before costs one request; a new one is prepared with its first execution (in the same request
+// where the protocol allows it, that is without compression).
 class Statement
 {
 public:

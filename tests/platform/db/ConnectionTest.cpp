@@ -183,10 +183,10 @@ TEST_F(ConnectionTest, CountsRoundTrips)
     db::Query q(conn);
     q.setSQL("SELECT * FROM t_book");
     q.open();
-    EXPECT_EQ(conn.roundTrips(), 1u); // prepared and run with every row in one request
+    EXPECT_EQ(conn.roundTrips(), 2u); // prepare, execute with every row
     q.close();
     q.open();
-    EXPECT_EQ(conn.roundTrips(), 2u); // prepared once
+    EXPECT_EQ(conn.roundTrips(), 3u); // prepared once
 }
 
 namespace {
