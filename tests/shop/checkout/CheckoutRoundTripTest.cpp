@@ -25,6 +25,9 @@ TEST_F(CheckoutTest, RoundTripsDoNotGrowWithTheCart)
         for (const int lines : {3, 60}) {
             for (int i = 0; i < lines; ++i)
                 addToCart(shopper, QStringLiteral("SKU-%1").arg(i, 3, 10, QLatin1Char('0')), 1);
+            // Each on a new session, so that both prepare their statements.
+            connection->close();
+            connection->open();
             connection->resetRoundTrips();
             const ShipResult result = ship(request(reservation ? depot : own, reservation));
             ASSERT_EQ(result.outcome, ShipOutcome::Created) << qPrintable(result.errorDetail);
