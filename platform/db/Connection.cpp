@@ -286,20 +286,28 @@ void Connection::commit()
         return;
     }
     const QString broken = m_txBroken;
-    m_txDepth = 0;
-    m_txBroken.clear();
-    if (m_reconnectPending)
-        announceReconnection();
-    if (!broken.isEmpty())
+    if (!broken.isEmpty()) {
+        m_txDepth = 0;
+        m_txBroken.clear();
+        if (m_reconnectPending)
+            announceReconnection();
         throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), broken, QStringLiteral("COMMIT"));
+    }
     try {
+        // Still inside the transaction while the COMMIT goes, so that a session found lost on the
+        // way never has the COMMIT run again on a new one (where it would commit nothing).
         execText(QStringLiteral("COMMIT"));
     } catch (const Error& e) {
+        m_txDepth = 0;
+        m_txBroken.clear();
+        if (m_reconnectPending)
+            announceReconnection();
         // The request may have reached the server and been carried out before the reply was lost.
         if (e.isConnectionLost())
             throw CommitUnknown(e);
         throw;
     }
+    m_txDepth = 0;
 }
 
 void Connection::rollback()
