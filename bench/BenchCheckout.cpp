@@ -1,11 +1,15 @@
-// Checkout benchmark against a local server: carts of 10, 100 and 500 lines checked out, with the
-// round trips, the statements the server counted and the time per order; and the 500-line order again
-// through the per-line checkout (one round trip per statement) for comparison.
+// Checkout benchmark against a local server: carts of 1, 5, 20, 100 and 500 lines checked out through a
+// relay that counts the round trips on the socket, first with no delay and then with every answer held
+// back by --delay-ms (default 20), with the time per order beside the goal of at most 12 round trips:
+// each size first on a new session (which prepares the statements) and then again on the same one.
+// With no delay the same carts also go through the per-line checkout (one statement per line and
+// step) for comparison.
 // Connection from ZUK_TEST_DB_HOST / _PORT / _USER / _PASSWORD (as the tests). Its scratch database,
 // built from sql/schema.sql and sql/procedures.sql, is dropped at the end. It reports figures and never
 // fails on them.
 
 #include "Builders.h"
+#include "CountingRelay.h"
 #include "PerLineCheckout.h"
 #include "TestConnection.h"
 #include "TestDatabase.h"
@@ -18,6 +22,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <functional>
 
@@ -26,6 +31,7 @@ using zuk::test::addAddress;
 using zuk::test::addProduct;
 using zuk::test::addRegion;
 using zuk::test::addUser;
+using zuk::test::CountingRelay;
 using zuk::test::dbSettings;
 using zuk::test::RegionOptions;
 using zuk::test::TestDatabase;
@@ -35,19 +41,23 @@ namespace {
 
 constexpr int kRegion = 2;
 constexpr int kMaxLines = 500;
+constexpr int kGoal = 12;
+const int kSizes[] = {1, 5, 20, 100, 500};
 
 QString skuOf(int i)
 {
     return QStringLiteral("BENCH-%1").arg(i, 4, 10, QLatin1Char('0'));
 }
 
-// The server's own count of statements received on this session.
-qint64 questions(db::Connection& c)
+// The server's own counts for this session: statements received, statements prepared.
+qint64 sessionStatus(db::Connection& c, const char* name)
 {
     db::Query q(c);
-    q.setSQL(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
+    q.setSQL(QStringLiteral("SELECT VARIABLE_VALUE AS n FROM information_schema.SESSION_STATUS "
+                            "WHERE VARIABLE_NAME = :name"));
+    q.setParam(QStringLiteral("name"), QString::fromLatin1(name));
     q.open();
-    return q.field(1).asInt64();
+    return q.field(QStringLiteral("n")).asInt64();
 }
 
 void fillCart(int userId, int lines)
@@ -64,30 +74,35 @@ void fillCart(int userId, int lines)
 
 struct Figures
 {
-    quint64 roundTrips = 0;
-    qint64 statements = 0;
-    double ms = 0;
+    quint64 socketTrips = 0; // the most of any run, counted by the relay
+    quint64 clientTrips = 0; // the most of any run, counted by the connection itself
+    qint64 statements = 0;   // of the last run
+    qint64 prepares = 0;     // the most of any run
+    double ms = 0;           // median
     bool ok = true;
 };
 
 using ShipFn = std::function<shop::ShipResult(db::Connection&, const shop::ShipRequest&)>;
 
-// Median time of several checkouts of the same cart; round trips and statements of the last.
-Figures measure(db::Connection& c, int userId, const shop::ShipRequest& r, int lines, int runs,
-                const ShipFn& ship)
+Figures measure(db::Connection& c, const CountingRelay& relay, int userId, const shop::ShipRequest& r,
+                int lines, int runs, const ShipFn& ship)
 {
     Figures f;
     QList<double> times;
     for (int run = 0; run < runs; ++run) {
         fillCart(userId, lines);
-        const qint64 before = questions(c);
+        const qint64 statementsBefore = sessionStatus(c, "QUESTIONS");
+        const qint64 preparesBefore = sessionStatus(c, "COM_STMT_PREPARE");
         c.resetRoundTrips();
+        const quint64 socketBefore = relay.roundTrips();
         QElapsedTimer t;
         t.start();
         const shop::ShipResult result = ship(c, r);
         times << t.nsecsElapsed() / 1e6;
-        f.roundTrips = c.roundTrips();
-        f.statements = questions(c) - before - 1; // less the SHOW STATUS itself
+        f.socketTrips = std::max(f.socketTrips, relay.roundTrips() - socketBefore);
+        f.clientTrips = std::max(f.clientTrips, c.roundTrips());
+        f.prepares = std::max(f.prepares, sessionStatus(c, "COM_STMT_PREPARE") - preparesBefore);
+        f.statements = sessionStatus(c, "QUESTIONS") - statementsBefore - 3; // less the three status reads
         if (!result.created()) {
             f.ok = false;
             std::printf("  checkout failed: %s %s\n", qPrintable(result.message),
@@ -101,15 +116,29 @@ Figures measure(db::Connection& c, int userId, const shop::ShipRequest& r, int l
     return f;
 }
 
-void report(const char* what, int lines, const Figures& f)
+void report(const char* what, int lines, const Figures& f, bool withGoal)
 {
-    std::printf("  %-30s %4d lines  %6llu round trips  %6lld statements  %9.1f ms/order%s\n", what, lines,
-                static_cast<unsigned long long>(f.roundTrips), static_cast<long long>(f.statements), f.ms,
-                f.ok ? "" : "  (FAILED)");
+    std::printf("  %-24s %4d lines  %4llu round trips (socket; client counted %llu, %lld prepares)  "
+                "%5lld statements  %9.1f ms/order",
+                what, lines, static_cast<unsigned long long>(f.socketTrips),
+                static_cast<unsigned long long>(f.clientTrips), static_cast<long long>(f.prepares),
+                static_cast<long long>(f.statements), f.ms);
+    if (withGoal)
+        std::printf("   goal <= %d: %s", kGoal,
+                    f.socketTrips <= static_cast<quint64>(kGoal) ? "met" : "NOT met");
+    std::printf("%s\n", f.ok ? "" : "  (FAILED)");
     std::fflush(stdout);
 }
 
-int runBench()
+int delayFromArguments(const QStringList& args)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--delay-ms"));
+    if (at >= 0 && at + 1 < args.size())
+        return std::max(0, args.at(at + 1).toInt());
+    return 20;
+}
+
+int runBench(int delayMs)
 {
     RegionOptions north;
     north.id = kRegion;
@@ -123,8 +152,6 @@ int runBench()
     for (int i = 0; i < kMaxLines; ++i)
         addProduct(skuOf(i), kRegion, 1000000, 2.5);
 
-    db::Connection c(dbSettings());
-    c.open();
     shop::ShipRequest r;
     r.userId = userId;
     r.role = QStringLiteral("Shopper");
@@ -141,21 +168,36 @@ int runBench()
         return shop::perline::ship(conn, req);
     };
 
-    std::printf("Checkout (server %s:%u, database %s)\n", qPrintable(zuk::test::db().address().host),
-                zuk::test::db().address().port, qPrintable(zuk::test::db().name()));
-    measure(c, userId, r, 10, 1, bulk); // warm-up
-    Figures last;
-    for (const int lines : {10, 100, 500}) {
-        last = measure(c, userId, r, lines, 5, bulk);
-        report("bulk statements", lines, last);
+    const test::ServerAddress server = zuk::test::db().address();
+    std::printf("Checkout (server %s:%u, database %s), an order to the user's own address; round trips are "
+                "the most of any run, times the median\n",
+                qPrintable(server.host), server.port, qPrintable(zuk::test::db().name()));
+    QList<int> delays{0};
+    if (delayMs > 0)
+        delays << delayMs;
+    for (const int delay : delays) {
+        CountingRelay relay(server.host.toUtf8(), server.port, delay);
+        db::ConnectionSettings s = dbSettings();
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = relay.port();
+        s.socket.clear();
+        db::Connection c(s);
+        std::printf(" answers held back by %d ms:\n", delay);
+        for (const int lines : kSizes) {
+            // A new session prepares each statement once, a round trip of its own under compression.
+            c.close();
+            c.open();
+            report("checkout, new session", lines, measure(c, relay, userId, r, lines, 1, bulk), false);
+            report("checkout again", lines, measure(c, relay, userId, r, lines, delay ? 3 : 5, bulk), true);
+        }
+        if (delay == 0)
+            for (const int lines : kSizes)
+                report("per-line checkout", lines, measure(c, relay, userId, r, lines, 3, perLine), false);
     }
-    Figures old;
-    for (const int lines : {10, 100, 500}) {
-        old = measure(c, userId, r, lines, lines == 500 ? 3 : 5, perLine);
-        report("one round trip per statement", lines, old);
-    }
-    // Where the time of a 500-line order goes, step by step.
+    // Where the time of a 500-line order goes, step by step, without delay.
     {
+        db::Connection c(dbSettings());
+        c.open();
         fillCart(userId, 500);
         QElapsedTimer t;
         QList<QPair<int, double>> marks;
@@ -166,14 +208,11 @@ int runBench()
         t.start();
         shop::OrderCreation(c).ship(r, cb);
         const double end = t.nsecsElapsed() / 1e6;
-        std::printf("  500 lines in bulk, ms at each step:");
+        std::printf("  500 lines on a new connection, ms at each step:");
         for (const auto& m : marks)
             std::printf(" %d:%.1f", m.first, m.second);
         std::printf(" end:%.1f\n", end);
     }
-    if (last.ms > 0)
-        std::printf("  500 lines: %.1fx faster in bulk (%.1f ms against %.1f ms)\n", old.ms / last.ms,
-                    last.ms, old.ms);
     return 0;
 }
 
@@ -184,7 +223,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int rc = 0;
     try {
-        rc = runBench();
+        rc = runBench(delayFromArguments(app.arguments()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_checkout: %s\n", e.what());
         rc = 1;

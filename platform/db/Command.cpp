@@ -85,8 +85,7 @@ qint64 Command::execute()
 void Command::runPrepared(const QByteArray& text, const QVariantList& values, Work work)
 {
     m_connection.run(work, m_sql, [&](Attempt& a) {
-        // Prepared afresh each time: a lost connection then shows at the prepare, before the
-        // statement itself is sent, so that a write can safely run again.
+        // The session's kept handle when it has one; otherwise prepared in the same request.
         Statement st(m_connection);
         st.prepare(a, text, m_sql);
         st.execute(a, values);

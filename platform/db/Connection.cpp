@@ -4,6 +4,10 @@
 
 #include <errmsg.h>
 #include <mysql.h>
+#ifndef _WIN32
+#include <poll.h>
+#include <sys/socket.h>
+#endif
 
 namespace db {
 
@@ -43,6 +47,67 @@ void Connection::dropSession()
         mysql_close(m_mysql); // also invalidates the session's prepared statements
         m_mysql = nullptr;
     }
+    dropKeptStatements();
+}
+
+void Connection::dropKeptStatements()
+{
+    // Cut loose by mysql_close already (or about to go with the session): closing only frees memory.
+    for (const Kept& k : std::as_const(m_kept))
+        mysql_stmt_close(k.stmt);
+    m_kept.clear();
+}
+
+st_mysql_stmt* Connection::takeStatement(const QByteArray& text)
+{
+    const auto it = m_kept.find(text);
+    if (it == m_kept.end())
+        return nullptr;
+    MYSQL_STMT* stmt = it->stmt;
+    m_kept.erase(it);
+    return stmt;
+}
+
+void Connection::keepStatement(const QByteArray& text, st_mysql_stmt* stmt, quint64 session)
+{
+    if (!stmt)
+        return;
+    if (!m_mysql || session != m_session || m_kept.contains(text)) {
+        mysql_stmt_close(stmt);
+        return;
+    }
+    if (m_kept.size() >= kMaxKeptStatements) {
+        // The least recently used goes; closing it sends one packet that has no answer.
+        auto oldest = m_kept.begin();
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+            if (it->lastUse < oldest->lastUse)
+                oldest = it;
+        mysql_stmt_close(oldest->stmt);
+        m_kept.erase(oldest);
+    }
+    m_kept.insert(text, Kept{stmt, ++m_useClock});
+}
+
+bool Connection::peerHasClosed() const
+{
+#ifdef _WIN32
+    return false;
+#else
+    if (!m_mysql)
+        return false;
+    const my_socket fd = mysql_get_socket(m_mysql);
+    if (fd < 0)
+        return false;
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    if (poll(&p, 1, 0) <= 0)
+        return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLRDHUP | POLLNVAL))
+        return true;
+    // Readable while idle: only the end of the stream says so for certain (under TLS the layer may
+    // have records of its own waiting).
+    char c;
+    return ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+#endif
 }
 
 void Connection::connectNow()
@@ -153,7 +218,7 @@ void Connection::run(Work work, const QString& statement, const std::function<vo
         throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), m_txBroken, statement);
     if (m_txDepth > 0 && work == Work::Write && !m_nonTransactional.isEmpty())
         refuseNonTransactionalWrite(statement);
-    if (m_statementObserver)
+    if (m_statementObserver && !statement.isEmpty())
         m_statementObserver(statement);
     for (;;) {
         Attempt attempt;
@@ -172,6 +237,9 @@ void Connection::run(Work work, const QString& statement, const std::function<vo
             }
             attempt.mysql = m_mysql;
             attempt.session = m_session;
+            if (peerHasClosed())
+                throw Error(CR_SERVER_GONE_ERROR, QStringLiteral("HY000"),
+                            QStringLiteral("The server closed the connection"), statement);
             body(attempt);
             return;
         } catch (const Error& e) {
@@ -188,6 +256,12 @@ void Connection::run(Work work, const QString& statement, const std::function<vo
                 throw;
         }
     }
+}
+
+void Connection::checkSession()
+{
+    if (m_mysql)
+        run(Work::Read, QString(), [](Attempt&) {});
 }
 
 void Connection::execText(const QString& statement, Work work)
@@ -228,20 +302,28 @@ void Connection::commit()
         return;
     }
     const QString broken = m_txBroken;
-    m_txDepth = 0;
-    m_txBroken.clear();
-    if (m_reconnectPending)
-        announceReconnection();
-    if (!broken.isEmpty())
+    if (!broken.isEmpty()) {
+        m_txDepth = 0;
+        m_txBroken.clear();
+        if (m_reconnectPending)
+            announceReconnection();
         throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), broken, QStringLiteral("COMMIT"));
+    }
     try {
+        // Still inside the transaction while the COMMIT goes, so that a session found lost on the
+        // way never has the COMMIT run again on a new one (where it would commit nothing).
         execText(QStringLiteral("COMMIT"));
     } catch (const Error& e) {
+        m_txDepth = 0;
+        m_txBroken.clear();
+        if (m_reconnectPending)
+            announceReconnection();
         // The request may have reached the server and been carried out before the reply was lost.
         if (e.isConnectionLost())
             throw CommitUnknown(e);
         throw;
     }
+    m_txDepth = 0;
 }
 
 void Connection::rollback()

@@ -4,10 +4,13 @@
 #include "db/Error.h"
 
 #include <QMap>
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <functional>
 
 struct st_mysql;
+struct st_mysql_stmt;
 
 namespace db {
 
@@ -67,6 +70,10 @@ public:
     // handler; the body runs again only for a read, or when it had not yet sent the statement, and
     // never inside a transaction.
     void run(Work work, const QString& statement, const std::function<void(Attempt&)>& body);
+    // Sends nothing: a session the server has closed since the last statement (killed, timed out)
+    // is handled as a statement would find it lost, so that inside a transaction that transaction
+    // fails here. For code that goes on to its next step without a statement in between.
+    void checkSession();
     // Plain text statement without parameters and without a result (DDL, SET, transaction control).
     void execText(const QString& statement, Work work = Work::Write);
 
@@ -82,6 +89,13 @@ public:
     // rollback leaves nothing half-written; outside one it runs as usual.
     void setNonTransactionalTables(const QMap<QString, QString>& tables) { m_nonTransactional = tables; }
     const QMap<QString, QString>& nonTransactionalTables() const { return m_nonTransactional; }
+
+    // Prepared statements of the current session kept for running again, by their text. A statement
+    // takes one while it runs and gives it back; closing or losing the session drops them all.
+    st_mysql_stmt* takeStatement(const QByteArray& text);
+    void keepStatement(const QByteArray& text, st_mysql_stmt* stmt, quint64 session);
+    int keptStatements() const { return static_cast<int>(m_kept.size()); }
+    static constexpr int kMaxKeptStatements = 64;
 
     // Requests sent to the server and answered, for tests and benchmarks.
     quint64 roundTrips() const { return m_roundTrips; }
@@ -103,10 +117,22 @@ private:
     void announceReconnection();
     void refuseNonTransactionalWrite(const QString& statement) const;
 
+    // Whether the server has closed the session while it was idle (a killed session, a time-out):
+    // seen before anything is sent, so that the statement counts as never sent.
+    bool peerHasClosed() const;
+    void dropKeptStatements();
+
     ConnectionSettings m_settings;
     st_mysql* m_mysql = nullptr;
     quint64 m_session = 0;
     quint64 m_roundTrips = 0;
+    struct Kept
+    {
+        st_mysql_stmt* stmt = nullptr;
+        quint64 lastUse = 0;
+    };
+    QHash<QByteArray, Kept> m_kept;
+    quint64 m_useClock = 0;
     LostHandler m_lostHandler;
     StatementObserver m_statementObserver;
     QMap<QString, QString> m_nonTransactional;

@@ -1,5 +1,7 @@
 #include "db/ParamBinder.h"
 
+#include "db/ColumnDefault.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -148,7 +150,7 @@ void ParamBinder::bindColumns(const QList<QVariantList>& rows, int columns)
         } kind = None;
         for (const QVariantList& row : rows) {
             const QVariant v = row.value(c);
-            if (!v.isValid() || v.isNull())
+            if (!v.isValid() || v.isNull() || isColumnDefault(v))
                 continue;
             const int t = v.typeId();
             if (t == QMetaType::QByteArray)
@@ -163,7 +165,9 @@ void ParamBinder::bindColumns(const QList<QVariantList>& rows, int columns)
         auto& indicators = m_indicatorColumns.emplace_back(n, static_cast<char>(STMT_INDICATOR_NONE));
         for (size_t r = 0; r < n; ++r) {
             const QVariant v = rows.at(static_cast<qsizetype>(r)).value(c);
-            if (!v.isValid() || v.isNull())
+            if (isColumnDefault(v))
+                indicators[r] = STMT_INDICATOR_DEFAULT;
+            else if (!v.isValid() || v.isNull())
                 indicators[r] = STMT_INDICATOR_NULL;
         }
         b.u.indicator = indicators.data();
@@ -183,7 +187,8 @@ void ParamBinder::bindColumns(const QList<QVariantList>& rows, int columns)
             auto& pointers = m_pointerColumns.emplace_back(n, nullptr);
             auto& lengths = m_lengthColumns.emplace_back(n, 0);
             for (size_t r = 0; r < n; ++r) {
-                m_texts.push_back(textOf(rows.at(static_cast<qsizetype>(r)).value(c)));
+                const QVariant v = rows.at(static_cast<qsizetype>(r)).value(c);
+                m_texts.push_back(isColumnDefault(v) ? QByteArray() : textOf(v));
                 pointers[r] = m_texts.back().data();
                 lengths[r] = static_cast<unsigned long>(m_texts.back().size());
             }

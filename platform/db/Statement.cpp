@@ -78,8 +78,19 @@ Statement::Statement(Connection& connection) : m_connection(connection) {}
 
 Statement::~Statement()
 {
-    if (m_stmt)
-        mysql_stmt_close(m_stmt);
+    release();
+}
+
+void Statement::release()
+{
+    if (!m_stmt)
+        return;
+    if (m_clean && !m_unprepared && m_session == m_connection.session())
+        m_connection.keepStatement(m_text, m_stmt, m_session);
+    else
+        mysql_stmt_close(m_stmt); // a handle of an older session was cut loose by mysql_close already
+    m_stmt = nullptr;
+    m_text.clear();
 }
 
 void Statement::fail()
@@ -94,25 +105,19 @@ bool Statement::isPrepared(const Attempt& attempt, const QByteArray& text) const
 
 void Statement::prepare(Attempt& attempt, const QByteArray& text, const QString& statement)
 {
-    if (m_stmt) {
-        // A handle of an older session was already cut loose by mysql_close; closing it only frees memory.
-        mysql_stmt_close(m_stmt);
-        m_stmt = nullptr;
-    }
+    release();
     m_statement = statement;
-    m_text.clear();
+    m_session = attempt.session;
+    m_text = text;
+    m_clean = true;
+    m_unprepared = false;
+    m_stmt = m_connection.takeStatement(text);
+    if (m_stmt)
+        return;
     m_stmt = mysql_stmt_init(attempt.mysql);
     if (!m_stmt)
         throw Error::fromConnection(attempt.mysql, statement);
-    m_connection.countRoundTrip();
-    if (mysql_stmt_prepare(m_stmt, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
-        Error e = Error::fromStatement(m_stmt, statement);
-        mysql_stmt_close(m_stmt);
-        m_stmt = nullptr;
-        throw e;
-    }
-    m_session = attempt.session;
-    m_text = text;
+    m_unprepared = true;
 }
 
 int Statement::paramCount() const
@@ -120,25 +125,54 @@ int Statement::paramCount() const
     return m_stmt ? static_cast<int>(mysql_stmt_param_count(m_stmt)) : 0;
 }
 
+void Statement::run(Attempt& attempt, int params)
+{
+    attempt.sent = true;
+    m_clean = false;
+    // Under compression the library does not send the prepare ahead of the execution but waits for
+    // its answer: two round trips for a new handle.
+    m_connection.countRoundTrip(m_unprepared && m_connection.settings().compress ? 2 : 1);
+    if (m_unprepared) {
+        unsigned int count = static_cast<unsigned int>(params);
+        mysql_stmt_attr_set(m_stmt, STMT_ATTR_PREBIND_PARAMS, &count);
+        if (params && mysql_stmt_bind_param(m_stmt, m_params.binds()))
+            fail();
+        const int rc = mariadb_stmt_execute_direct(m_stmt, m_text.constData(), static_cast<size_t>(m_text.size()));
+        // A text the server refused to prepare leaves nothing on the handle worth keeping.
+        if (rc != 0) {
+            const Error e = Error::fromStatement(m_stmt, m_statement);
+            mysql_stmt_close(m_stmt);
+            m_stmt = nullptr;
+            m_text.clear();
+            throw e;
+        }
+        m_unprepared = false;
+    } else {
+        if (params && mysql_stmt_bind_param(m_stmt, m_params.binds()))
+            fail();
+        if (mysql_stmt_execute(m_stmt) != 0) {
+            m_clean = true; // an error leaves no result behind
+            fail();
+        }
+    }
+    if (mysql_stmt_field_count(m_stmt) == 0 && !mysql_stmt_more_results(m_stmt))
+        m_clean = true;
+}
+
 void Statement::execute(Attempt& attempt, const QVariantList& values)
 {
-    if (values.size() != paramCount())
+    if (!m_unprepared && values.size() != paramCount())
         throw Error::usage(QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(paramCount()),
                            m_statement);
     unsigned int zero = 0;
     mysql_stmt_attr_set(m_stmt, STMT_ATTR_ARRAY_SIZE, &zero);
     m_params.bindRow(values);
-    if (m_params.count() && mysql_stmt_bind_param(m_stmt, m_params.binds()))
-        fail();
-    attempt.sent = true;
-    m_connection.countRoundTrip();
-    if (mysql_stmt_execute(m_stmt) != 0)
-        fail();
+    run(attempt, static_cast<int>(values.size()));
 }
 
 void Statement::executeBulk(Attempt& attempt, const QList<QVariantList>& rows)
 {
-    const int columns = paramCount();
+    const int columns = m_unprepared ? static_cast<int>(rows.value(0).size()) : paramCount();
     for (const QVariantList& row : rows)
         if (row.size() != columns)
             throw Error::usage(
@@ -148,15 +182,17 @@ void Statement::executeBulk(Attempt& attempt, const QList<QVariantList>& rows)
     unsigned int size = static_cast<unsigned int>(rows.size());
     if (mysql_stmt_attr_set(m_stmt, STMT_ATTR_ARRAY_SIZE, &size))
         fail();
-    if (columns && mysql_stmt_bind_param(m_stmt, m_params.binds()))
-        fail();
-    attempt.sent = true;
-    m_connection.countRoundTrip();
-    const int rc = mysql_stmt_execute(m_stmt);
+    try {
+        run(attempt, columns);
+    } catch (...) {
+        if (m_stmt) {
+            unsigned int zero = 0;
+            mysql_stmt_attr_set(m_stmt, STMT_ATTR_ARRAY_SIZE, &zero);
+        }
+        throw;
+    }
     unsigned int zero = 0;
     mysql_stmt_attr_set(m_stmt, STMT_ATTR_ARRAY_SIZE, &zero);
-    if (rc != 0)
-        fail();
 }
 
 bool Statement::hasResult() const
@@ -288,6 +324,8 @@ void Statement::fetchAll(FieldList& fields, RowStore& store)
         store.append(store.build(cells.data()));
     }
     mysql_stmt_free_result(m_stmt);
+    if (!mysql_stmt_more_results(m_stmt))
+        m_clean = true;
 }
 
 void Statement::drain()
@@ -307,6 +345,7 @@ void Statement::drain()
         if (hasResult())
             fetchAll(fields, rows);
     }
+    m_clean = true;
 }
 
 qint64 Statement::affectedRows() const

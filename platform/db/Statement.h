@@ -13,7 +13,10 @@ class Connection;
 class RowStore;
 struct Attempt;
 
-// One server-side prepared statement of a connection's session (internal to this layer).
+// One server-side prepared statement of a connection's session (internal to this layer). Handles are
+// kept on the connection by their text and taken again, so that a statement the session has run
+// before costs one request; a new one is prepared with its first execution (in the same request
+// where the protocol allows it, that is without compression).
 class Statement
 {
 public:
@@ -24,6 +27,8 @@ public:
 
     // Whether this handle holds text prepared in the attempt's session.
     bool isPrepared(const Attempt& attempt, const QByteArray& text) const;
+    // Makes the handle ready to run text: one the session kept, or a new one that is prepared with
+    // its first execution. Sends nothing.
     void prepare(Attempt& attempt, const QByteArray& text, const QString& statement);
     int paramCount() const;
 
@@ -43,12 +48,17 @@ public:
 
 private:
     [[noreturn]] void fail();
+    void release();
+    // Sends the execution, with the prepare in front when the handle is new.
+    void run(Attempt& attempt, int params);
 
     Connection& m_connection;
     MYSQL_STMT* m_stmt = nullptr;
     quint64 m_session = 0;
     QByteArray m_text;
     QString m_statement;
+    bool m_unprepared = false; // prepared with the first execution
+    bool m_clean = true;       // nothing of a result left unread: the handle may be kept
     ParamBinder m_params;
 };
 

@@ -1,5 +1,6 @@
 #include "shop/core/OrderCreation.h"
 
+#include "db/ColumnDefault.h"
 #include "db/Command.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -88,8 +89,10 @@ public:
     {
     }
 
+    // Some steps end together with one statement: each is announced only while the session stands.
     void reached(ShipStep step) const
     {
+        m_connection.checkSession();
         if (m_callbacks.stepReached)
             m_callbacks.stepReached(step);
     }
@@ -100,73 +103,76 @@ public:
                CustomerReference::isTaken(m_connection, m_r.region, m_r.customerRef);
     }
 
-    QVariantMap deliveryAddress() const
+    // The cart and the two addresses, read in one request: the cart lines with the user's earlier
+    // answers applied, locked against the user's other sessions (in SKU order, which is also the
+    // order in which every checkout locks the product rows, so that two checkouts cannot deadlock on
+    // them); the delivery address and the user's own 'BT' row are read without a lock.
+    void readCartAndAddresses(const QHash<QString, int>& answered)
     {
-        db::Query address(m_connection);
-        address.setSQL(QStringLiteral("SELECT * FROM jos_vm_user_info WHERE user_info_id = :id"));
-        address.setParam(QStringLiteral("id"), m_r.deliveryAddressId);
-        address.open();
-        if (address.isEmpty())
-            throw Refusal(QStringLiteral("the delivery address no longer exists. Choose it again."));
-        return currentRow(address);
-    }
-
-    // The cart with the user's earlier answers applied, locked against the user's other sessions. In
-    // SKU order, which is also the order in which every checkout locks the product rows, so that two
-    // checkouts cannot deadlock on them.
-    QList<CartLine> cart(const QHash<QString, int>& answered) const
-    {
-        db::Query lines(m_connection);
-        lines.setSQL(QStringLiteral("SELECT sku, description, quantity FROM jos_zuk_shoppingcart "
-                                    "WHERE user_id = :user ORDER BY sku FOR UPDATE"));
-        lines.setParam(QStringLiteral("user"), m_r.userId);
-        lines.open();
-        QList<CartLine> cart;
-        for (lines.first(); !lines.eof(); lines.next()) {
-            CartLine line{lines.field(QStringLiteral("sku")).asString(),
-                          lines.field(QStringLiteral("description")).asString(),
-                          lines.field(QStringLiteral("quantity")).asInt()};
-            const auto it = answered.constFind(line.sku);
-            if (it != answered.constEnd()) {
-                if (*it < 1)
-                    continue;
-                line.quantity = *it;
+        static const QString addressColumns = QStringLiteral(
+            "user_info_id, country_id, address_type_name, company, title, last_name, first_name, "
+            "middle_name, address_1, address_2, city, zip, country, user_email, extra_field_1, phone_1, fax, "
+            "extra_field_5");
+        QString noAddress; // the first part names the columns of all three
+        for (const QString& column : addressColumns.split(QStringLiteral(", ")))
+            noAddress += QStringLiteral(", NULL AS ") + column;
+        db::Query read(m_connection);
+        read.setSQL(QStringLiteral("(SELECT 'C' AS part, sku, description, quantity") + noAddress +
+                    QStringLiteral(" FROM jos_zuk_shoppingcart WHERE user_id = :user ORDER BY sku FOR UPDATE) "
+                                   "UNION ALL (SELECT 'D', NULL, NULL, NULL, ") +
+                    addressColumns +
+                    QStringLiteral(" FROM jos_vm_user_info WHERE user_info_id = :id) "
+                                   "UNION ALL (SELECT 'S', NULL, NULL, NULL, ") +
+                    addressColumns +
+                    QStringLiteral(" FROM jos_vm_user_info WHERE address_type = 'BT' AND user_id = :user) "
+                                   "ORDER BY part, sku"));
+        read.setParam(QStringLiteral("user"), m_r.userId);
+        read.setParam(QStringLiteral("id"), m_r.deliveryAddressId);
+        read.open();
+        bool delivered = false;
+        for (read.first(); !read.eof(); read.next()) {
+            const QString part = read.field(QStringLiteral("part")).asString();
+            if (part == QLatin1String("D")) {
+                m_delivery = currentRow(read);
+                delivered = true;
+            } else if (part == QLatin1String("S")) {
+                if (m_sender.isEmpty())
+                    m_sender = currentRow(read);
+            } else {
+                CartLine line{read.field(QStringLiteral("sku")).asString(),
+                              read.field(QStringLiteral("description")).asString(),
+                              read.field(QStringLiteral("quantity")).asInt()};
+                const auto it = answered.constFind(line.sku);
+                if (it != answered.constEnd()) {
+                    if (*it < 1)
+                        continue;
+                    line.quantity = *it;
+                }
+                m_cart.append(line);
             }
-            cart.append(line);
         }
-        return cart;
+        if (!delivered)
+            throw Refusal(QStringLiteral("the delivery address no longer exists. Choose it again."));
     }
 
-    // Locks every line's stock row with one statement: nobody else can book them until this
-    // transaction ends. The SKU index is forced so that the rows are locked in SKU order, as the cart is
-    // read, and no row of another SKU is locked by a table scan. The figures are then read with their
-    // lines under the lock already held (a locking read, so the newest figures, not the snapshot).
-    OutOfStockList shortStock(const QList<CartLine>& cart) const
+    const QList<CartLine>& cart() const { return m_cart; }
+    const QVariantMap& delivery() const { return m_delivery; }
+
+    // Locks every line's stock row and reads its figure with one statement: nobody else can book
+    // them until this transaction ends. The SKU index is forced so that the rows are locked in SKU
+    // order, as the cart is read, and no row of another SKU is locked by a table scan.
+    OutOfStockList shortStock() const
     {
         OutOfStockList shorts;
-        if (roleIs(m_r.role, Role::ShopperNoStock) || cart.isEmpty())
+        if (roleIs(m_r.role, Role::ShopperNoStock) || m_cart.isEmpty())
             return shorts;
-        QStringList skus;
-        for (const CartLine& line : cart)
-            skus.append(line.sku);
-        const db::Condition in = db::inList(QStringLiteral("product_sku"), skus, QStringLiteral("sku"));
-        db::Query lock(m_connection);
-        lock.setSQL(QStringLiteral("SELECT product_in_stock FROM jos_vm_product FORCE INDEX "
-                                   "(product_sku_country) WHERE ") +
-                    in.sql +
-                    QStringLiteral(" AND country_id = :region AND product_publish = 'Y' AND active = true "
-                                   "ORDER BY product_sku, product_id FOR UPDATE"));
-        for (auto it = in.values.constBegin(); it != in.values.constEnd(); ++it)
-            lock.setParam(it.key(), it.value());
-        lock.setParam(QStringLiteral("region"), m_r.region);
-        lock.open();
         const QHash<int, QVariantMap> rows = productRows(
-            cart, QStringLiteral("SELECT %1 AS line_no, product_in_stock FROM jos_vm_product "
-                                 "FORCE INDEX (product_sku_country) WHERE %2 AND country_id = :region "
-                                 "AND product_publish = 'Y' AND active = true "
-                                 "ORDER BY product_sku, product_id FOR UPDATE"));
-        for (int i = 0; i < cart.size(); ++i) {
-            const CartLine& line = cart.at(i);
+            QStringLiteral("SELECT product_in_stock, %1 AS line_no, product_id FROM jos_vm_product "
+                           "FORCE INDEX (product_sku_country) WHERE %2 AND country_id = :region "
+                           "AND product_publish = 'Y' AND active = true "
+                           "ORDER BY product_sku, product_id FOR UPDATE"));
+        for (int i = 0; i < m_cart.size(); ++i) {
+            const CartLine& line = m_cart.at(i);
             const auto it = rows.constFind(i);
             const int available =
                 it == rows.constEnd() ? 0 : it->value(QStringLiteral("product_in_stock")).toInt();
@@ -176,93 +182,99 @@ public:
         return shorts;
     }
 
-    // Each booking runs over all lines in one bulk; for an external warehouse's address the opposite
-    // bookings follow.
-    void bookStock(const QList<CartLine>& cart, int addressRegion) const
+    // All bookings in one request, the checkout's first and then, for an external warehouse's
+    // address, the opposite ones: the same relative update with the quantity negated.
+    void bookStock(int addressRegion) const
     {
-        QList<BoundStatement> checkout, opposite;
-        for (const CartLine& line : cart) {
-            checkout.append(m_r.reservation
-                                ? StockBooking::reservationCheckedOut(line.sku, m_r.region, line.quantity)
-                                : StockBooking::orderCheckedOut(line.sku, m_r.region, line.quantity));
-            if (addressRegion < 0)
-                opposite.append(StockBooking::externalWarehouseReceived(line.sku, -addressRegion,
-                                                                        line.quantity, m_r.reservation));
+        QList<BoundStatement> bookings;
+        const auto book = [&](const QString& sku, int region, qint64 quantity) {
+            bookings.append(m_r.reservation ? StockBooking::reservationCheckedOut(sku, region, quantity)
+                                            : StockBooking::orderCheckedOut(sku, region, quantity));
+        };
+        for (const CartLine& line : m_cart)
+            book(line.sku, m_r.region, line.quantity);
+        if (addressRegion < 0)
+            for (const CartLine& line : m_cart)
+                book(line.sku, -addressRegion, -qint64(line.quantity));
+        const QStringList names = db::sql::parameterNames(bookings.first().sql);
+        QList<QVariantList> rows;
+        for (const BoundStatement& booking : bookings) {
+            QVariantList row;
+            for (const QString& name : names)
+                row.append(booking.param(name));
+            rows.append(row);
         }
-        bookAll(checkout);
-        bookAll(opposite);
+        db::Command command(m_connection);
+        command.setSQL(bookings.first().sql);
+        command.executeBulk(rows);
     }
 
-    // The bare header; 0 when it cannot be read back.
-    qint64 insertHeader() const
+    // The header with its values, in status 'N' while the rest is written; its number is a server
+    // UUID without the dashes.
+    qint64 insertHeader(const QString& addressId) const
     {
-        const qint64 orderId = exec(QStringLiteral("INSERT INTO jos_vm_orders (user_id) VALUES (:user_id)"),
-                                    {{QStringLiteral("user_id"), m_r.userId}});
-        reached(ShipStep::HeaderInserted);
-        db::Query header(m_connection);
-        header.setSQL(QStringLiteral("SELECT order_id FROM jos_vm_orders WHERE order_id = :order_id"));
-        header.setParam(QStringLiteral("order_id"), orderId);
-        header.open();
-        return header.recordCount() == 1 ? orderId : 0;
-    }
-
-    // The header's values, in status 'N' while the rest is written; returns the order number.
-    QString writeHeader(qint64 orderId, const QString& addressId) const
-    {
-        db::Query uuid(m_connection);
-        uuid.setSQL(QStringLiteral("SELECT UUID() AS UUID"));
-        uuid.open();
-        const QString orderNumber = clientIdFromUuid(uuid.field(QStringLiteral("UUID")).asString());
         const QDateTime shipDate =
             m_r.reservation ? m_r.reservationEnd : QDateTime(m_r.now.date(), QTime(0, 0));
-        exec(QStringLiteral(
-                 "UPDATE jos_vm_orders SET order_number = :order_number, country_id = :country_id, "
-                 "cdate = :cdate, mdate = :mdate, customer_note = :customer_note, "
-                 "order_status = :order_status, shipdate = :shipdate, order_currency = 'EUR', "
-                 "order_tax = 0, order_tax_details = 'a:0:{}', order_shipping = 0, "
-                 "order_shipping_tax = 0, coupon_discount = 0, order_discount = 0, "
-                 "user_info_id = :user_info_id, ip_address = 'unknown', deliveryinstr = :deliveryinstr, "
-                 "personalmsg = :personalmsg, sendercomment = :sendercomment, customerref = :customerref, "
-                 "emailversturen = 1, vendor_id = 1, ship_method_id = '' WHERE order_id = :order_id"),
-             {{QStringLiteral("order_number"), orderNumber},
-              {QStringLiteral("country_id"), m_r.region},
-              {QStringLiteral("cdate"), m_now},
-              {QStringLiteral("mdate"), m_now},
-              {QStringLiteral("customer_note"), m_r.customerNote},
-              {QStringLiteral("order_status"), QString(QChar(OrderStatus::BeingWritten))},
-              {QStringLiteral("shipdate"), shipDate},
-              {QStringLiteral("user_info_id"), addressId},
-              {QStringLiteral("deliveryinstr"), m_r.deliveryInstr},
-              {QStringLiteral("personalmsg"), m_r.personalMsg},
-              {QStringLiteral("sendercomment"), m_r.senderComment},
-              {QStringLiteral("customerref"), CustomerReference::stored(m_r.customerRef, m_r.referenceShown)},
-              {QStringLiteral("order_id"), orderId}});
-        return orderNumber;
+        const qint64 orderId = exec(
+            QStringLiteral(
+                "INSERT INTO jos_vm_orders (user_id, order_number, country_id, cdate, mdate, customer_note, "
+                "order_status, shipdate, order_currency, order_tax, order_tax_details, order_shipping, "
+                "order_shipping_tax, coupon_discount, order_discount, user_info_id, ip_address, "
+                "deliveryinstr, personalmsg, sendercomment, customerref, emailversturen, vendor_id, "
+                "ship_method_id) VALUES (:user_id, REPLACE(UUID(), '-', ''), :country_id, :cdate, :mdate, "
+                ":customer_note, :order_status, :shipdate, 'EUR', 0, 'a:0:{}', 0, 0, 0, 0, :user_info_id, "
+                "'unknown', :deliveryinstr, :personalmsg, :sendercomment, :customerref, 1, 1, '')"),
+            {{QStringLiteral("user_id"), m_r.userId},
+             {QStringLiteral("country_id"), m_r.region},
+             {QStringLiteral("cdate"), m_now},
+             {QStringLiteral("mdate"), m_now},
+             {QStringLiteral("customer_note"), m_r.customerNote},
+             {QStringLiteral("order_status"), QString(QChar(OrderStatus::BeingWritten))},
+             {QStringLiteral("shipdate"), shipDate},
+             {QStringLiteral("user_info_id"), addressId},
+             {QStringLiteral("deliveryinstr"), m_r.deliveryInstr},
+             {QStringLiteral("personalmsg"), m_r.personalMsg},
+             {QStringLiteral("sendercomment"), m_r.senderComment},
+             {QStringLiteral("customerref"), CustomerReference::stored(m_r.customerRef, m_r.referenceShown)}});
+        reached(ShipStep::HeaderInserted);
+        return orderId;
     }
 
-    // The lines, with the product row as this checkout's bookings left it; returns the total.
-    qint64 writeLines(qint64 orderId, const QString& addressId, const QList<CartLine>& cart) const
+    // Reads the new header back, with the lines' product rows as this checkout's bookings left
+    // them, in one request. Returns the order number; empty when the header cannot be read back.
+    QString readBack(qint64 orderId)
     {
-        const QHash<int, QVariantMap> products = productRows(
-            cart,
-            QStringLiteral(
-                "SELECT %1 AS line_no, p.product_id, "
-                "p.product_in_stock + p.product_in_reservation AS saldo, "
-                "(SELECT pp.product_price FROM jos_vm_product_price pp WHERE pp.product_id = p.product_id "
-                "ORDER BY pp.product_price_id LIMIT 1) AS product_price "
-                "FROM jos_vm_product p WHERE %2 AND p.country_id = :region "
-                "AND p.product_publish = 'Y' AND p.active = true ORDER BY p.product_sku, p.product_id"),
-            QStringLiteral("p."));
+        QString number;
+        int headers = 0;
+        m_products = productRows(
+            QStringLiteral("(SELECT 'H' AS part, order_id, order_number, NULL AS line_no, NULL AS product_id, "
+                           "NULL AS saldo, NULL AS product_price FROM jos_vm_orders WHERE order_id = :order_id) "
+                           "UNION ALL (SELECT 'P', NULL, NULL, %1, p.product_id, "
+                           "p.product_in_stock + p.product_in_reservation, "
+                           "(SELECT pp.product_price FROM jos_vm_product_price pp WHERE pp.product_id = "
+                           "p.product_id ORDER BY pp.product_price_id LIMIT 1) "
+                           "FROM jos_vm_product p WHERE %2 AND p.country_id = :region "
+                           "AND p.product_publish = 'Y' AND p.active = true) ORDER BY part, product_id"),
+            QStringLiteral("p."), {{QStringLiteral("order_id"), orderId}}, [&](db::Query& query) {
+                ++headers;
+                number = query.field(QStringLiteral("order_number")).asString();
+            });
+        return headers == 1 ? number : QString();
+    }
+
+    // The lines, with the product rows read back; returns the total.
+    qint64 writeLines(qint64 orderId, const QString& addressId) const
+    {
         const QString status =
             QString(m_r.reservation ? QChar(OrderLineStatus::Reservation) : QChar(OrderLineStatus::Pending));
         qint64 total = 0;
         QList<QVariantList> rows;
-        for (int i = 0; i < cart.size(); ++i) {
-            const CartLine& line = cart.at(i);
+        for (int i = 0; i < m_cart.size(); ++i) {
+            const CartLine& line = m_cart.at(i);
             // A SKU without a product row in the region is ordered without product, price and saldo.
             QVariant saldo, productId, itemPrice, finalPrice;
-            const auto it = products.constFind(i);
-            if (it != products.constEnd()) {
+            const auto it = m_products.constFind(i);
+            if (it != m_products.constEnd()) {
                 const qint64 price = toFixed4(it->value(QStringLiteral("product_price")).toString());
                 const qint64 amount = price * line.quantity;
                 saldo = it->value(QStringLiteral("saldo")).toLongLong();
@@ -285,15 +297,6 @@ public:
         return total;
     }
 
-    void writeTotal(qint64 orderId, qint64 total) const
-    {
-        exec(QStringLiteral("UPDATE jos_vm_orders SET order_total = :total, order_subtotal = :subtotal "
-                            "WHERE order_id = :order_id"),
-             {{QStringLiteral("total"), fromFixed4(total)},
-              {QStringLiteral("subtotal"), fromFixed4(total)},
-              {QStringLiteral("order_id"), orderId}});
-    }
-
     void writeHistory(qint64 orderId) const
     {
         const QTime t = m_r.now.time();
@@ -309,15 +312,23 @@ public:
                                                            : QStringLiteral("Shopping App")}});
     }
 
-    // A private person's name moves into an empty (not NULL) company, cut to the company's width: it
-    // is the addressee line, and three names of 32 do not fit into 64.
-    void writeDeliveryAddress(qint64 orderId, const QVariantMap& delivery) const
+    // The delivery ('ST') and sender ('BT') rows in one request; each row leaves the columns it does
+    // not name to their defaults. In the delivery row a private person's name moves into an empty
+    // (not NULL) company, cut to the company's
+    // width: it is the addressee line, and three names of 32 do not fit into 64. The sender row comes from the user's own 'BT' row; without one its copied
+    // columns stay NULL.
+    void writeAddresses(qint64 orderId) const
     {
+        static const char* const columns[] = {
+            "address_type_name", "company", "title",    "last_name",     "first_name",   "middle_name",
+            "address_1",         "address_2", "city",   "zip",           "country",      "phone_1",
+            "fax",               "user_email", "extra_field_1", "phone_2", "extra_field_2", "extra_field_3",
+            "extra_field_4",     "extra_field_5"};
         QVariantMap st;
         for (const char* column :
              {"company", "title", "last_name", "first_name", "middle_name", "address_1", "address_2", "city",
               "zip", "country", "user_email", "extra_field_1", "phone_1", "fax"})
-            st.insert(QLatin1String(column), delivery.value(QLatin1String(column)));
+            st.insert(QLatin1String(column), m_delivery.value(QLatin1String(column)));
         const QVariant company = st.value(QStringLiteral("company"));
         if (!company.isNull() && company.toString().isEmpty()) {
             const QString first = textOrEmpty(st.value(QStringLiteral("first_name")));
@@ -330,56 +341,48 @@ public:
             for (const char* name : {"first_name", "middle_name", "last_name"})
                 st.insert(QLatin1String(name), QString());
         }
-        st.insert(QStringLiteral("order_id"), orderId);
-        st.insert(QStringLiteral("user_id"), m_r.userId);
-        exec(
-            QStringLiteral("INSERT INTO jos_vm_order_user_info (order_id, user_id, address_type, company, "
-                           "title, last_name, first_name, middle_name, address_1, address_2, city, zip, "
-                           "country, user_email, extra_field_1, phone_1, fax) VALUES (:order_id, :user_id, "
-                           "'ST', :company, :title, :last_name, :first_name, :middle_name, :address_1, "
-                           ":address_2, :city, :zip, :country, :user_email, :extra_field_1, :phone_1, :fax)"),
-            st);
-    }
-
-    // From the user's own 'BT' row; without one its columns stay NULL.
-    void writeSenderAddress(qint64 orderId) const
-    {
-        db::Query sender(m_connection);
-        sender.setSQL(
-            QStringLiteral("SELECT * FROM jos_vm_user_info WHERE address_type = 'BT' AND user_id = :user"));
-        sender.setParam(QStringLiteral("user"), m_r.userId);
-        sender.open();
-        const QVariantMap own = sender.isEmpty() ? QVariantMap() : currentRow(sender);
         QVariantMap bt;
         for (const char* column :
              {"address_type_name", "company", "title", "last_name", "first_name", "middle_name", "address_1",
               "address_2", "city", "zip", "country", "phone_1", "fax"})
-            bt.insert(QLatin1String(column), own.value(QLatin1String(column)));
-        bt.insert(QStringLiteral("order_id"), orderId);
-        bt.insert(QStringLiteral("user_id"), m_r.userId);
+            bt.insert(QLatin1String(column), m_sender.value(QLatin1String(column)));
         bt.insert(QStringLiteral("user_email"), m_r.userEmail);
-        exec(QStringLiteral(
-                 "INSERT INTO jos_vm_order_user_info (order_id, user_id, address_type, "
-                 "address_type_name, company, title, last_name, first_name, middle_name, address_1, "
-                 "address_2, city, zip, country, phone_1, fax, user_email, extra_field_1, phone_2, "
-                 "extra_field_2, extra_field_3, extra_field_4, extra_field_5) VALUES (:order_id, "
-                 ":user_id, 'BT', :address_type_name, :company, :title, :last_name, :first_name, "
-                 ":middle_name, :address_1, :address_2, :city, :zip, :country, :phone_1, :fax, "
-                 ":user_email, ' ', ' ', ' ', ' ', ' ', ' ')"),
-             bt);
+        for (const char* blank :
+             {"extra_field_1", "phone_2", "extra_field_2", "extra_field_3", "extra_field_4", "extra_field_5"})
+            bt.insert(QLatin1String(blank), QStringLiteral(" "));
+
+        QString names = QStringLiteral("order_id, user_id, address_type");
+        QString values = QStringLiteral(":order_id, :user_id, :address_type");
+        QVariantList stRow{orderId, m_r.userId, QStringLiteral("ST")};
+        QVariantList btRow{orderId, m_r.userId, QStringLiteral("BT")};
+        for (const char* column : columns) {
+            const QLatin1String name(column);
+            names += QStringLiteral(", ") + name;
+            values += QStringLiteral(", :") + name;
+            stRow.append(st.contains(name) ? st.value(name) : db::columnDefault());
+            btRow.append(bt.value(name));
+        }
+        db::Command insert(m_connection);
+        insert.setSQL(QStringLiteral("INSERT INTO jos_vm_order_user_info (%1) VALUES (%2)").arg(names, values));
+        insert.executeBulk({stRow, btRow});
     }
 
-    void deleteOneTimeAddress(const QVariantMap& delivery) const
+    void deleteOneTimeAddress() const
     {
-        if (delivery.value(QStringLiteral("extra_field_5")).toString() == QLatin1String("Y"))
+        if (m_delivery.value(QStringLiteral("extra_field_5")).toString() == QLatin1String("Y"))
             exec(QStringLiteral("DELETE FROM jos_vm_user_info WHERE user_info_id = :id"),
-                 {{QStringLiteral("id"), delivery.value(QStringLiteral("user_info_id"))}});
+                 {{QStringLiteral("id"), m_delivery.value(QStringLiteral("user_info_id"))}});
     }
 
-    void setFinalStatus(qint64 orderId) const
+    // The header's total and its final status, the last header write.
+    void finishHeader(qint64 orderId, qint64 total) const
     {
-        exec(QStringLiteral("UPDATE jos_vm_orders SET order_status = :status WHERE order_id = :order_id"),
-             {{QStringLiteral("status"), QString(status())}, {QStringLiteral("order_id"), orderId}});
+        exec(QStringLiteral("UPDATE jos_vm_orders SET order_total = :total, order_subtotal = :subtotal, "
+                            "order_status = :status WHERE order_id = :order_id"),
+             {{QStringLiteral("total"), fromFixed4(total)},
+              {QStringLiteral("subtotal"), fromFixed4(total)},
+              {QStringLiteral("status"), QString(status())},
+              {QStringLiteral("order_id"), orderId}});
     }
 
     void emptyCart() const
@@ -402,81 +405,88 @@ private:
         return command.lastInsertId();
     }
 
-    // Bookings of one kind (the same statement) over all lines in one request to the server.
-    void bookAll(const QList<BoundStatement>& bookings) const
-    {
-        if (bookings.isEmpty())
-            return;
-        const QStringList names = db::sql::parameterNames(bookings.first().sql);
-        QList<QVariantList> rows;
-        for (const BoundStatement& booking : bookings) {
-            QVariantList row;
-            for (const QString& name : names)
-                row.append(booking.param(name));
-            rows.append(row);
-        }
-        db::Command command(m_connection);
-        command.setSQL(bookings.first().sql);
-        command.executeBulk(rows);
-    }
+    using Values = QList<QPair<QString, QVariant>>;
+    using RowFn = std::function<void(db::Query&)>;
 
     // The first product row (by product_id) of each cart line's SKU in the request's region, by line
     // index, read with one statement. sql has %1 for the line-number expression and %2 for the SKU
     // condition; the line number is the server's own match of product_sku against the cart's SKUs,
-    // so it follows the column's collation exactly.
-    QHash<int, QVariantMap> productRows(const QList<CartLine>& cart, const QString& sql,
-                                        const QString& alias = {}) const
+    // so it follows the column's collation exactly. A statement with a part column hands the rows of
+    // parts other than 'P' to other.
+    QHash<int, QVariantMap> productRows(const QString& sql, const QString& alias = {}, const Values& values = {},
+                                        const RowFn& other = {}) const
     {
         QHash<int, QVariantMap> rows;
-        if (cart.isEmpty())
+        if (m_cart.isEmpty() && !other)
             return rows;
         // Mostly the product rows spell the SKU as the cart does: then the SKU itself names the line
         // (the cart's key allows no two SKUs the collation takes as equal). Only when a row spells it
         // otherwise does the server match them, a comparison per line and row.
         QHash<QString, int> lineOf;
-        for (int i = 0; i < cart.size(); ++i)
-            lineOf.insert(cart.at(i).sku, i);
+        for (int i = 0; i < m_cart.size(); ++i)
+            lineOf.insert(m_cart.at(i).sku, i);
         const QString column = alias + QStringLiteral("product_sku");
         bool spelledOtherwise = false;
-        readProductRows(cart, sql, column, column, [&](db::Query& query) {
-            const auto it = lineOf.constFind(query.field(QStringLiteral("line_no")).asString());
-            if (it == lineOf.constEnd()) {
-                spelledOtherwise = true;
-                return false;
+        readProductRows(sql, column, column, values, [&](db::Query& query) {
+            if (!isProductRow(query)) {
+                if (other)
+                    other(query);
+                return true;
             }
-            addFirst(rows, *it, query);
+            const auto it = lineOf.constFind(query.field(QStringLiteral("line_no")).asString());
+            if (it == lineOf.constEnd())
+                spelledOtherwise = true;
+            else
+                addFirst(rows, *it, query);
             return true;
         });
         if (!spelledOtherwise)
             return rows;
         rows.clear();
         QString lineNo = QStringLiteral("CASE ") + column;
-        for (int i = 0; i < cart.size(); ++i)
+        for (int i = 0; i < m_cart.size(); ++i)
             lineNo += QStringLiteral(" WHEN :line%1 THEN %1").arg(i);
         lineNo += QStringLiteral(" END");
-        readProductRows(cart, sql, column, lineNo, [&](db::Query& query) {
-            addFirst(rows, query.field(QStringLiteral("line_no")).asInt(), query);
+        readProductRows(sql, column, lineNo, values, [&](db::Query& query) {
+            if (isProductRow(query))
+                addFirst(rows, query.field(QStringLiteral("line_no")).asInt(), query);
             return true;
         });
         return rows;
     }
 
-    // Runs sql with lineNo for %1 and the condition on column for %2; row returns false to stop.
-    void readProductRows(const QList<CartLine>& cart, const QString& sql, const QString& column,
-                         const QString& lineNo, const std::function<bool(db::Query&)>& row) const
+    static bool isProductRow(db::Query& query)
     {
+        return query.fieldIndex(QStringLiteral("part")) < 0 ||
+               query.field(QStringLiteral("part")).asString() == QLatin1String("P");
+    }
+
+    // Runs sql with lineNo for %1 and the condition on column for %2; row returns false to stop.
+    void readProductRows(const QString& sql, const QString& column, const QString& lineNo, const Values& values,
+                         const std::function<bool(db::Query&)>& row) const
+    {
+        // The list is filled up to a power of two with the last SKU again, so that carts of similar
+        // sizes share the statement the session has prepared.
         QStringList skus;
-        for (const CartLine& line : cart)
+        for (const CartLine& line : m_cart)
             skus.append(line.sku);
+        for (qsizetype size = 1; !skus.isEmpty(); size *= 2)
+            if (size >= skus.size()) {
+                while (skus.size() < size)
+                    skus.append(skus.last());
+                break;
+            }
         const db::Condition in = db::inList(column, skus, QStringLiteral("sku"));
         db::Query query(m_connection);
         query.setSQL(sql.arg(lineNo, in.sql));
         for (auto it = in.values.constBegin(); it != in.values.constEnd(); ++it)
             query.setParam(it.key(), it.value());
         if (lineNo != column)
-            for (int i = 0; i < cart.size(); ++i)
-                query.setParam(QStringLiteral("line%1").arg(i), cart.at(i).sku);
+            for (int i = 0; i < m_cart.size(); ++i)
+                query.setParam(QStringLiteral("line%1").arg(i), m_cart.at(i).sku);
         query.setParam(QStringLiteral("region"), m_r.region);
+        for (const auto& v : values)
+            query.setParam(v.first, v.second);
         query.open();
         for (query.first(); !query.eof(); query.next())
             if (!row(query))
@@ -498,6 +508,10 @@ private:
     const ShipRequest& m_r;
     const ShipCallbacks& m_callbacks;
     const qint64 m_now; // the time columns' form of the request's clock value
+    QList<CartLine> m_cart;
+    QVariantMap m_delivery;
+    QVariantMap m_sender; // the user's own 'BT' row, empty without one
+    QHash<int, QVariantMap> m_products;
 };
 
 struct Round
@@ -528,9 +542,10 @@ Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallb
     }
     run.reached(ShipStep::ReferenceTested);
 
-    const QVariantMap delivery = run.deliveryAddress();
-    const QList<CartLine> cart = run.cart(answered);
-    round.shorts = run.shortStock(cart);
+    run.readCartAndAddresses(answered);
+    const QList<CartLine>& cart = run.cart();
+    const QVariantMap& delivery = run.delivery();
+    round.shorts = run.shortStock();
     if (!round.shorts.isEmpty()) {
         round.shortage = true;
         return round; // rolled back: the locks go before the user is asked
@@ -543,30 +558,28 @@ Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallb
     } else {
         const int addressRegion = delivery.value(QStringLiteral("country_id")).toInt();
         const QString addressId = textOrEmpty(delivery.value(QStringLiteral("user_info_id")));
-        run.bookStock(cart, addressRegion);
+        run.bookStock(addressRegion);
         run.reached(ShipStep::StockBooked);
-        const qint64 orderId = run.insertHeader();
-        if (orderId == 0) {
+        const qint64 orderId = run.insertHeader(addressId);
+        const QString orderNumber = run.readBack(orderId);
+        if (orderNumber.isEmpty()) {
             round.result.outcome = ShipOutcome::HeaderNotReadBack;
             round.result.message = CheckoutTexts::noOrderPlaced(
                 QStringLiteral("the new order could not be read back. The program will close."));
             return round;
         }
-        const QString orderNumber = run.writeHeader(orderId, addressId);
         run.reached(ShipStep::HeaderWritten);
-        const qint64 total = run.writeLines(orderId, addressId, cart);
+        const qint64 total = run.writeLines(orderId, addressId);
         run.reached(ShipStep::LinesWritten);
-        run.writeTotal(orderId, total);
-        run.reached(ShipStep::TotalWritten);
         run.writeHistory(orderId);
         run.reached(ShipStep::HistoryWritten);
-        run.writeDeliveryAddress(orderId, delivery);
+        run.writeAddresses(orderId);
         run.reached(ShipStep::DeliveryAddressWritten);
-        run.writeSenderAddress(orderId);
         run.reached(ShipStep::SenderAddressWritten);
-        run.deleteOneTimeAddress(delivery);
+        run.deleteOneTimeAddress();
         run.reached(ShipStep::OneTimeAddressHandled);
-        run.setFinalStatus(orderId);
+        run.finishHeader(orderId, total);
+        run.reached(ShipStep::TotalWritten);
         run.reached(ShipStep::StatusSet);
 
         round.result.outcome = ShipOutcome::Created;

@@ -43,13 +43,13 @@ enum class ShipStep
     StockChecked,
     StockBooked,
     HeaderInserted,
-    HeaderWritten,
+    HeaderWritten, // read back
     LinesWritten,
-    TotalWritten,
     HistoryWritten,
     DeliveryAddressWritten,
     SenderAddressWritten,
     OneTimeAddressHandled,
+    TotalWritten, // with the status, in one statement
     StatusSet,
     CartEmptied
 };

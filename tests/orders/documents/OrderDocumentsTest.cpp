@@ -392,6 +392,9 @@ TEST_F(DeliveryNoteTest, OneStatementWhateverTheLinesAndManySerialsBreakOverPage
             addLine(order, QString("S%1-%2").arg(lines).arg(i));
             addSerial(QString("S%1-%2").arg(lines).arg(i), QString("SN%1").arg(i), QString("REF-%1").arg(lines));
         }
+        // Each on a new session, so that both prepare their statements.
+        connection->close();
+        connection->open();
         const quint64 before = connection->roundTrips();
         EXPECT_EQ(readSerialNumbers(*connection, order, QString("REF-%1").arg(lines)).size(), lines);
         return connection->roundTrips() - before;

@@ -68,6 +68,9 @@ TEST_F(CommandTest, BulkInsertTakesAConstantNumberOfRoundTrips)
         for (int i = 0; i < sizes[k]; ++i)
             rows << QVariantList{QStringLiteral("SKU-%1").arg(i), i, i * 0.5,
                                  i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("ñ%1").arg(i))};
+        // Each size on a new session, so that both prepare the statement.
+        conn.close();
+        conn.open();
         const quint64 before = conn.roundTrips();
         EXPECT_EQ(cmd.executeBulk(rows), sizes[k]);
         tripsFor[k] = conn.roundTrips() - before;

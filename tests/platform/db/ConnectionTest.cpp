@@ -189,6 +189,71 @@ TEST_F(ConnectionTest, CountsRoundTrips)
     EXPECT_EQ(conn.roundTrips(), 3u); // prepared once
 }
 
+namespace {
+// How often the server prepared a statement in the connection's current session.
+int preparesOf(db::Connection& conn)
+{
+    db::Query q(conn);
+    q.setSQL("SELECT VARIABLE_VALUE AS n FROM information_schema.SESSION_STATUS "
+             "WHERE VARIABLE_NAME = 'COM_STMT_PREPARE'");
+    q.open();
+    return q.field("n").asInt();
+}
+} // namespace
+
+TEST_F(ConnectionTest, StatementsAreKeptForTheSessionAndDroppedWithIt)
+{
+    const auto insert = [this] {
+        db::Command cmd(conn);
+        cmd.setSQL("INSERT INTO t_book (what) VALUES (:what)");
+        return cmd.execute({{QStringLiteral("what"), QStringLiteral("kept")}});
+    };
+    EXPECT_EQ(insert(), 1);
+    const int prepared = preparesOf(conn);
+    conn.resetRoundTrips();
+    EXPECT_EQ(insert(), 1);
+    EXPECT_EQ(conn.roundTrips(), 1u);
+    EXPECT_EQ(preparesOf(conn), prepared); // neither the insert nor the counting query again
+
+    // The same text twice at once: a second handle, and both run.
+    db::Query reader(conn);
+    reader.setSQL("SELECT COUNT(*) AS n FROM t_book WHERE what = :what");
+    reader.setParam(QStringLiteral("what"), QStringLiteral("kept"));
+    reader.open();
+    {
+        db::Query other(conn);
+        other.setSQL(reader.sql());
+        other.setParam(QStringLiteral("what"), QStringLiteral("kept"));
+        other.open();
+        EXPECT_EQ(other.field("n").asInt(), 2);
+    }
+    reader.refresh();
+    EXPECT_EQ(reader.field("n").asInt(), 2);
+
+    // A new session starts with none: the statement is prepared again (a handle of the old session
+    // would be refused by the server) and, having never reached the server, runs once.
+    zuk::test::killSession(conn.serverThreadId());
+    EXPECT_EQ(insert(), 1);
+    EXPECT_EQ(reconnections, 1);
+    EXPECT_EQ(rows(), 5);
+    EXPECT_EQ(preparesOf(conn), 2); // the insert and the counting query, each once
+    EXPECT_EQ(insert(), 1);
+    EXPECT_EQ(preparesOf(conn), 2);
+    reader.refresh();
+    EXPECT_EQ(reader.field("n").asInt(), 4);
+
+    // Closing drops them as well; and however many texts run, only a bounded number is kept.
+    conn.close();
+    EXPECT_EQ(conn.keptStatements(), 0);
+    for (int i = 0; i < db::Connection::kMaxKeptStatements + 10; ++i) {
+        db::Query q(conn);
+        q.setSQL(QStringLiteral("SELECT %1 AS n").arg(i));
+        q.open();
+        EXPECT_EQ(q.field("n").asInt(), i);
+    }
+    EXPECT_EQ(conn.keptStatements(), db::Connection::kMaxKeptStatements);
+}
+
 TEST_F(ConnectionTest, SessionStateIsRebuiltAfterACutInsideATransaction)
 {
     // The reconnection comes while the cut transaction still counts as open; the session state is made

@@ -21,7 +21,7 @@ bool waitForBlockedStockCheck(quint64 holder)
         return fixture()
                    .scalar(
                        QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> ? AND "
-                                      "INFO LIKE 'SELECT product_in_stock FROM jos_vm_product%'"),
+                                      "INFO LIKE 'SELECT product_in_stock, % FROM jos_vm_product%'"),
                        {QVariant::fromValue(holder)})
                    .toInt() > 0;
     };

@@ -1,4 +1,7 @@
 #include "CheckoutFixture.h"
+#include "CountingRelay.h"
+#include "db/Field.h"
+#include "db/Query.h"
 
 using namespace zuk;
 using namespace zuk::shop;
@@ -22,6 +25,9 @@ TEST_F(CheckoutTest, RoundTripsDoNotGrowWithTheCart)
         for (const int lines : {3, 60}) {
             for (int i = 0; i < lines; ++i)
                 addToCart(shopper, QStringLiteral("SKU-%1").arg(i, 3, 10, QLatin1Char('0')), 1);
+            // Each on a new session, so that both prepare their statements.
+            connection->close();
+            connection->open();
             connection->resetRoundTrips();
             const ShipResult result = ship(request(reservation ? depot : own, reservation));
             ASSERT_EQ(result.outcome, ShipOutcome::Created) << qPrintable(result.errorDetail);
@@ -34,6 +40,63 @@ TEST_F(CheckoutTest, RoundTripsDoNotGrowWithTheCart)
         }
         EXPECT_GT(trips[0], 0u);
         EXPECT_EQ(trips[0], trips[1]);
+    }
+}
+
+namespace {
+// How often the server prepared a statement in the connection's current session.
+int preparesOf(db::Connection& c)
+{
+    db::Query q(c);
+    q.setSQL(QStringLiteral("SELECT VARIABLE_VALUE AS n FROM information_schema.SESSION_STATUS "
+                            "WHERE VARIABLE_NAME = 'COM_STMT_PREPARE'"));
+    q.open();
+    return q.field(QStringLiteral("n")).asInt();
+}
+} // namespace
+
+// Counted on the socket, a checkout takes at most 12 round trips, for a short and a long cart alike.
+// A new session prepares each statement the first time it runs, which with compression on costs a
+// round trip of its own; the same checkout again prepares nothing.
+TEST_F(CheckoutTest, ACheckoutTakesAtMostTwelveRoundTrips)
+{
+    const ServerAddress a = serverAddress();
+    CountingRelay relay(a.host.toUtf8(), a.port);
+    db::ConnectionSettings s = dbSettings();
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = relay.port();
+    s.socket.clear();
+    connection = std::make_unique<db::Connection>(s);
+    const QString own = addAddress(shopper, kRegion, QStringLiteral("ST"));
+    for (int i = 0; i < 100; ++i)
+        addProduct(QStringLiteral("SKU-%1").arg(i, 3, 10, QLatin1Char('0')), kRegion, 100, 1.5);
+    struct Case
+    {
+        int lines;
+        bool newSession;
+    } cases[] = {{1, true}, {1, false}, {100, true}, {100, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lines << " lines, " << (c.newSession ? "new" : "same") << " session");
+        if (c.newSession)
+            connection->close();
+        for (int i = 0; i < c.lines; ++i)
+            addToCart(shopper, QStringLiteral("SKU-%1").arg(i, 3, 10, QLatin1Char('0')), 1);
+        const int preparedBefore = preparesOf(*connection);
+        const quint64 before = relay.roundTrips();
+        const ShipResult result = ship(request(own));
+        const quint64 trips = relay.roundTrips() - before;
+        const int prepared = preparesOf(*connection) - preparedBefore;
+        ASSERT_EQ(result.outcome, ShipOutcome::Created) << qPrintable(result.errorDetail);
+        EXPECT_LE(trips - static_cast<quint64>(prepared), 12u);
+        if (!c.newSession) {
+            EXPECT_EQ(prepared, 0);
+            EXPECT_LE(trips, 12u);
+        }
+        EXPECT_EQ(fixture()
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM jos_vm_order_item WHERE order_id = ?"),
+                              {result.orderId})
+                      .toInt(),
+                  c.lines);
     }
 }
 
