@@ -314,8 +314,8 @@ public:
 
     // The delivery ('ST') and sender ('BT') rows in one request; each row leaves the columns it does
     // not name to their defaults. In the delivery row a private person's name moves into an empty
-    // (not NULL) company, cut to the company's
-    // width: it is the addressee line, and three names of 32 do not fit into 64. The sender row comes from the user's own 'BT' row; without one its copied
+    // (not NULL) company, cut to the company's width: it is the addressee line, and three names of 32
+    // do not fit into 64. The sender row comes from the user's own 'BT' row; without one its copied
     // columns stay NULL.
     void writeAddresses(qint64 orderId) const
     {
