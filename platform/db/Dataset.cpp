@@ -230,9 +230,10 @@ QVariant Dataset::valueAt(int row, int column) const
         return {};
     if (const QVariant* v = editedValue(row, column))
         return *v;
-    if (m_rows.isNull(row, column))
+    const char* image = m_rows.row(row);
+    if (m_rows.nullIn(image, column))
         return {};
-    return codec::toVariant(m_fields[column], m_rows.cell(row, column));
+    return codec::toVariant(m_fields[column], m_rows.cellIn(image, column));
 }
 
 bool Dataset::isNullAt(int row, int column) const
@@ -250,9 +251,11 @@ QString Dataset::stringAt(int row, int column) const
         return {};
     if (const QVariant* v = editedValue(row, column))
         return codec::variantToString(*v);
-    if (m_rows.isNull(row, column))
+    // The grid's path for every cell shown: find the row's image once.
+    const char* image = m_rows.row(row);
+    if (m_rows.nullIn(image, column))
         return {};
-    return codec::toString(m_fields[column], m_rows.cell(row, column));
+    return codec::toString(m_fields[column], m_rows.cellIn(image, column));
 }
 
 QVariant Dataset::storedValue(int row, int column) const

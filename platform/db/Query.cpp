@@ -141,7 +141,7 @@ QString Query::effectiveSQL() const
     return plan().text;
 }
 
-QVariantList Query::boundValues(const Plan& p, QStringList& names, QByteArray& text) const
+QVariantList Query::boundValues(const Plan& p, QByteArray& text) const
 {
     const sql::Positional pos = sql::toPositional(p.text);
     QVariantList values;
@@ -158,7 +158,6 @@ QVariantList Query::boundValues(const Plan& p, QStringList& names, QByteArray& t
         else
             values << m_params.value(key);
     }
-    names = pos.names;
     text = pos.text.toUtf8();
     return values;
 }
@@ -166,10 +165,9 @@ QVariantList Query::boundValues(const Plan& p, QStringList& names, QByteArray& t
 void Query::runInto(const Plan& p, FieldList& fields, RowStore& rows, Statement* statement, int fetchSize)
 {
     if (m_sql.trimmed().isEmpty())
-        throw Error::usage(QStringLiteral("%1: no statement to open").arg(objectName()), p.text);
-    QStringList names;
+        throw Error::usage(QStringLiteral("%1: no statement to open").arg(objectName()));
     QByteArray text;
-    const QVariantList values = boundValues(p, names, text);
+    const QVariantList values = boundValues(p, text);
     const bool own = statement == nullptr;
     if (own) {
         if (!m_stmt)

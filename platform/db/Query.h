@@ -90,7 +90,8 @@ private:
     // Runs the plan on the statement; with a fetch size reads only the first block.
     void runInto(const Plan& plan, FieldList& fields, RowStore& rows, Statement* statement = nullptr,
                  int fetchSize = -1);
-    QVariantList boundValues(const Plan& plan, QStringList& names, QByteArray& text) const;
+    // The values for the plan's parameters in their order, and the text with positional markers.
+    QVariantList boundValues(const Plan& plan, QByteArray& text) const;
     void stopReading();
     QVariantList masterValues() const;
     void followMaster();
