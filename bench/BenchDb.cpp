@@ -1,11 +1,14 @@
 // Data-access benchmark against a local server:
-//  (a) fetching 100,000 rows of a 15-column product-like table into a Query and through DatasetModel,
-//      beside the mariadb command-line client fetching the same rows in batch mode to /dev/null;
+//  (a) fetching 100,000 rows x 48 columns of jos_vm_product into a Query and reading every cell through
+//      DatasetModel ("open + every cell", the fair line), beside the mariadb command-line client with
+//      --batch --quick writing the same rows to /dev/null; without and with protocol compression;
 //  (b) inserting 10,000 rows one statement at a time and in one bulk execution.
+// Every timed figure is the median of three runs (best-of beside it).
 // Connection from ZUK_TEST_DB_HOST / _PORT / _USER / _PASSWORD (as the tests), or
 //   bench_db --host H --port P --user U --password W [--rows N]
 // The scratch database it creates is dropped at the end. It reports figures and never fails on them.
 
+#include "SqlFile.h"
 #include "db/Command.h"
 #include "db/Connection.h"
 #include "db/DatasetModel.h"
@@ -15,12 +18,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr int kRuns = 3;
 
 qint64 statusKb(const char* key)
 {
@@ -47,27 +53,32 @@ QString arg(const QStringList& args, const QString& name, const QString& fallbac
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
 }
 
-void line(const char* what, qint64 rows, double ms, const QString& extra = {})
+struct Timing
 {
-    std::printf("  %-44s %9.1f ms %12.0f rows/s  %s\n", what, ms, ms > 0 ? rows * 1000.0 / ms : 0.0,
-                qPrintable(extra));
+    double median = 0;
+    double best = 0;
+};
+
+Timing timing(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front()};
+}
+
+void line(const char* what, qint64 rows, const Timing& t, const QString& extra = {})
+{
+    std::printf("  %-46s %9.1f ms (best %9.1f) %10.0f rows/s  %s\n", what, t.median, t.best,
+                t.median > 0 ? rows * 1000.0 / t.median : 0.0, qPrintable(extra));
     std::fflush(stdout);
 }
 
 double cliFetch(const db::ConnectionSettings& s, const QString& database, const QString& sql, bool compress)
 {
     QProcess p;
-    QStringList a{QStringLiteral("--no-defaults"),
-                  QStringLiteral("--batch"),
-                  QStringLiteral("-h"),
-                  s.host,
-                  QStringLiteral("-P"),
-                  QString::number(s.port),
-                  QStringLiteral("-u"),
-                  s.user,
-                  database,
-                  QStringLiteral("-e"),
-                  sql};
+    QStringList a{QStringLiteral("--no-defaults"), QStringLiteral("--batch"), QStringLiteral("--quick"),
+                  QStringLiteral("-h"),           s.host,                    QStringLiteral("-P"),
+                  QString::number(s.port),        QStringLiteral("-u"),      s.user,
+                  database,                       QStringLiteral("-e"),      sql};
     if (compress)
         a.insert(1, QStringLiteral("--compress"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -82,6 +93,44 @@ double cliFetch(const db::ConnectionSettings& s, const QString& database, const 
         return -1;
     }
     return t.nsecsElapsed() / 1e6;
+}
+
+// The table as the schema declares it, so that the figures follow its real column types.
+QString productTable()
+{
+    const QString schema = zuk::test::readSqlFile(QStringLiteral("schema.sql"));
+    for (const QString& statement : zuk::test::splitSqlScript(schema))
+        if (statement.contains(QRegularExpression(QStringLiteral("CREATE TABLE\\s+jos_vm_product\\s*\\("))))
+            return statement;
+    throw std::runtime_error("schema.sql has no jos_vm_product");
+}
+
+// Rows shaped like a real catalogue: texts of typical length, a few NULLs, descriptions in TEXT.
+QString fillProducts(int rows)
+{
+    return QStringLiteral(
+               "INSERT INTO jos_vm_product (product_sku, country_id, product_name, product_s_desc, "
+               "product_desc, product_in_stock, product_in_reservation, product_publish, active, "
+               "packaging_unit, minimum_stock, location, ean, hs_code, vrijveld1, vrijveld2, vrijveld3, "
+               "vrijveld4, vrijveld5, vrijveld6, vrijveld7, vrijveld8, adminveld1, adminveld2, adminveld3, "
+               "adminveld4, adminveld5, cdate, mdate, vendor_id, product_thumb_image, product_full_image, "
+               "product_weight, product_weight_uom, product_length, product_width, product_height, "
+               "product_lwh_uom, product_url, product_available_date, product_special, "
+               "product_discount_id, ship_code_id, attribute, custom_attribute, product_unit, "
+               "product_packaging) "
+               "SELECT CONCAT('SKU-', LPAD(seq, 6, '0')), seq MOD 7 + 1, CONCAT('Product name number ', seq), "
+               "CONCAT('Short description of product ', seq, ', with some words to make it realistic'), "
+               "CONCAT('A longer description of product ', seq, ' that runs over a few lines of text, as the "
+               "product pages show it.'), seq MOD 500, seq MOD 13, IF(seq MOD 10 = 0, 'N', 'Y'), "
+               "seq MOD 20 <> 0, 1 + seq MOD 6, IF(seq MOD 3 = 0, NULL, seq MOD 50), "
+               "CONCAT('R', seq MOD 40, '-', seq MOD 9), LPAD(seq * 7919, 13, '8'), '8471.30', "
+               "CONCAT('colour ', seq MOD 12), IF(seq MOD 2 = 0, NULL, 'size M'), 'free text three', NULL, "
+               "'five', NULL, 'seven', NULL, 'admin one', NULL, 'admin three', NULL, NULL, "
+               "1700000000 + seq, 1710000000 + seq, 1, CONCAT('thumb_', seq, '.jpg'), "
+               "CONCAT('full_', seq, '.jpg'), seq / 1000, 'kg', 10.5, 20.25, 3.125, 'cm', "
+               "IF(seq MOD 4 = 0, NULL, CONCAT('https://example.invalid/p/', seq)), 0, 'N', 0, 0, "
+               "'Colour;Size', NULL, 'piece', 1 FROM seq_1_to_%1")
+        .arg(rows);
 }
 
 } // namespace
@@ -105,98 +154,87 @@ int main(int argc, char** argv)
         db::Connection setup(s);
         setup.execText(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(database));
         setup.execText(QStringLiteral("USE `%1`").arg(database));
-        setup.execText(QStringLiteral(
-            "CREATE TABLE bench_product (product_id INT AUTO_INCREMENT PRIMARY KEY, product_sku VARCHAR(64) "
-            "NOT NULL, "
-            "country_id INT NOT NULL, product_name VARCHAR(128), product_s_desc VARCHAR(255), "
-            "product_in_stock INT, product_in_reservation INT, product_publish CHAR(1), active TINYINT(1), "
-            "product_price DECIMAL(12,4), packaging_unit INT, product_weight DOUBLE, cdate INT, "
-            "mdate DATETIME, product_url VARCHAR(255))"));
-        setup.execText(
-            QStringLiteral(
-                "INSERT INTO bench_product (product_sku, country_id, product_name, product_s_desc, "
-                "product_in_stock, "
-                "product_in_reservation, product_publish, active, product_price, packaging_unit, "
-                "product_weight, cdate, "
-                "mdate, product_url) "
-                "SELECT CONCAT('SKU-', LPAD(seq, 6, '0')), seq %% 7 + 1, CONCAT('Product name number ', "
-                "seq), "
-                "CONCAT('Short description of product ', seq, ', with some words to make it realistic'), seq "
-                "%% 500, "
-                "seq %% 13, IF(seq %% 10 = 0, 'N', 'Y'), seq %% 20 <> 0, seq / 7, 1 + seq %% 6, seq / 3.0, "
-                "1700000000 + seq, '2024-01-01' + INTERVAL seq MINUTE, IF(seq %% 4 = 0, NULL, "
-                "CONCAT('https://example.invalid/p/', seq)) FROM seq_1_to_%1")
-                .arg(rows)
-                .replace(QLatin1String("%%"), QLatin1String("%")));
-        setup.execText(
-            QStringLiteral("CREATE TABLE bench_insert (id INT AUTO_INCREMENT PRIMARY KEY, sku VARCHAR(64), "
-                           "qty INT, price DOUBLE, note VARCHAR(100))"));
+        setup.execText(productTable());
+        setup.execText(fillProducts(rows));
+        setup.execText(QStringLiteral("CREATE TABLE bench_insert (id INT AUTO_INCREMENT PRIMARY KEY, "
+                                      "sku VARCHAR(64), qty INT, price DOUBLE, note VARCHAR(100))"));
 
+        const QString select = QStringLiteral("SELECT * FROM jos_vm_product");
+        db::Query columnsOf(setup);
+        columnsOf.setSQL(select + QStringLiteral(" LIMIT 1"));
+        columnsOf.open();
+        const int columns = columnsOf.fieldCount();
+        QStringList lengths;
+        for (const db::FieldInfo& f : columnsOf.fields())
+            lengths << QStringLiteral("IFNULL(LENGTH(`%1`), 0)").arg(f.name);
         db::Query rawSize(setup);
-        rawSize.setSQL(QStringLiteral(
-            "SELECT SUM(LENGTH(product_id) + LENGTH(product_sku) + LENGTH(country_id) + "
-            "IFNULL(LENGTH(product_name), 0) + IFNULL(LENGTH(product_s_desc), 0) + "
-            "IFNULL(LENGTH(product_in_stock), 0) "
-            "+ IFNULL(LENGTH(product_in_reservation), 0) + IFNULL(LENGTH(product_publish), 0) + "
-            "IFNULL(LENGTH(active), 0) + IFNULL(LENGTH(product_price), 0) + IFNULL(LENGTH(packaging_unit), "
-            "0) + "
-            "IFNULL(LENGTH(product_weight), 0) + IFNULL(LENGTH(cdate), 0) + IFNULL(LENGTH(mdate), 0) + "
-            "IFNULL(LENGTH(product_url), 0)) AS bytes FROM bench_product"));
+        rawSize.setSQL(QStringLiteral("SELECT SUM(%1) AS bytes FROM jos_vm_product")
+                           .arg(lengths.join(QLatin1String(" + "))));
         rawSize.open();
         const double rawMb = rawSize.value(QStringLiteral("bytes")).toDouble() / (1024.0 * 1024.0);
-
-        const QString select = QStringLiteral("SELECT * FROM bench_product");
-        std::printf("bench_db: %d rows x 15 columns, raw data (as text) %.1f MiB; server %s:%u\n", rows,
-                    rawMb, qPrintable(s.host), s.port);
+        std::printf("bench_db: %d rows x %d columns of jos_vm_product, raw data (as text) %.1f MiB; "
+                    "server %s:%u; median of %d runs\n",
+                    rows, columns, rawMb, qPrintable(s.host), s.port, kRuns);
+        std::vector<double> startup;
+        for (int run = 0; run < kRuns; ++run)
+            startup.push_back(cliFetch(s, database, QStringLiteral("SELECT 1"), false));
+        std::printf("  (the client's own start-up and connection, SELECT 1: %.1f ms, inside its figures)\n",
+                    timing(startup).median);
 
         for (const bool compress : {false, true}) {
             std::printf("\n(a) fetch, protocol compression %s\n",
-                        compress ? "on (as the client runs)" : "off");
+                        compress ? "on (as the program runs)" : "off");
             db::ConnectionSettings cs = s;
             cs.database = database;
             cs.compress = compress;
             db::Connection conn(cs);
             conn.open();
-            double best = 1e18, bestModel = 1e18, bestCli = 1e18;
+            std::vector<double> open, cells, cli;
             qint64 peakKb = 0, growthKb = 0, arenaBytes = 0;
             quint64 trips = 0;
-            for (int run = 0; run < 3; ++run) {
-                db::Query q(conn);
-                q.setSQL(select);
-                malloc_trim(0); // hand back what the previous run freed, so that growth is this run's own
-                const qint64 before = statusKb("VmRSS:");
-                resetPeak();
-                conn.resetRoundTrips();
-                QElapsedTimer t;
-                t.start();
-                q.open();
-                const double ms = t.nsecsElapsed() / 1e6;
-                trips = conn.roundTrips();
-                best = std::min(best, ms);
-                if (run == 0) {
-                    peakKb = statusKb("VmHWM:");
-                    growthKb = peakKb - before;
-                    arenaBytes = q.bytesAllocated();
-                }
-
-                db::DatasetModel model(&q);
-                t.restart();
+            for (int run = 0; run < kRuns; ++run) {
                 qint64 chars = 0;
-                const int rc = model.rowCount(), cc = model.columnCount();
-                for (int r = 0; r < rc; ++r)
-                    for (int c = 0; c < cc; ++c)
-                        chars += model.data(model.index(r, c)).toString().size();
-                bestModel = std::min(bestModel, t.nsecsElapsed() / 1e6);
+                {
+                    db::Query q(conn);
+                    q.setSQL(select);
+                    malloc_trim(0); // hand back what the previous run freed, so that growth is this run's own
+                    const qint64 before = statusKb("VmRSS:");
+                    resetPeak();
+                    conn.resetRoundTrips();
+                    QElapsedTimer t;
+                    t.start();
+                    q.open();
+                    open.push_back(t.nsecsElapsed() / 1e6);
+                    trips = conn.roundTrips();
+                    if (run == 0) {
+                        peakKb = statusKb("VmHWM:");
+                        growthKb = peakKb - before;
+                        arenaBytes = q.bytesAllocated();
+                    }
+                    db::DatasetModel model(&q);
+                    t.restart();
+                    const int rc = model.rowCount(), cc = model.columnCount();
+                    for (int r = 0; r < rc; ++r)
+                        for (int c = 0; c < cc; ++c)
+                            chars += model.data(model.index(r, c)).toString().size();
+                    cells.push_back(t.nsecsElapsed() / 1e6);
+                }
                 if (chars == 0)
                     std::printf("  (no data read)\n");
-                bestCli = std::min(bestCli, cliFetch(s, database, select, compress));
+                cli.push_back(cliFetch(s, database, select, compress));
             }
-            line("Query::open (prepare + fetch all)", rows, best,
+            std::vector<double> both;
+            for (int run = 0; run < kRuns; ++run)
+                both.push_back(open[run] + cells[run]);
+            const Timing fair = timing(both), client = timing(cli);
+            line("Query::open (prepare + fetch all)", rows, timing(open),
                  QStringLiteral("%1 round trips").arg(trips));
-            line("DatasetModel::data for every cell", rows, bestModel);
-            line("Query::open + every cell through the model", rows, best + bestModel);
-            line(compress ? "mariadb --batch --compress > /dev/null" : "mariadb --batch > /dev/null", rows,
-                 bestCli, QStringLiteral("(includes its start-up)"));
+            line("DatasetModel::data for every cell", rows, timing(cells));
+            line("open + every cell (the fair line)", rows, fair);
+            line(compress ? "mariadb --batch --quick --compress > /dev/null" : "mariadb --batch --quick > /dev/null",
+                 rows, client, QStringLiteral("reference"));
+            std::printf("  => open + every cell = %.2f x the client (median)\n",
+                        client.median > 0 ? fair.median / client.median : 0.0);
             std::printf(
                 "  memory: peak %.1f MiB (VmHWM), growth while fetching %.1f MiB, rows held %.1f MiB; "
                 "raw data %.1f MiB -> growth %.2f x raw\n",
@@ -226,12 +264,14 @@ int main(int argc, char** argv)
             cmd.setParam(QStringLiteral("note"), row[3]);
             cmd.execute();
         }
-        line("one statement per row (Command::execute)", 10000, t.nsecsElapsed() / 1e6,
+        const double single = t.nsecsElapsed() / 1e6;
+        line("one statement per row (Command::execute)", 10000, {single, single},
              QStringLiteral("%1 round trips").arg(conn.roundTrips()));
         conn.resetRoundTrips();
         t.restart();
         cmd.executeBulk(data);
-        line("bulk (Command::executeBulk)", 10000, t.nsecsElapsed() / 1e6,
+        const double bulk = t.nsecsElapsed() / 1e6;
+        line("bulk (Command::executeBulk)", 10000, {bulk, bulk},
              QStringLiteral("%1 round trips").arg(conn.roundTrips()));
 
         setup.execText(QStringLiteral("DROP DATABASE `%1`").arg(database));

@@ -186,6 +186,7 @@ void TMainData::declareDatasets()
          "address_type='ST')",
          "order by order_id desc", "limit 20000"}));
     qryOrders.setUpdateTable(QStringLiteral("jos_vm_orders"), {QStringLiteral("order_id")});
+    qryOrders.setFetchSize(500); // up to 20,000 orders: the rest comes as the grid scrolls
 
     dbOrderStatus.setSQL(QStringLiteral("SELECT * from jos_vm_order_history where order_id = :order_id"));
     dbOrderStatus.setMaster(&qryOrders, {{QStringLiteral("order_id"), QStringLiteral("order_id")}});

@@ -25,6 +25,23 @@ double readDouble(QByteArrayView cell)
     return v;
 }
 
+// Writes v (not negative) with at least width digits, zeros in front.
+char* putDigits(char* out, int v, int width)
+{
+    char digits[12];
+    int n = 0;
+    unsigned u = v < 0 ? 0u : static_cast<unsigned>(v);
+    do {
+        digits[n++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0 && n < 10);
+    while (n < width)
+        digits[n++] = '0';
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
 QByteArray bytesOf(const void* p, qsizetype n)
 {
     return QByteArray(static_cast<const char*>(p), n);
@@ -290,22 +307,32 @@ QString toString(const FieldInfo& f, QByteArrayView cell)
     case FieldType::Date:
     case FieldType::DateTime:
     case FieldType::Time: {
+        // Written digit by digit: grids ask for these texts a cell at a time.
         const TimeParts t = unpackTime(cell);
-        const QChar z = QLatin1Char('0');
-        QString date =
-            QStringLiteral("%1-%2-%3").arg(t.year, 4, 10, z).arg(t.month, 2, 10, z).arg(t.day, 2, 10, z);
-        QString time = QStringLiteral("%1%2:%3:%4")
-                           .arg(t.negative ? QStringLiteral("-") : QString())
-                           .arg(t.hour, 2, 10, z)
-                           .arg(t.minute, 2, 10, z)
-                           .arg(t.second, 2, 10, z);
-        if (t.microsecond)
-            time += QStringLiteral(".%1").arg(t.microsecond, 6, 10, z);
-        if (f.type == FieldType::Date)
-            return date;
-        if (f.type == FieldType::Time)
-            return time;
-        return date + QLatin1Char(' ') + time;
+        char text[40];
+        char* p = text;
+        if (f.type != FieldType::Time) {
+            p = putDigits(p, t.year, 4);
+            *p++ = '-';
+            p = putDigits(p, t.month, 2);
+            *p++ = '-';
+            p = putDigits(p, t.day, 2);
+            if (f.type == FieldType::Date)
+                return QString::fromLatin1(text, p - text);
+            *p++ = ' ';
+        }
+        if (t.negative)
+            *p++ = '-';
+        p = putDigits(p, t.hour, 2);
+        *p++ = ':';
+        p = putDigits(p, t.minute, 2);
+        *p++ = ':';
+        p = putDigits(p, t.second, 2);
+        if (t.microsecond) {
+            *p++ = '.';
+            p = putDigits(p, t.microsecond, 6);
+        }
+        return QString::fromLatin1(text, p - text);
     }
     }
     return {};

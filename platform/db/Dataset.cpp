@@ -91,6 +91,7 @@ void Dataset::last()
 {
     checkOpen();
     checkBrowse();
+    fetchAll();
     moveTo(recordCount() - 1, isEmpty(), true);
 }
 
@@ -98,7 +99,7 @@ void Dataset::next()
 {
     checkOpen();
     checkBrowse();
-    if (m_row + 1 < recordCount())
+    if (reachRow(m_row + 1))
         moveTo(m_row + 1, false, false);
     else {
         m_eof = true;
@@ -122,6 +123,7 @@ void Dataset::setRecNo(int recNo)
 {
     checkOpen();
     checkBrowse();
+    reachRow(recNo - 1);
     if (isEmpty())
         return;
     moveTo(std::clamp(recNo, 1, recordCount()) - 1, false, false);
@@ -168,7 +170,7 @@ bool Dataset::locate(const QStringList& names, const QVariantList& values)
             throw Error::usage(QStringLiteral("%1: field '%2' not found").arg(objectName(), n));
         columns << c;
     }
-    for (int r = 0; r < recordCount(); ++r) {
+    for (int r = 0; reachRow(r); ++r) {
         bool all = true;
         for (int k = 0; k < columns.size() && all; ++k)
             all = matches(r, columns[k], values.value(k));
@@ -228,9 +230,10 @@ QVariant Dataset::valueAt(int row, int column) const
         return {};
     if (const QVariant* v = editedValue(row, column))
         return *v;
-    if (m_rows.isNull(row, column))
+    const char* image = m_rows.row(row);
+    if (m_rows.nullIn(image, column))
         return {};
-    return codec::toVariant(m_fields[column], m_rows.cell(row, column));
+    return codec::toVariant(m_fields[column], m_rows.cellIn(image, column));
 }
 
 bool Dataset::isNullAt(int row, int column) const
@@ -248,9 +251,11 @@ QString Dataset::stringAt(int row, int column) const
         return {};
     if (const QVariant* v = editedValue(row, column))
         return codec::variantToString(*v);
-    if (m_rows.isNull(row, column))
+    // The grid's path for every cell shown: find the row's image once.
+    const char* image = m_rows.row(row);
+    if (m_rows.nullIn(image, column))
         return {};
-    return codec::toString(m_fields[column], m_rows.cell(row, column));
+    return codec::toString(m_fields[column], m_rows.cellIn(image, column));
 }
 
 QVariant Dataset::storedValue(int row, int column) const
@@ -332,6 +337,7 @@ void Dataset::post()
         m_changed.clear();
         emitView(&Dataset::rowDataChanged, m_row);
     } else {
+        fetchAll(); // the new row takes its place among all rows
         writeRow(State::Insert, -1, m_buffer, m_changed);
         const int at = std::clamp(insertPosition(m_buffer), 0, recordCount());
         m_rows.insert(at, encodeRow(m_rows, m_fields, m_buffer));
@@ -403,6 +409,40 @@ void Dataset::replaceRow(int row, const QVariantList& values)
     if (row == m_row)
         emit recordMoved();
 }
+
+void Dataset::fetchMore()
+{
+    readOn(std::max(1, fetchBlockSize()));
+}
+
+void Dataset::fetchAll()
+{
+    readOn(-1);
+}
+
+void Dataset::readOn(int maxRows)
+{
+    if (!canFetchMore())
+        return;
+    const int first = recordCount();
+    readMoreRows(m_rows, maxRows);
+    const int last = recordCount() - 1;
+    if (last < first)
+        return;
+    if (m_freeze > 0)
+        m_heldBack = true;
+    else
+        emit rowsAppended(first, last);
+}
+
+bool Dataset::reachRow(int row)
+{
+    while (row >= recordCount() && canFetchMore())
+        fetchMore();
+    return row >= 0 && row < recordCount();
+}
+
+void Dataset::readMoreRows(RowStore&, int) {}
 
 void Dataset::writeRow(State, int, QVariantList&, const QList<bool>&) {}
 void Dataset::deleteRow(int) {}

@@ -46,9 +46,16 @@ public:
     int recNo() const { return m_row + 1; } // 1-based; 0 when there is no row
     void setRecNo(int recNo);
     int currentRow() const { return m_row; } // 0-based; -1 when there is no row
-    // Moves to the first row whose fields equal the values exactly; stays put when none does.
+    // Moves to the first row whose fields equal the values exactly, reading rows not yet held as it
+    // looks; stays put when none does.
     bool locate(const QStringList& fields, const QVariantList& values);
     bool locate(const QString& field, const QVariant& value);
+
+    // A dataset may hold only the first rows of its result and read the rest on demand: moving past
+    // the last row held (next, last, setRecNo, locate) reads on; recordCount() counts the rows held.
+    bool canFetchMore() const { return isOpen() && hasMoreRows(); }
+    void fetchMore(); // the next block of rows
+    void fetchAll();  // every row left
 
     // Fields, by name without regard to case; for duplicate names the first one counts.
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
@@ -90,6 +97,7 @@ signals:
     void rowDataChanged(int row);
     void rowInserted(int row);
     void rowRemoved(int row);
+    void rowsAppended(int first, int last); // read on demand at the end
     void reset(); // opened, closed or re-run: anything may have changed
     void stateChanged();
     // For linked datasets (details), never held back: the current record is another one, or changed.
@@ -112,6 +120,11 @@ protected:
     virtual void initNewRow(QVariantList& values);
     // Where a posted new row goes; at the end unless a subclass keeps an order.
     virtual int insertPosition(const QVariantList& values) const;
+    // Reading on demand: whether rows are left to read, and appending up to maxRows of them (all
+    // when maxRows < 0) to the store.
+    virtual bool hasMoreRows() const { return false; }
+    virtual void readMoreRows(RowStore& store, int maxRows);
+    virtual int fetchBlockSize() const { return 0; }
     void setFields(FieldList fields);
 
 private:
@@ -121,6 +134,8 @@ private:
     void checkOpen() const;
     void emitView(void (Dataset::*signal)(int), int row);
     void emitReset();
+    void readOn(int maxRows);
+    bool reachRow(int row); // reads on until the row is held
     bool editingCurrent() const { return m_state == State::Edit || m_state == State::Insert; }
     const QVariant* editedValue(int row, int column) const;
     bool matches(int row, int column, const QVariant& wanted) const;

@@ -4,6 +4,7 @@
 #include "db/DisplayFormat.h"
 
 #include <QSize>
+#include <exception>
 
 namespace db {
 
@@ -27,6 +28,11 @@ DatasetModel::DatasetModel(Dataset* dataset, const QList<GridColumn>& columns, Q
     connect(dataset, &Dataset::rowInserted, this, [this](int row) {
         beginInsertRows(QModelIndex(), row, row);
         ++m_rows;
+        endInsertRows();
+    });
+    connect(dataset, &Dataset::rowsAppended, this, [this](int first, int last) {
+        beginInsertRows(QModelIndex(), first, last);
+        m_rows = last + 1;
         endInsertRows();
     });
     connect(dataset, &Dataset::rowRemoved, this, [this](int row) {
@@ -114,6 +120,23 @@ void DatasetModel::setCurrentRow(int row)
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rows;
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_dataset && m_dataset->canFetchMore();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid() || !m_dataset)
+        return;
+    try {
+        m_dataset->fetchMore();
+    } catch (const std::exception& e) {
+        // Asked by a view while it scrolls, where nothing can take an exception.
+        emit fetchFailed(QString::fromUtf8(e.what()));
+    }
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const

@@ -141,10 +141,8 @@ QString Query::effectiveSQL() const
     return plan().text;
 }
 
-void Query::runInto(const Plan& p, FieldList& fields, RowStore& rows)
+QVariantList Query::boundValues(const Plan& p, QByteArray& text) const
 {
-    if (m_sql.trimmed().isEmpty())
-        throw Error::usage(QStringLiteral("%1: no statement to open").arg(objectName()));
     const sql::Positional pos = sql::toPositional(p.text);
     QVariantList values;
     // The extra values (master, key) win over the filter's, which win over the query's parameters.
@@ -160,21 +158,84 @@ void Query::runInto(const Plan& p, FieldList& fields, RowStore& rows)
         else
             values << m_params.value(key);
     }
-    const QByteArray text = pos.text.toUtf8();
-    if (!m_stmt)
-        m_stmt = std::make_unique<Statement>(m_connection);
+    text = pos.text.toUtf8();
+    return values;
+}
+
+void Query::runInto(const Plan& p, FieldList& fields, RowStore& rows, Statement* statement, int fetchSize)
+{
+    if (m_sql.trimmed().isEmpty())
+        throw Error::usage(QStringLiteral("%1: no statement to open").arg(objectName()));
+    QByteArray text;
+    const QVariantList values = boundValues(p, text);
+    const bool own = statement == nullptr;
+    if (own) {
+        if (!m_stmt)
+            m_stmt = std::make_unique<Statement>(m_connection);
+        statement = m_stmt.get();
+        if (fetchSize < 0)
+            fetchSize = m_fetchSize;
+        m_moreRows = false; // running again ends the result being read
+    }
+    const int block = std::max(0, fetchSize);
+    statement->setPrefetchRows(static_cast<unsigned long>(block));
     const Work work = sql::isReadStatement(p.text) ? Work::Read : Work::Write;
+    bool more = false;
     m_connection.run(work, p.text, [&](Attempt& a) {
-        if (!m_stmt->isPrepared(a, text))
-            m_stmt->prepare(a, text, p.text);
-        m_stmt->execute(a, values);
-        if (!m_stmt->hasResult()) {
-            m_stmt->drain();
+        if (!statement->isPrepared(a, text))
+            statement->prepare(a, text, p.text);
+        statement->execute(a, values);
+        if (!statement->hasResult()) {
+            statement->drain();
             throw Error::usage(QStringLiteral("%1: the statement returns no rows").arg(objectName()), p.text);
         }
-        m_stmt->fetchAll(fields, rows);
-        m_stmt->drain();
+        if (block > 0) {
+            statement->beginFetch(fields, rows);
+            more = statement->fetchRows(rows, block);
+        } else {
+            statement->fetchAll(fields, rows);
+        }
+        if (!more)
+            statement->drain();
     });
+    if (own && more) {
+        m_moreRows = true;
+        m_readText = p.text;
+        m_readValues = values;
+    }
+}
+
+void Query::readMoreRows(RowStore& store, int maxRows)
+{
+    if (!m_moreRows || !m_stmt)
+        return;
+    const QByteArray text = sql::toPositional(m_readText).text.toUtf8();
+    bool more = false;
+    m_connection.run(Work::Read, m_readText, [&](Attempt& a) {
+        if (!m_stmt->isFetching() || !m_stmt->isPrepared(a, text)) {
+            // The cursor went with its session: run again and pass over the rows already held.
+            if (!m_stmt->isPrepared(a, text))
+                m_stmt->prepare(a, text, m_readText);
+            m_stmt->execute(a, m_readValues);
+            FieldList fields;
+            RowStore passed;
+            m_stmt->beginFetch(fields, passed);
+            if (fields.size() != fieldCount())
+                throw Error::usage(QStringLiteral("%1: the statement's columns changed").arg(objectName()),
+                                   m_readText);
+            if (!m_stmt->fetchRows(passed, store.size()))
+                return;
+        }
+        more = m_stmt->fetchRows(store, maxRows);
+    });
+    m_moreRows = more;
+}
+
+void Query::stopReading()
+{
+    if (m_moreRows && m_stmt)
+        m_stmt->cancelFetch();
+    m_moreRows = false;
 }
 
 void Query::open()
@@ -193,6 +254,7 @@ void Query::open()
 
 void Query::close()
 {
+    stopReading();
     Dataset::close();
 }
 
@@ -392,7 +454,11 @@ void Query::refreshRecord()
     }
     FieldList fieldsRead;
     RowStore rowsRead;
-    runInto(plan(parts.join(QLatin1String(" AND ")), values), fieldsRead, rowsRead);
+    // A statement of its own while the list is read on demand, so that its cursor stays open.
+    std::unique_ptr<Statement> own;
+    if (m_moreRows)
+        own = std::make_unique<Statement>(m_connection);
+    runInto(plan(parts.join(QLatin1String(" AND ")), values), fieldsRead, rowsRead, own.get(), 0);
     const int row = currentRow();
     if (rowsRead.isEmpty()) {
         discardRow(row); // gone on the server: drop it here too, without writing

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
+#include <algorithm>
 #include <memory>
 
 namespace db {
@@ -21,7 +22,8 @@ struct MasterLink
 };
 
 // A statement that returns rows, with ':name' parameters bound on a server-side prepared statement.
-// Opening reads every row into memory, so the connection is free again at once.
+// Opening reads every row into memory, so the connection is free again at once; with a fetch size it
+// reads that many and the rest on demand from a server-side cursor, the connection free in between.
 class Query : public Dataset
 {
     Q_OBJECT
@@ -55,6 +57,11 @@ public:
     // Where edits, appends and deletes are written: one table, rows found by the key fields.
     void setUpdateTable(const QString& table, const QStringList& keyFields);
 
+    // Rows read per round trip, the first block on open and more on demand; 0 (the default) reads
+    // every row on open. Takes effect at the next run.
+    void setFetchSize(int rows) { m_fetchSize = std::max(0, rows); }
+    int fetchSize() const { return m_fetchSize; }
+
     void open() override;
     void close() override;
     // Runs the statement again; the current row stays the one with the same key (or number).
@@ -69,6 +76,9 @@ protected:
     void writeRow(State state, int row, QVariantList& values, const QList<bool>& changed) override;
     void deleteRow(int row) override;
     void initNewRow(QVariantList& values) override;
+    bool hasMoreRows() const override { return m_moreRows; }
+    void readMoreRows(RowStore& store, int maxRows) override;
+    int fetchBlockSize() const override { return m_fetchSize; }
 
 private:
     struct Plan
@@ -77,7 +87,12 @@ private:
         QVariantMap extra; // values for the master and key parameters
     };
     Plan plan(const QString& extraCondition = {}, const QVariantMap& extraValues = {}) const;
-    void runInto(const Plan& plan, FieldList& fields, RowStore& rows);
+    // Runs the plan on the statement; with a fetch size reads only the first block.
+    void runInto(const Plan& plan, FieldList& fields, RowStore& rows, Statement* statement = nullptr,
+                 int fetchSize = -1);
+    // The values for the plan's parameters in their order, and the text with positional markers.
+    QVariantList boundValues(const Plan& plan, QByteArray& text) const;
+    void stopReading();
     QVariantList masterValues() const;
     void followMaster();
     QString writableColumn(int field) const;
@@ -97,6 +112,11 @@ private:
     QString m_updateTable;
     QStringList m_keyFields;
     std::unique_ptr<Statement> m_stmt; // kept prepared between runs of the same text
+    int m_fetchSize = 0;
+    bool m_moreRows = false; // m_stmt holds the rest of the result behind a cursor
+    // The run being read on demand, to run it again when its session is gone.
+    QString m_readText;
+    QVariantList m_readValues;
 };
 
 } // namespace db

@@ -3,6 +3,7 @@
 #include "db/CellCodec.h"
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "db/ResultReader.h"
 #include "db/RowStore.h"
 
 #include <algorithm>
@@ -10,74 +11,11 @@
 
 namespace db {
 
-namespace {
-
-constexpr unsigned long kMaxInlineBuffer = 64 * 1024;
-
-FieldType typeOf(const MYSQL_FIELD& f)
-{
-    switch (f.type) {
-    case MYSQL_TYPE_TINY:
-    case MYSQL_TYPE_SHORT:
-    case MYSQL_TYPE_LONG:
-    case MYSQL_TYPE_INT24:
-    case MYSQL_TYPE_LONGLONG:
-    case MYSQL_TYPE_YEAR:
-        return FieldType::Int;
-    case MYSQL_TYPE_FLOAT:
-    case MYSQL_TYPE_DOUBLE:
-        return FieldType::Double;
-    case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL:
-        return FieldType::Decimal;
-    case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE:
-        return FieldType::Date;
-    case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIMESTAMP:
-        return FieldType::DateTime;
-    case MYSQL_TYPE_TIME:
-        return FieldType::Time;
-    case MYSQL_TYPE_BIT:
-    case MYSQL_TYPE_GEOMETRY:
-        return FieldType::Bytes;
-    default:
-        return f.charsetnr == 63 ? FieldType::Bytes : FieldType::Text;
-    }
-}
-
-FieldInfo infoOf(const MYSQL_FIELD& f)
-{
-    FieldInfo i;
-    i.name = QString::fromUtf8(f.name, static_cast<qsizetype>(f.name_length));
-    i.type = typeOf(f);
-    i.isUnsigned = (f.flags & UNSIGNED_FLAG) != 0;
-    i.size = static_cast<int>(i.type == FieldType::Text ? f.length / 4 : f.length);
-    i.decimals = static_cast<int>(f.decimals);
-    i.table = QString::fromUtf8(f.org_table, static_cast<qsizetype>(f.org_table_length));
-    i.tableAlias = QString::fromUtf8(f.table, static_cast<qsizetype>(f.table_length));
-    i.column = QString::fromUtf8(f.org_name, static_cast<qsizetype>(f.org_name_length));
-    i.autoIncrement = (f.flags & AUTO_INCREMENT_FLAG) != 0;
-    return i;
-}
-
-// Frees the statement's result set (metadata) on every path.
-struct Metadata
-{
-    MYSQL_RES* res;
-    ~Metadata()
-    {
-        if (res)
-            mysql_free_result(res);
-    }
-};
-
-} // namespace
-
 Statement::Statement(Connection& connection) : m_connection(connection) {}
 
 Statement::~Statement()
 {
+    m_reader.reset();
     release();
 }
 
@@ -85,7 +23,8 @@ void Statement::release()
 {
     if (!m_stmt)
         return;
-    if (m_clean && !m_unprepared && m_session == m_connection.session())
+    // A handle that ran behind a cursor is not kept: the library does not take it back to a plain result.
+    if (m_clean && !m_unprepared && m_executedPrefetch == 0 && m_session == m_connection.session())
         m_connection.keepStatement(m_text, m_stmt, m_session);
     else
         mysql_stmt_close(m_stmt); // a handle of an older session was cut loose by mysql_close already
@@ -105,19 +44,56 @@ bool Statement::isPrepared(const Attempt& attempt, const QByteArray& text) const
 
 void Statement::prepare(Attempt& attempt, const QByteArray& text, const QString& statement)
 {
+    m_reader.reset();
     release();
     m_statement = statement;
     m_session = attempt.session;
     m_text = text;
     m_clean = true;
     m_unprepared = false;
+    m_executedPrefetch = 0; // the kept handles only ever ran without a cursor
     m_stmt = m_connection.takeStatement(text);
     if (m_stmt)
         return;
+    newHandle(attempt);
+}
+
+void Statement::newHandle(Attempt& attempt)
+{
     m_stmt = mysql_stmt_init(attempt.mysql);
     if (!m_stmt)
-        throw Error::fromConnection(attempt.mysql, statement);
+        throw Error::fromConnection(attempt.mysql, m_statement);
     m_unprepared = true;
+    m_executedPrefetch = kNeverExecuted;
+}
+
+void Statement::useCursorSetting(Attempt& attempt)
+{
+    const bool switching = m_executedPrefetch != kNeverExecuted && m_executedPrefetch != m_prefetchRows;
+    if (switching && !m_unprepared) {
+        // The client library does not take a handle from a cursor back to a plain result or the other
+        // way round: start afresh.
+        mysql_stmt_close(m_stmt);
+        m_stmt = nullptr;
+        newHandle(attempt);
+    }
+    if (m_prefetchRows && m_unprepared) {
+        // A result behind a cursor needs the statement prepared on its own first.
+        m_connection.countRoundTrip();
+        if (mysql_stmt_prepare(m_stmt, m_text.constData(), static_cast<unsigned long>(m_text.size())) != 0) {
+            const Error e = Error::fromStatement(m_stmt, m_statement);
+            mysql_stmt_close(m_stmt);
+            m_stmt = nullptr;
+            m_text.clear();
+            throw e;
+        }
+        m_unprepared = false;
+    }
+    unsigned long cursor = m_prefetchRows ? CURSOR_TYPE_READ_ONLY : CURSOR_TYPE_NO_CURSOR;
+    mysql_stmt_attr_set(m_stmt, STMT_ATTR_CURSOR_TYPE, &cursor);
+    if (m_prefetchRows)
+        mysql_stmt_attr_set(m_stmt, STMT_ATTR_PREFETCH_ROWS, &m_prefetchRows);
+    m_executedPrefetch = m_prefetchRows;
 }
 
 int Statement::paramCount() const
@@ -161,6 +137,8 @@ void Statement::run(Attempt& attempt, int params)
 
 void Statement::execute(Attempt& attempt, const QVariantList& values)
 {
+    m_reader.reset(); // a new execution ends the result before it (and its cursor)
+    useCursorSetting(attempt);
     if (!m_unprepared && values.size() != paramCount())
         throw Error::usage(QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(paramCount()),
                            m_statement);
@@ -178,6 +156,11 @@ void Statement::executeBulk(Attempt& attempt, const QList<QVariantList>& rows)
             throw Error::usage(
                 QStringLiteral("a row of %1 values for %2 parameters").arg(row.size()).arg(columns),
                 m_statement);
+    m_reader.reset();
+    const unsigned long prefetch = m_prefetchRows;
+    m_prefetchRows = 0; // a bulk never has a result to read in blocks
+    useCursorSetting(attempt);
+    m_prefetchRows = prefetch;
     m_params.bindColumns(rows, columns);
     unsigned int size = static_cast<unsigned int>(rows.size());
     if (mysql_stmt_attr_set(m_stmt, STMT_ATTR_ARRAY_SIZE, &size))
@@ -202,130 +185,51 @@ bool Statement::hasResult() const
 
 void Statement::fetchAll(FieldList& fields, RowStore& store)
 {
-    Metadata meta{mysql_stmt_result_metadata(m_stmt)};
-    if (!meta.res) {
-        fields.clear();
-        store.reset(0);
-        return;
-    }
-    const int n = static_cast<int>(mysql_num_fields(meta.res));
-    const MYSQL_FIELD* defs = mysql_fetch_fields(meta.res);
-    fields.clear();
-    for (int i = 0; i < n; ++i)
-        fields << infoOf(defs[i]);
-    store.reset(n);
+    beginFetch(fields, store);
+    fetchRows(store, -1);
+}
 
-    std::vector<MYSQL_BIND> binds(static_cast<size_t>(n));
-    std::vector<long long> ints(static_cast<size_t>(n));
-    std::vector<double> doubles(static_cast<size_t>(n));
-    std::vector<MYSQL_TIME> times(static_cast<size_t>(n));
-    std::vector<QByteArray> buffers(static_cast<size_t>(n));
-    std::vector<unsigned long> lengths(static_cast<size_t>(n));
-    std::vector<my_bool> nulls(static_cast<size_t>(n));
-    std::vector<my_bool> truncated(static_cast<size_t>(n));
-    std::vector<char> packed(static_cast<size_t>(n) * codec::kPackedTimeSize);
-    std::vector<QByteArray> whole(static_cast<size_t>(n)); // cells longer than their buffer
-    std::vector<RowStore::Cell> cells(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        MYSQL_BIND& b = binds[k];
-        std::memset(&b, 0, sizeof b);
-        b.is_null = &nulls[k];
-        b.length = &lengths[k];
-        b.error = &truncated[k];
-        switch (fields[i].type) {
-        case FieldType::Int:
-        case FieldType::Bool:
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &ints[k];
-            b.is_unsigned = fields[i].isUnsigned;
-            break;
-        case FieldType::Double:
-            b.buffer_type = MYSQL_TYPE_DOUBLE;
-            b.buffer = &doubles[k];
-            break;
-        case FieldType::Date:
-        case FieldType::DateTime:
-        case FieldType::Time:
-            b.buffer_type = defs[i].type == MYSQL_TYPE_NEWDATE ? MYSQL_TYPE_DATE : defs[i].type;
-            b.buffer = &times[k];
-            b.buffer_length = sizeof(MYSQL_TIME);
-            break;
-        default: {
-            const unsigned long size = std::clamp<unsigned long>(defs[i].length, 16, kMaxInlineBuffer);
-            buffers[k].resize(static_cast<qsizetype>(size));
-            b.buffer_type = fields[i].type == FieldType::Bytes ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
-            b.buffer = buffers[k].data();
-            b.buffer_length = size;
-        }
-        }
-    }
-    if (mysql_stmt_bind_result(m_stmt, binds.data()))
-        fail();
+void Statement::beginFetch(FieldList& fields, RowStore& store)
+{
+    m_reader = std::make_unique<ResultReader>(m_stmt, m_statement);
+    fields = m_reader->fields();
+    store.reset(static_cast<int>(fields.size()));
+}
 
-    for (;;) {
-        const int rc = mysql_stmt_fetch(m_stmt);
-        if (rc == MYSQL_NO_DATA)
-            break;
-        if (rc == 1)
-            fail();
-        for (int i = 0; i < n; ++i) {
-            const size_t k = static_cast<size_t>(i);
-            RowStore::Cell& c = cells[k];
-            c.null = nulls[k];
-            if (c.null)
-                continue;
-            switch (fields[i].type) {
-            case FieldType::Int:
-            case FieldType::Bool:
-                c.data = reinterpret_cast<const char*>(&ints[k]);
-                c.size = sizeof(long long);
-                break;
-            case FieldType::Double:
-                c.data = reinterpret_cast<const char*>(&doubles[k]);
-                c.size = sizeof(double);
-                break;
-            case FieldType::Date:
-            case FieldType::DateTime:
-            case FieldType::Time: {
-                const MYSQL_TIME& t = times[k];
-                codec::TimeParts p;
-                p.year = static_cast<int>(t.year);
-                p.month = static_cast<int>(t.month);
-                p.day = static_cast<int>(t.day);
-                p.hour = static_cast<int>(t.hour);
-                p.minute = static_cast<int>(t.minute);
-                p.second = static_cast<int>(t.second);
-                p.microsecond = static_cast<int>(t.second_part);
-                p.negative = t.neg;
-                char* out = packed.data() + k * codec::kPackedTimeSize;
-                codec::packTime(p, out);
-                c.data = out;
-                c.size = codec::kPackedTimeSize;
-                break;
-            }
-            default:
-                if (lengths[k] > binds[k].buffer_length) {
-                    whole[k].resize(static_cast<qsizetype>(lengths[k]));
-                    MYSQL_BIND one;
-                    std::memset(&one, 0, sizeof one);
-                    one.buffer_type = binds[k].buffer_type;
-                    one.buffer = whole[k].data();
-                    one.buffer_length = lengths[k];
-                    if (mysql_stmt_fetch_column(m_stmt, &one, static_cast<unsigned>(i), 0))
-                        fail();
-                    c.data = whole[k].constData();
-                } else {
-                    c.data = buffers[k].constData();
-                }
-                c.size = static_cast<qsizetype>(lengths[k]);
-            }
-        }
-        store.append(store.build(cells.data()));
+bool Statement::fetchRows(RowStore& store, qsizetype maxRows)
+{
+    if (!m_reader)
+        return false;
+    const quint64 before = m_prefetchRows ? static_cast<quint64>(store.size()) : 0;
+    try {
+        m_reader->read(store, maxRows);
+    } catch (...) {
+        m_reader.reset();
+        throw;
     }
+    // Behind a cursor every block of rows is one request to the server.
+    if (m_prefetchRows) {
+        const quint64 read = static_cast<quint64>(store.size()) - before;
+        m_connection.countRoundTrip(std::max<quint64>(1, (read + m_prefetchRows - 1) / m_prefetchRows));
+    }
+    if (!m_reader->atEnd())
+        return true;
+    m_reader.reset();
     mysql_stmt_free_result(m_stmt);
     if (!mysql_stmt_more_results(m_stmt))
         m_clean = true;
+    return false;
+}
+
+void Statement::cancelFetch()
+{
+    if (!m_reader)
+        return;
+    m_reader.reset();
+    if (m_prefetchRows && m_stmt && m_session == m_connection.session()) {
+        m_connection.countRoundTrip();
+        mysql_stmt_reset(m_stmt); // closes the cursor; a failure leaves nothing worth reporting
+    }
 }
 
 void Statement::drain()

@@ -6,10 +6,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
 namespace db {
 
 class Connection;
+class ResultReader;
 class RowStore;
 struct Attempt;
 
@@ -40,6 +42,17 @@ public:
     bool hasResult() const;
     // Reads every row of the result into the store; nothing of it stays on the connection.
     void fetchAll(FieldList& fields, RowStore& store);
+
+    // From the next execute on, a result stays on the server behind a read-only cursor and comes
+    // `rows` at a time per round trip, leaving the connection free in between; 0 reads it at once.
+    void setPrefetchRows(unsigned long rows) { m_prefetchRows = rows; }
+    // Reading a result in blocks: its columns and an empty store for them, then rows as asked
+    // (every row left when maxRows < 0). fetchRows returns false once the result is read whole.
+    void beginFetch(FieldList& fields, RowStore& store);
+    bool fetchRows(RowStore& store, qsizetype maxRows);
+    bool isFetching() const { return m_reader != nullptr; }
+    // Gives up the rest of a result being read in blocks (the server closes its cursor).
+    void cancelFetch();
     // Reads and discards what is left: further results of a CALL, its status.
     void drain();
 
@@ -51,6 +64,9 @@ private:
     void release();
     // Sends the execution, with the prepare in front when the handle is new.
     void run(Attempt& attempt, int params);
+    void newHandle(Attempt& attempt);
+    // Sets the handle up for the cursor setting asked, with a new handle when it changes.
+    void useCursorSetting(Attempt& attempt);
 
     Connection& m_connection;
     MYSQL_STMT* m_stmt = nullptr;
@@ -60,6 +76,10 @@ private:
     bool m_unprepared = false; // prepared with the first execution
     bool m_clean = true;       // nothing of a result left unread: the handle may be kept
     ParamBinder m_params;
+    static constexpr unsigned long kNeverExecuted = ~0UL;
+    unsigned long m_prefetchRows = 0;
+    unsigned long m_executedPrefetch = kNeverExecuted; // the cursor setting of the last execute
+    std::unique_ptr<ResultReader> m_reader;
 };
 
 } // namespace db

@@ -14,6 +14,8 @@
 #include <QSize>
 #include <QTableView>
 #include <cmath>
+#include <utility>
+#include <vector>
 #include <xlsxwriter.h>
 
 namespace report {
@@ -28,27 +30,56 @@ struct Column
 
 constexpr qsizetype MaxCellText = 32767; // characters a spreadsheet cell holds
 
-// The picture format of a model column, looked for through proxies down to a dataset model.
-QString pictureFormat(const QAbstractItemModel& model, int column)
+// The dataset model column behind a model column, looked for through proxies.
+std::pair<const db::DatasetModel*, int> datasetColumn(const QAbstractItemModel& model, int column)
 {
     const QAbstractItemModel* current = &model;
     int at = column;
     while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(current)) {
         if (!proxy->sourceModel())
-            return {};
+            return {nullptr, -1};
         // Columns of a proxy map through any of its rows; without rows assume they stay in place.
         if (proxy->rowCount() > 0) {
             const QModelIndex source = proxy->mapToSource(proxy->index(0, at));
             if (!source.isValid())
-                return {};
+                return {nullptr, -1};
             at = source.column();
         }
         current = proxy->sourceModel();
     }
-    if (const auto* dataset = qobject_cast<const db::DatasetModel*>(current))
-        if (at >= 0 && at < dataset->columnCount())
-            return dataset->gridColumn(at).format;
-    return {};
+    const auto* dataset = qobject_cast<const db::DatasetModel*>(current);
+    if (!dataset || at < 0 || at >= dataset->columnCount())
+        return {nullptr, -1};
+    return {dataset, at};
+}
+
+// How a column is written, worked out once for all its cells.
+struct ColumnPlan
+{
+    QString picture;              // the grid column's display format
+    enum class Binary { Unknown, No, Yes } binary = Binary::Unknown;
+    lxw_format* number = nullptr; // numbers in the picture's format
+    lxw_format* dates[3] = {};    // date, time and date-time values, made on first use
+    bool datesMade[3] = {};
+};
+
+ColumnPlan planOf(const QAbstractItemModel& model, int column)
+{
+    ColumnPlan plan;
+    const auto [dataset, at] = datasetColumn(model, column);
+    if (!dataset)
+        return plan;
+    plan.picture = dataset->gridColumn(at).format;
+    const int field = dataset->dataset() ? dataset->dataset()->fieldIndex(dataset->gridColumn(at).field) : -1;
+    if (field >= 0)
+        plan.binary = dataset->dataset()->fields().at(field).type == db::FieldType::Bytes ? ColumnPlan::Binary::Yes
+                                                                                       : ColumnPlan::Binary::No;
+    return plan;
+}
+
+int dateKind(int typeId)
+{
+    return typeId == QMetaType::QDate ? 0 : typeId == QMetaType::QTime ? 1 : 2;
 }
 
 QString defaultDateFormat(int typeId)
@@ -127,17 +158,22 @@ public:
 
     void header(int column, const QString& caption) { text(0, column, caption, m_header); }
 
-    void cell(lxw_row_t row, lxw_col_t column, const QVariant& typed, const QString& shown,
-              const QString& picture)
+    // Where the model is asked: once a cell, for the value the mode writes.
+    void cell(lxw_row_t row, lxw_col_t column, const QAbstractItemModel& model, const QModelIndex& index,
+              ColumnPlan& plan)
     {
-        if (isBinary(typed))
-            return;
         if (!m_native) {
-            if (!shown.isEmpty())
-                text(row, column, shown, nullptr);
+            if (plan.binary == ColumnPlan::Binary::Yes)
+                return;
+            if (plan.binary == ColumnPlan::Binary::Unknown && isBinary(model.data(index, Qt::EditRole)))
+                return;
+            const QVariant shown = model.data(index, Qt::DisplayRole);
+            if (!isBinary(shown))
+                text(row, column, shown.toString(), nullptr);
             return;
         }
-        if (!typed.isValid() || typed.isNull())
+        const QVariant typed = model.data(index, Qt::EditRole);
+        if (!typed.isValid() || typed.isNull() || isBinary(typed))
             return;
         switch (typed.typeId()) {
         case QMetaType::Int:
@@ -152,10 +188,10 @@ public:
         case QMetaType::Float: {
             const double value = typed.toDouble();
             if (!std::isfinite(value)) {
-                text(row, column, shown, nullptr);
+                text(row, column, model.data(index, Qt::DisplayRole).toString(), nullptr);
                 return;
             }
-            check(worksheet_write_number(m_sheet, row, column, value, numberFormat(picture)));
+            check(worksheet_write_number(m_sheet, row, column, value, plan.number));
             return;
         }
         case QMetaType::Bool:
@@ -171,21 +207,26 @@ public:
             else if (typed.typeId() == QMetaType::QTime)
                 time = typed.toTime();
             else {
-                date = typed.toDateTime().date();
-                time = typed.toDateTime().time();
+                const QDateTime at = typed.toDateTime();
+                date = at.date();
+                time = at.time();
             }
             if ((typed.typeId() != QMetaType::QTime && !date.isValid()) ||
                 (typed.typeId() == QMetaType::QTime && !time.isValid()))
                 return; // a zero date
             lxw_datetime when = toExcel(date, time);
-            const QString format =
-                picture.isEmpty() ? defaultDateFormat(typed.typeId()) : excelDateFormat(picture);
-            check(worksheet_write_datetime(m_sheet, row, column, &when, cachedFormat(format)));
+            check(worksheet_write_datetime(m_sheet, row, column, &when, dateFormat(plan, typed.typeId())));
             return;
         }
         default:
             text(row, column, typed.toString(), nullptr);
         }
+    }
+
+    void prepare(ColumnPlan& plan)
+    {
+        if (m_native)
+            plan.number = plan.picture.isEmpty() ? nullptr : cachedFormat(excelNumberFormat(plan.picture));
     }
 
     void close()
@@ -213,9 +254,15 @@ private:
         check(worksheet_write_string(m_sheet, row, column, utf8.constData(), format));
     }
 
-    lxw_format* numberFormat(const QString& picture)
+    lxw_format* dateFormat(ColumnPlan& plan, int typeId)
     {
-        return picture.isEmpty() ? nullptr : cachedFormat(excelNumberFormat(picture));
+        const int kind = dateKind(typeId);
+        if (!plan.datesMade[kind]) {
+            plan.dates[kind] = cachedFormat(plan.picture.isEmpty() ? defaultDateFormat(typeId)
+                                                                   : excelDateFormat(plan.picture));
+            plan.datesMade[kind] = true;
+        }
+        return plan.dates[kind];
     }
 
     lxw_format* cachedFormat(const QString& code)
@@ -254,23 +301,36 @@ QString write(const QString& fileName, const QAbstractItemModel& model, const QL
         throw ReportError(QStringLiteral("The grid is larger than a spreadsheet sheet."));
     Writer writer(target, nativeFormat);
     writer.columns(columns);
-    QStringList pictures;
+    std::vector<ColumnPlan> plans;
+    plans.reserve(static_cast<size_t>(columns.size()));
     for (int c = 0; c < columns.size(); ++c) {
         const int mc = columns[c].modelColumn;
         writer.header(c, model.headerData(mc, Qt::Horizontal, Qt::DisplayRole).toString());
-        pictures << pictureFormat(model, mc);
+        plans.push_back(planOf(model, mc));
+        writer.prepare(plans.back());
     }
     lxw_row_t excelRow = 1;
     for (const int r : rows) {
-        for (int c = 0; c < columns.size(); ++c) {
-            const QModelIndex index = model.index(r, columns[c].modelColumn);
-            writer.cell(excelRow, static_cast<lxw_col_t>(c), model.data(index, Qt::EditRole),
-                        model.data(index, Qt::DisplayRole).toString(), pictures[c]);
-        }
+        for (int c = 0; c < columns.size(); ++c)
+            writer.cell(excelRow, static_cast<lxw_col_t>(c), model, model.index(r, columns[c].modelColumn),
+                        plans[static_cast<size_t>(c)]);
         ++excelRow;
     }
     writer.close();
     return target;
+}
+
+// The whole grid: rows a model reads on demand are read first; a model that cannot give them all
+// is an error rather than a shorter sheet.
+void readEveryRow(const QAbstractItemModel& model)
+{
+    auto& reading = const_cast<QAbstractItemModel&>(model);
+    while (reading.canFetchMore({})) {
+        const int before = reading.rowCount();
+        reading.fetchMore({});
+        if (reading.rowCount() == before && reading.canFetchMore({}))
+            throw ReportError(QStringLiteral("The rows of the grid cannot all be read."));
+    }
 }
 
 QList<int> allRows(const QAbstractItemModel& model)
@@ -291,6 +351,7 @@ QString exportGridToXlsx(const QString& fileName, const QTableView& grid, bool n
     const QAbstractItemModel* model = grid.model();
     if (!model)
         throw ReportError(QStringLiteral("The grid has nothing to export."));
+    readEveryRow(*model);
     const QHeaderView* header = grid.horizontalHeader();
     QList<Column> columns;
     for (int visual = 0; visual < header->count(); ++visual) {
@@ -309,6 +370,7 @@ QString exportGridToXlsx(const QString& fileName, const QTableView& grid, bool n
 QString exportGridToXlsx(const QString& fileName, const QAbstractItemModel& model, bool nativeFormat,
                          const QString& extension)
 {
+    readEveryRow(model);
     QList<Column> columns;
     for (int c = 0; c < model.columnCount(); ++c)
         columns << Column{c, model.headerData(c, Qt::Horizontal, Qt::SizeHintRole).toSize().width()};

@@ -81,6 +81,13 @@ void DatasetBinding::attach()
                              [this](const QModelIndex& current) { viewMoved(current); });
     m_connections << connect(m_model, &db::DatasetModel::currentRowChanged, this,
                              [this] { showDatasetRow(); });
+    m_connections << connect(m_model, &db::DatasetModel::fetchFailed, this, [this](const QString& message) {
+        if (m_refused)
+            m_refused(message);
+        else
+            runMessageBox(m_view, QMessageBox::Warning, m_view ? m_view->window()->windowTitle() : QString(),
+                          message);
+    });
     // A proxy that sorts or filters moves rows without the dataset moving.
     QAbstractItemModel* top = m_view->model();
     m_connections << connect(top, &QAbstractItemModel::layoutChanged, this, [this] { scheduleShow(); });

@@ -72,6 +72,18 @@ Grid::Grid(QWidget* parent) : QTableView(parent)
     toggleChecksInWholeCell(this);
 }
 
+QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action == MoveEnd && (modifiers & Qt::ControlModifier) && model()) {
+        // A failed read leaves the count as it was; the rows held are then the last ones there are.
+        for (int before = -1; model()->canFetchMore(rootIndex()) && model()->rowCount(rootIndex()) != before;) {
+            before = model()->rowCount(rootIndex());
+            model()->fetchMore(rootIndex());
+        }
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void Grid::setModel(QAbstractItemModel* model)
 {
     disconnect(m_reset);

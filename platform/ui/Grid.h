@@ -24,6 +24,10 @@ public:
     // The style a cell is painted with (what the delegate uses).
     CellStyle cellStyle(const QModelIndex& index) const;
 
+protected:
+    // Ctrl+End goes to the last record, also when the model still has rows to read.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
 private:
     void applyDeclaredWidths();
     void applyHeaderStyle();

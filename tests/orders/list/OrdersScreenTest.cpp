@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace zuk;
@@ -395,4 +396,67 @@ TEST_F(OrdersScreenTest, SettingsAndEditionTitleDecideColumnsAndToggles)
     EXPECT_GE(s->OrderviewModel->columnOf(QStringLiteral("ordertype")), 0);
     EXPECT_TRUE(shown(s->btnExternalPending));
     EXPECT_FALSE(shown(s->btnReservations));
+}
+
+TEST_F(OrdersScreenTest, TheListReadsMoreOrdersAsThePersonScrollsAndExportsThemAll)
+{
+    constexpr int kOrders = 1100;
+    TestDatabase::instance().exec(
+        QStringLiteral("INSERT INTO jos_vm_orders (user_id, country_id, order_status, cdate, mdate, order_total) "
+                       "SELECT 7, ?, 'S', 1764590400 + seq, 1764590400 + seq, seq FROM seq_1_to_%1")
+            .arg(kOrders),
+        {region});
+    login(QStringLiteral("Shop Administrator"));
+    TfrmOrders& s = openOrders();
+    tabs->resize(1280, 760); // on screen, as a person has it
+    tabs->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tabs.get()));
+    settle();
+    QAbstractItemModel* grid = s.Orderview->model();
+    EXPECT_EQ(grid->rowCount(), 500);
+    const int newest = listed().value(0);
+
+    // A click on the first order, then Page Down until the view reaches the last order held: that
+    // reads the next block and no more. Ctrl+End (to the last order) reads the rest.
+    QTest::mouseClick(s.Orderview->viewport(), Qt::LeftButton, {},
+                      s.Orderview->visualRect(grid->index(0, 0)).center());
+    EXPECT_EQ(data->qryOrders.value(QStringLiteral("order_id")).toInt(), newest);
+    for (int i = 0; i < 200 && grid->rowCount() == 500; ++i) {
+        QTest::keyClick(s.Orderview, Qt::Key_PageDown);
+        settle();
+    }
+    EXPECT_EQ(grid->rowCount(), 1000);
+    const int reached = s.Orderview->currentIndex().row();
+    EXPECT_GT(reached, 400);
+    EXPECT_EQ(data->qryOrders.currentRow(), reached);
+    QTest::keyClick(s.Orderview, Qt::Key_End, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(grid->rowCount(), kOrders);
+    EXPECT_FALSE(data->qryOrders.canFetchMore());
+    // The focused order is the row the person reached; the lowest id is the last in the list.
+    EXPECT_EQ(s.Orderview->currentIndex().row(), kOrders - 1);
+    EXPECT_EQ(data->qryOrders.value(QStringLiteral("order_id")).toInt(), newest - kOrders + 1);
+
+    // Pending on and off again runs the list again: the first block only. The export still writes
+    // every order of the list.
+    QTest::mouseClick(s.btnPending, Qt::LeftButton);
+    QTest::mouseClick(s.btnPending, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(grid->rowCount(), 500);
+    QTemporaryDir dir;
+    {
+        DialogResponder responder;
+        responder.expect(QStringLiteral("SaveDialog2"), [&](QDialog& d) {
+            auto& save = static_cast<QFileDialog&>(d);
+            save.setDirectory(dir.path());
+            if (auto* name = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QStringLiteral("all"));
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(s.btnExcel, Qt::LeftButton);
+    }
+    XlsxReader sheet(dir.filePath(QStringLiteral("all.xlsx")));
+    ASSERT_TRUE(sheet.isValid()) << sheet.error().toStdString();
+    EXPECT_EQ(sheet.rowCount(), kOrders + 1);
+    EXPECT_EQ(sheet.row(kOrders + 1).value(0), QString::number(newest - kOrders + 1));
 }
