@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace zuk;
@@ -315,6 +316,31 @@ TEST_F(OrdersScreenTest, GridsShowCaptionsForCodes)
     ASSERT_EQ(lines->rowCount(), 1);
     EXPECT_EQ(lines->index(0, s.OrderLinesModel->columnOf(QStringLiteral("order_status"))).data().toString(),
               QStringLiteral("External Data, Pendiing"));
+}
+
+TEST_F(OrdersScreenTest, ShopperAndCountryAddedLaterShowByNameWhenListed)
+{
+    addOrder(orderOf(region, 1));
+    login(QStringLiteral("Shop Administrator"));
+    TfrmOrders& s = openOrders();
+    // Made on another workstation while the screen is open.
+    const int kees =
+        addUser(QStringLiteral("kees"), QStringLiteral("secret123"), QStringLiteral("Shopper"), region);
+    TestDatabase::instance().exec(
+        "INSERT INTO jos_vm_country (country_3_code, country_name) VALUES ('LUX', 'Luxembourg')");
+    OrderOptions o = orderOf(region, kees);
+    o.country = QStringLiteral("LUX");
+    const int later = addOrder(o);
+
+    s.OrderDetailFilter->setFocus();
+    QTest::keyClicks(s.OrderDetailFilter, QString::number(later));
+    settle(650);
+    ASSERT_EQ(listed(), QList<int>{later});
+    QAbstractItemModel* m = s.Orderview->model();
+    EXPECT_EQ(m->index(0, s.OrderviewModel->columnOf(QStringLiteral("user_id"))).data().toString(),
+              QStringLiteral("kees"));
+    EXPECT_EQ(m->index(0, s.OrderviewModel->columnOf(QStringLiteral("country"))).data().toString(),
+              QStringLiteral("Luxembourg"));
 }
 
 TEST_F(OrdersScreenTest, ExportWritesTheShownColumnsOfEveryOrder)
