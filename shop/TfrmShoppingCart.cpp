@@ -357,8 +357,10 @@ void TfrmShoppingCart::layoutControls()
 void TfrmShoppingCart::applyCartWidths()
 {
     const bool compact = m_compact || width() < CompactBelow;
+    // Compact: the SKU column keeps 120 rather than 145, which would cut the line value off at the
+    // cart's 300 pixels.
     CartView->setColumnWidth(0, compact ? 76 : 85);
-    CartView->setColumnWidth(1, compact ? 145 : 165);
+    CartView->setColumnWidth(1, compact ? 120 : 165);
 }
 
 void TfrmShoppingCart::resizeEvent(QResizeEvent* event)

@@ -263,7 +263,7 @@ TEST_F(ShopSelection, CompactLayoutBelow1200Pixels)
         EXPECT_LE(c.control->geometry().right(), shop->width()) << "inside the frame";
     }
     EXPECT_EQ(shop->CategoryView->columnWidth(0), 130);
-    EXPECT_EQ(shop->CartView->columnWidth(1), 145);
+    EXPECT_EQ(shop->CartView->columnWidth(1), 120); // 145 would cut the line value off
     // The total keeps to the cart's right edge; the selected-quantity label starts at 310 or, where
     // the button's caption needs more room, after it.
     EXPECT_EQ(shop->lblTotal->geometry().right(), shop->CartView->geometry().right());
