@@ -14,11 +14,11 @@
 #include "ui/ThemedButton.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QCoreApplication>
 #include <QTest>
 #include <QUrl>
 

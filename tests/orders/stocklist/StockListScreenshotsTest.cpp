@@ -69,7 +69,8 @@ TEST_F(StockListScreenshots, PerSkuAndPerRegion)
     QHeaderView* header = list->Grid->horizontalHeader();
     const int name = list->shownView().model->columnOf(QStringLiteral("name"));
     list->resize(1280, 800);
-    QTest::mouseMove(header->viewport(), QPoint(header->sectionViewportPosition(name) + 20, header->height() / 2));
+    QTest::mouseMove(header->viewport(),
+                     QPoint(header->sectionViewportPosition(name) + 20, header->height() / 2));
     shoot("stocklist-filtered-1280x800.png");
 
     tabs.reset();
