@@ -16,6 +16,7 @@
 #include "sys/Seams.h"
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QClipboard>
@@ -529,17 +530,13 @@ void TdlgProductEdit::cxButton2Click()
 
 void TdlgProductEdit::cxButton3Click()
 {
-    QFileDialog files(this, QStringLiteral("Load picture"));
-    files.setObjectName(QStringLiteral("OpenPictureDialoog"));
-    files.setOption(QFileDialog::DontUseNativeDialog);
-    files.setFileMode(QFileDialog::ExistingFile);
-    files.setAcceptMode(QFileDialog::AcceptOpen);
-    files.setNameFilters({QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff)"),
-                          QStringLiteral("All files (*)")});
-    if (ui::runModal(files) != QDialog::Accepted || files.selectedFiles().isEmpty())
+    const QString chosen = ui::askOpenFileName(
+        this,
+        {QStringLiteral("OpenPictureDialoog"), ui::FileKind::Picture, {}, QStringLiteral("Load picture")});
+    if (chosen.isEmpty())
         return;
     QString reason;
-    const QImage source = readPictureFile(files.selectedFiles().constFirst(), &reason);
+    const QImage source = readPictureFile(chosen, &reason);
     const QByteArray data = source.isNull() ? QByteArray() : storedPicture(source);
     if (data.isEmpty()) {
         qCWarning(lcProductEdit) << "picture not read:" << reason;
@@ -607,16 +604,12 @@ void TdlgProductEdit::PlaatjeSave()
 {
     if (m_picture.isEmpty())
         return;
-    QFileDialog files(this, QStringLiteral("Save picture"));
-    files.setObjectName(QStringLiteral("SavePictureDialog"));
-    files.setOption(QFileDialog::DontUseNativeDialog);
-    files.setAcceptMode(QFileDialog::AcceptSave);
-    files.setDefaultSuffix(QStringLiteral("jpg"));
-    files.setNameFilter(QStringLiteral("JPEG pictures (*.jpg *.jpeg)"));
-    files.selectFile(safeFileName(sku()) + QStringLiteral(".jpg"));
-    if (ui::runModal(files) != QDialog::Accepted || files.selectedFiles().isEmpty())
+    const QString chosen = ui::askSaveFileName(
+        this, {QStringLiteral("SavePictureDialog"), ui::FileKind::Picture,
+               safeFileName(sku()) + QStringLiteral(".jpg"), QStringLiteral("Save picture")});
+    if (chosen.isEmpty())
         return;
-    QSaveFile out(files.selectedFiles().constFirst());
+    QSaveFile out(chosen);
     if (!out.open(QIODevice::WriteOnly) || out.write(m_picture) != m_picture.size() || !out.commit())
         ShowMessageDialog(this, QStringLiteral("The picture could not be saved to that file."));
 }

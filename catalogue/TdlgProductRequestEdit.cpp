@@ -18,6 +18,7 @@
 #include "ui/Accessibility.h"
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QComboBox>
@@ -37,6 +38,7 @@
 #include <QPdfSearchModel>
 #include <QPdfView>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -109,9 +111,13 @@ TdlgProductRequestEdit::TdlgProductRequestEdit(QWidget* owner, int requestId)
         categoryRegion = std::max(0, MainData->qryUsers.value(QStringLiteral("country_id")).toInt());
     fillCountries();
     fillRegions();
-    if (categoryRegion == 0 && RegionCheckBox->count() > 0)
-        categoryRegion = RegionCheckBox->item(0)->data(RegionIdRole).toInt();
-    fillCategories(categoryRegion);
+    QList<int> categoryRegions;
+    if (categoryRegion > 0)
+        categoryRegions << categoryRegion;
+    else
+        for (int i = 0; i < RegionCheckBox->count(); ++i)
+            categoryRegions << RegionCheckBox->item(i)->data(RegionIdRole).toInt();
+    fillCategories(categoryRegions);
     applyMode();
     fillFromStored();
     showPicture();
@@ -404,19 +410,27 @@ QString TdlgProductRequestEdit::userName(const QVariant& id) const
     return QString();
 }
 
-// The categories of one region (the request keeps only the id; the approval looks its name up in
-// each region it creates the product in).
-void TdlgProductRequestEdit::fillCategories(int region)
+// The categories of the regions a request can be made for, each name once: the request keeps one
+// id, and the approval links each region's category of that name.
+void TdlgProductRequestEdit::fillCategories(const QList<int>& regions)
 {
     auto* list = qobject_cast<QComboBox*>(EditGrid->editor(RequestRow::Category));
     db::Query categories(MainData->MyConnection);
     categories.setSQL(QStringLiteral("SELECT category_id, category_name FROM jos_vm_category "
                                      "where country_id = :region order by list_order"));
-    categories.setParam(QStringLiteral("region"), region);
-    categories.open();
-    for (categories.first(); !categories.eof(); categories.next())
-        list->addItem(categories.field(QStringLiteral("category_name")).asString(),
-                      categories.field(QStringLiteral("category_id")).asInt());
+    QSet<QString> names;
+    for (int region : regions) {
+        categories.setParam(QStringLiteral("region"), region);
+        categories.close();
+        categories.open();
+        for (categories.first(); !categories.eof(); categories.next()) {
+            const QString name = categories.field(QStringLiteral("category_name")).asString();
+            if (!names.contains(name)) {
+                names.insert(name);
+                list->addItem(name, categories.field(QStringLiteral("category_id")).asInt());
+            }
+        }
+    }
 }
 
 void TdlgProductRequestEdit::fillCountries()
@@ -457,6 +471,9 @@ void TdlgProductRequestEdit::applyMode()
     }
     btnExport->setVisible(m_mode.exportShown);
     if (readOnly()) {
+        // The ticks stay readable but cannot be changed: nothing is stored in this mode.
+        for (int i = 0; i < RegionCheckBox->count(); ++i)
+            RegionCheckBox->item(i)->setFlags(Qt::ItemIsEnabled);
         EditGrid->setRowVisible(RequestRow::Supplier, false);
         btnSave->hide();
         btnCancel->setText(QStringLiteral("OK"));
@@ -645,29 +662,22 @@ void TdlgProductRequestEdit::loadPictureFile(const QString& fileName)
 
 void TdlgProductRequestEdit::btnPictureClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Upload Picture"));
-    dialog.setObjectName(QStringLiteral("PictureOpenDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog); // answered through the runner in tests
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif)"));
-    if (ui::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    loadPictureFile(dialog.selectedFiles().constFirst());
+    const QString chosen = ui::askOpenFileName(
+        this,
+        {QStringLiteral("PictureOpenDialog"), ui::FileKind::Picture, {}, QStringLiteral("Upload Picture")});
+    if (!chosen.isEmpty())
+        loadPictureFile(chosen);
 }
 
 void TdlgProductRequestEdit::btnUploadClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Upload PDF"));
-    dialog.setObjectName(QStringLiteral("FileOpenDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("PDF (*.PDF)"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Upload"));
-    if (ui::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    choosePdfFile(dialog.selectedFiles().constFirst());
+    const QString chosen = ui::askOpenFileName(this, {QStringLiteral("FileOpenDialog1"),
+                                                      ui::FileKind::Pdf,
+                                                      {},
+                                                      QStringLiteral("Upload PDF"),
+                                                      QStringLiteral("Upload")});
+    if (!chosen.isEmpty())
+        choosePdfFile(chosen);
 }
 
 void TdlgProductRequestEdit::choosePdfFile(const QString& fileName)

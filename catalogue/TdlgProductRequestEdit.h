@@ -121,7 +121,7 @@ private:
     void buildRows();
     void layoutControls();
     void applyLook();
-    void fillCategories(int region);
+    void fillCategories(const QList<int>& regions);
     void fillCountries();
     void fillRegions();
     void applyMode();

@@ -175,7 +175,7 @@ void TdlgProductRequestEdit::btnExportClick()
     const catalogue::RequestValues rows = values();
     const QString chosen = ui::askSaveFileName(
         this, {QStringLiteral("FileSaveDialog1"),
-               QStringLiteral("Excel (*.xlsx)"),
+               ui::FileKind::Workbook,
                catalogue::proposedSheetName(catalogue::rowText(rows, RequestRow::ProductName)),
                {},
                QStringLiteral("Export")});

@@ -257,8 +257,15 @@ void TfrmCategories::Initialize()
 
 void TfrmCategories::RegionEditChange()
 {
-    if (chooseRegion(RegionEdit->currentText()))
-        readRegionData();
+    const int before = Region;
+    if (!chooseRegion(RegionEdit->currentText()))
+        return;
+    // Categories belong to one region: another region's category would empty the list.
+    if (Region != before && m_filterCategory != 0) {
+        m_filterCategory = 0;
+        QryCategories.setSQL(catalogue::productStatement(0));
+    }
+    readRegionData();
 }
 
 bool TfrmCategories::chooseRegion(const QString& text)

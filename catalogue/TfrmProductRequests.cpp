@@ -203,7 +203,7 @@ void TfrmProductRequests::btnEditRequestClick()
 void TfrmProductRequests::btnExportToXLSClick()
 {
     const QString chosen =
-        ui::askSaveFileName(this, {QStringLiteral("FileSaveDialog"), QStringLiteral("Excel (*.XLSX)")});
+        ui::askSaveFileName(this, {QStringLiteral("FileSaveDialog"), ui::FileKind::Workbook});
     if (chosen.isEmpty())
         return;
     try {

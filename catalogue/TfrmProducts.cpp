@@ -918,7 +918,15 @@ void TfrmProducts::createInRegion(int region, const QString& regionName)
     }
     switch (result.outcome) {
     case catalogue::RegionProductResult::Outcome::AlreadyThere:
-        ShowMessageDialog(this, QString::fromLatin1(catalogue::CreatedMeanwhileMessage));
+        // The details hold the rows of one active state only; a row of the other state was not
+        // made meanwhile.
+        if (result.existingActive != MainData->dbFullProduct.param(QStringLiteral("active")).toBool())
+            ShowMessageDialog(this,
+                              QString::fromLatin1(catalogue::OtherStateRowMessage)
+                                  .arg(regionName, result.existingActive ? QStringLiteral("an active")
+                                                                         : QStringLiteral("an inactive")));
+        else
+            ShowMessageDialog(this, QString::fromLatin1(catalogue::CreatedMeanwhileMessage));
         return;
     case catalogue::RegionProductResult::Outcome::SourceGone:
     case catalogue::RegionProductResult::Outcome::NotAllowed:

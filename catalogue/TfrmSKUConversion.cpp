@@ -16,6 +16,7 @@
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
@@ -645,12 +646,13 @@ bool TfrmSKUConversion::KleurKnopChange(const QString& colour)
     if (!types.isOpen() || (types.isEmpty() && types.state() != db::Dataset::State::Insert))
         return false;
     const QString text = colour.trimmed();
-    const int width = types.fields()[types.fieldIndex(QString::fromLatin1(kFieldColour))].size;
-    if (!text.isEmpty() && (!QColor::isValidColorName(text) || (width > 0 && text.size() > width)))
+    if (!text.isEmpty() && !QColor::isValidColorName(text))
         return false;
+    // The mail takes the colour as #rrggbb, whether a name or hex digits were typed.
+    const QString hex = text.isEmpty() ? QString() : QColor::fromString(text).name(QColor::HexRgb);
     const bool ok = guarded(types, [&] {
         types.edit();
-        types.setValue(QString::fromLatin1(kFieldColour), text.isEmpty() ? QVariant() : QVariant(text));
+        types.setValue(QString::fromLatin1(kFieldColour), hex.isEmpty() ? QVariant() : QVariant(hex));
         types.post();
     });
     showOrderTypeExtras();
@@ -659,16 +661,11 @@ bool TfrmSKUConversion::KleurKnopChange(const QString& colour)
 
 void TfrmSKUConversion::chooseLogoFile()
 {
-    QFileDialog dialog(this, QStringLiteral("Logo"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    QStringList patterns;
-    for (const QByteArray& f : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(f);
-    dialog.setNameFilter(QStringLiteral("Pictures (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
-    if (ui::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString chosen = ui::askOpenFileName(
+        this, {QStringLiteral("LogoOpenDialog"), ui::FileKind::Picture, {}, QStringLiteral("Logo")});
+    if (chosen.isEmpty())
         return;
-    if (!LogoLoad(dialog.selectedFiles().first()))
+    if (!LogoLoad(chosen))
         ShowMessageDialog(this, QStringLiteral("That file holds no picture."));
 }
 

@@ -1,12 +1,15 @@
 #include "orders/TdlgOnHoldOrders.h"
 
-#include "db/DatasetModel.h"
 #include "db/Query.h"
+#include "orders/EditableDatasetModel.h"
+#include "orders/GridEditDelegate.h"
+#include "orders/core/AdminError.h"
 #include "orders/core/OnHoldOrders.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
+#include "sys/Seams.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
@@ -15,6 +18,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zuk {
@@ -29,14 +35,30 @@ TdlgOnHoldOrders::TdlgOnHoldOrders(QWidget* owner, const Look& look, db::Query& 
 
     OnHoldView = new ui::Grid(Panel);
     OnHoldView->setObjectName(QStringLiteral("OnHoldView"));
-    OnHoldModel = new db::DatasetModel(&m_onHold,
-                                       {db::gridColumn(QStringLiteral("OrderRef"), {}, 140),
-                                        db::gridColumn(QStringLiteral("Datum"), {}, 150),
-                                        db::gridColumn(QStringLiteral("Reden"))},
-                                       this);
+    OnHoldModel = new EditableDatasetModel(&m_onHold,
+                                           {db::gridColumn(QStringLiteral("OrderRef"), {}, 140),
+                                            db::gridColumn(QStringLiteral("Datum"), {}, 150),
+                                            db::gridColumn(QStringLiteral("Reden"))},
+                                           this);
+    m_mayChange = orders::mayRemoveOnHold(orders::actingUserOf(MainData->qryUsers));
+    for (const char* field : {"OrderRef", "Datum", "Reden"}) {
+        ColumnEdit e;
+        e.editable = true;
+        const QString column = QString::fromLatin1(field);
+        e.writer = [this, column](const QVariant& value) { writeCell(column, value); };
+        OnHoldModel->setColumnEdit(column, e);
+    }
+    OnHoldModel->setReadOnly(!m_mayChange);
     OnHoldView->setModel(OnHoldModel);
+    OnHoldView->setItemDelegate(new GridEditDelegate(OnHoldView->itemDelegate(), OnHoldView));
     OnHoldView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    OnHoldView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    OnHoldView->setEditTriggers(m_mayChange
+                                    ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                          QAbstractItemView::AnyKeyPressed
+                                    : QAbstractItemView::NoEditTriggers);
+    OnHoldView->installEventFilter(this);
+    connect(OnHoldModel, &EditableDatasetModel::writeFailed, this,
+            [this](const QString& message) { ShowMessageDialog(this, message); });
     OnHoldView->horizontalHeader()->setStretchLastSection(true);
     applyGridLook(*OnHoldView, look);
 
@@ -81,6 +103,86 @@ void TdlgOnHoldOrders::btnRemoveClick()
 void TdlgOnHoldOrders::btnCloseClick()
 {
     done(mrOk);
+}
+
+void TdlgOnHoldOrders::writeCell(const QString& column, const QVariant& value)
+{
+    QVariant stored = value;
+    if (column == QLatin1String("Datum") && !value.toString().trimmed().isEmpty()) {
+        // As the grid shows it, or as the server writes it.
+        const QString text = value.toString().trimmed();
+        QDateTime when = QLocale().toDateTime(text, QLocale::ShortFormat);
+        for (const char* f :
+             {"yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"})
+            if (!when.isValid())
+                when = QDateTime::fromString(text, QLatin1String(f));
+        if (!when.isValid())
+            throw orders::AdminError(QStringLiteral("\"") + text + QStringLiteral("\" is not a date."));
+        stored = when;
+    } else if (value.toString().trimmed().isEmpty()) {
+        stored = QVariant(); // an emptied cell
+    }
+    const orders::ActionResult r =
+        orders::changeOnHold(m_onHold.connection(), m_onHold.value(QStringLiteral("id")), column, stored,
+                             orders::actingUserOf(MainData->qryUsers));
+    if (r.done()) {
+        m_onHold.refreshRecord(); // this row only: the cell's editor is still closing
+        return;
+    }
+    // A row gone meanwhile leaves the list once the editor has closed.
+    QTimer::singleShot(0, this, [this] { m_onHold.refresh(); });
+    throw orders::AdminError(r.message, r.detail);
+}
+
+void TdlgOnHoldOrders::insertRow()
+{
+    qint64 id = 0;
+    const orders::ActionResult r =
+        orders::addToOnHold(m_onHold.connection(), sys::now(), orders::actingUserOf(MainData->qryUsers), &id);
+    m_onHold.refresh();
+    if (!r.done()) {
+        ShowMessageDialog(this, r.message);
+        return;
+    }
+    // The new row, ready for its order reference.
+    if (m_onHold.locate(QStringLiteral("id"), id)) {
+        const QModelIndex ref = OnHoldView->model()->index(m_onHold.currentRow(), 0);
+        OnHoldView->setCurrentIndex(ref);
+        OnHoldView->edit(ref);
+    }
+}
+
+void TdlgOnHoldOrders::deleteRow()
+{
+    if (m_onHold.isEmpty())
+        return;
+    const QString ref = m_onHold.value(QStringLiteral("OrderRef")).toString();
+    if (!ShowYesNoDialog(this, QStringLiteral("Delete order ") + ref + QStringLiteral(" from On Hold ?"),
+                         true))
+        return;
+    const orders::ActionResult r =
+        orders::removeFromOnHold(m_onHold.connection(), m_onHold.value(QStringLiteral("id")),
+                                 orders::actingUserOf(MainData->qryUsers));
+    if (!r.done())
+        ShowMessageDialog(this, r.message);
+    m_onHold.refresh();
+}
+
+bool TdlgOnHoldOrders::eventFilter(QObject* watched, QEvent* event)
+{
+    // Keys typed into an open cell editor go to the editor, not here.
+    if (watched == OnHoldView && m_mayChange && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+            insertRow();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+            deleteRow();
+            return true;
+        }
+    }
+    return BorderlessDialog::eventFilter(watched, event);
 }
 
 void ShowOnHoldOrdersDialog(QWidget* owner)

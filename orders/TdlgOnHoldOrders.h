@@ -3,7 +3,6 @@
 #include "shell/BorderlessDialog.h"
 
 namespace db {
-class DatasetModel;
 class Query;
 } // namespace db
 namespace ui {
@@ -14,8 +13,10 @@ class ThemedButton;
 namespace zuk {
 
 struct Look;
+class EditableDatasetModel;
 
-// The orders that the server side holds, with the one way to release one.
+// The orders that the server side holds. Staff release one, and edit, add (Insert) and delete
+// (Ctrl+Delete) rows in place; anyone else only looks.
 class TdlgOnHoldOrders : public BorderlessDialog
 {
     Q_OBJECT
@@ -23,7 +24,7 @@ public:
     TdlgOnHoldOrders(QWidget* owner, const Look& look, db::Query& onHold);
 
     ui::Grid* OnHoldView;
-    db::DatasetModel* OnHoldModel;
+    EditableDatasetModel* OnHoldModel;
     ui::ThemedButton* btnRemove;
     ui::ThemedButton* btnClose; // modal result 1
 
@@ -34,8 +35,16 @@ public:
     void btnRemoveClick();
     void btnCloseClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void writeCell(const QString& column, const QVariant& value);
+    void insertRow();
+    void deleteRow();
+
     db::Query& m_onHold;
+    bool m_mayChange = false;
 };
 
 // Opens (or re-reads) MainData.QryOnHold and shows the dialog.

@@ -14,6 +14,7 @@
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
@@ -325,13 +326,11 @@ void TfrmCustomer::choosePicture(int row)
 {
     if (!m_mayEdit)
         return;
-    QFileDialog dialog(this, QStringLiteral("Picture"));
-    dialog.setObjectName(QStringLiteral("dlgChoosePicture"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp)"));
-    if (ui::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString chosen = ui::askOpenFileName(
+        this, {QStringLiteral("dlgChoosePicture"), ui::FileKind::Picture, {}, QStringLiteral("Picture")});
+    if (chosen.isEmpty())
         return;
-    if (!loadPicture(row, dialog.selectedFiles().first()))
+    if (!loadPicture(row, chosen))
         report(QStringLiteral("The picture could not be read."));
 }
 

@@ -138,7 +138,7 @@ void TfrmExternalProductsreport::CheckOrder()
 void TfrmExternalProductsreport::btnExportClick()
 {
     const QString chosen =
-        ui::askSaveFileName(this, {QStringLiteral("FileSaveDialog"), QStringLiteral("Excel (*.XLSX)")});
+        ui::askSaveFileName(this, {QStringLiteral("FileSaveDialog"), ui::FileKind::Workbook});
     if (chosen.isEmpty())
         return;
     exportList(chosen);

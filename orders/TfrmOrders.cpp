@@ -22,6 +22,7 @@
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
@@ -567,15 +568,10 @@ void TfrmOrders::OrderviewFocusedRecordChanged()
 
 void TfrmOrders::btnExcelClick()
 {
-    QFileDialog save(this);
-    save.setObjectName(QStringLiteral("SaveDialog2"));
-    save.setOption(QFileDialog::DontUseNativeDialog); // answered through the runner in tests
-    save.setAcceptMode(QFileDialog::AcceptSave);
-    save.selectFile(QStringLiteral("Orderselection ") + report::reportTimestamp() + QStringLiteral(".xlsx"));
-    if (ui::runModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
-        return;
-    const QString chosen = save.selectedFiles().constFirst();
-    if (chosen.isEmpty() || QFileInfo(chosen).isDir())
+    const QString chosen = ui::askSaveFileName(
+        this, {QStringLiteral("SaveDialog2"), ui::FileKind::Workbook,
+               QStringLiteral("Orderselection ") + report::reportTimestamp() + QStringLiteral(".xlsx")});
+    if (chosen.isEmpty())
         return;
     exportList(chosen);
 }

@@ -644,7 +644,7 @@ void TfrmProductOrderDetail::btnSaveExcelClick()
 {
     // A SKU or region name may hold path characters: the name stays one file in the folder chosen.
     const QString chosen = ui::askSaveFileName(
-        this, {QStringLiteral("SaveExcelDialog"), QStringLiteral("*.XLSX"),
+        this, {QStringLiteral("SaveExcelDialog"), ui::FileKind::Workbook,
                report::cleanFileName(excelFileName(reservationsMode(), shownSku(), RegionBox->currentText())),
                QStringLiteral("Save to Excel")});
     if (chosen.isEmpty())

@@ -17,6 +17,7 @@
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
 #include "ui/Accessibility.h"
+#include "ui/ColumnFilter.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -106,8 +108,15 @@ QStringList regionFields(StockListView kind)
 }
 
 // The help text on sorting beside the grid.
-const char* const HelpText[] = {"Sorting:", "Click on a column header", "to sort the list by that column.",
-                                "Click the same header again", "to reverse the order."};
+const char* const HelpText[] = {"Sorting:",
+                                "Click on a column header",
+                                "to sort the list by that column.",
+                                "Click the same header again",
+                                "to reverse the order.",
+                                "Filtering:",
+                                "Point at a column header and",
+                                "click the funnel that shows",
+                                "to filter the list by a value."};
 
 } // namespace
 
@@ -132,6 +141,8 @@ TfrmStockList::TfrmStockList(QWidget* parent)
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     Grid = new ui::Grid(Panel);
     Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setHorizontalHeader(new ui::ColumnFilterHeader(Grid));
+    Grid->horizontalHeader()->setHighlightSections(false);
     Grid->setSortingEnabled(true);
     Grid->horizontalHeader()->setSortIndicatorShown(true);
     Grid->horizontalHeader()->setStretchLastSection(false);
@@ -203,7 +214,10 @@ TfrmStockList::TfrmStockList(QWidget* parent)
     connect(RegionTimer, &QTimer::timeout, this, &TfrmStockList::RegionTimerTimer);
     connect(btnAll, &QPushButton::clicked, this, &TfrmStockList::btnAllClick);
     connect(btnNone, &QPushButton::clicked, this, &TfrmStockList::btnNoneClick);
-    connect(RowHeightEdit, &QSpinBox::valueChanged, this, &TfrmStockList::RowHeightEditClick);
+    // Applied on a click (or Enter), not while the value is being typed or spun.
+    RowHeightEdit->installEventFilter(this);
+    if (auto* text = RowHeightEdit->findChild<QLineEdit*>())
+        text->installEventFilter(this);
     connect(btnPrint, &QPushButton::clicked, this, &TfrmStockList::btnPrintClick);
     connect(btnSaveExcel, &QPushButton::clicked, this, &TfrmStockList::btnSaveExcelClick);
     connect(btnSavePDF, &QPushButton::clicked, this, &TfrmStockList::btnSavePDFClick);
@@ -242,7 +256,7 @@ void TfrmStockList::buildView(StockGridView& view, orders::StockListView kind, d
     view.pictures->setSourceModel(view.model);
     view.pictures->setColumns(view.model->columnOf(QStringLiteral("product_sku")),
                               view.model->columnOf(QStringLiteral("picture")));
-    view.sorted = new QSortFilterProxyModel(this);
+    view.sorted = new ui::ColumnFilterProxy(this);
     view.sorted->setSortRole(Qt::EditRole);
     view.sorted->setSourceModel(view.pictures);
     connect(&query, &db::Dataset::reset, this, [this, &view] {
@@ -600,7 +614,7 @@ void TfrmStockList::btnPrintClick()
 void TfrmStockList::btnSaveExcelClick()
 {
     const QString chosen = ui::askSaveFileName(
-        this, {QStringLiteral("SaveExcelDialog"), QStringLiteral("*.XLSX"),
+        this, {QStringLiteral("SaveExcelDialog"), ui::FileKind::Workbook,
                orders::stockReportName(report::reportTimestamp()), QStringLiteral("Save to Excel")});
     if (chosen.isEmpty())
         return;
@@ -644,6 +658,16 @@ bool TfrmStockList::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         cxDBImage1Click();
         return true;
+    }
+    if (watched == RowHeightEdit || watched->parent() == RowHeightEdit) {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            RowHeightEditClick();
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                RowHeightEditClick();
+        }
     }
     return TfrmZUKFrame::eventFilter(watched, event);
 }

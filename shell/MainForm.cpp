@@ -28,6 +28,7 @@
 #include "sys/Settings.h"
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 #include "update/UpdateNotice.h"
 #include "update/Updater.h"
@@ -103,6 +104,7 @@ TMainForm::~TMainForm()
         MainForm = nullptr;
         setCurrentLook(nullptr);
     }
+    ui::forgetFolderStore(m_settings.get());
 }
 
 QString TMainForm::editionKey() const
@@ -511,6 +513,7 @@ bool TMainForm::stepLook()
     // Qt scales for the screen itself, so the layout rules work at the design DPI.
     m_look = Look::build(m_edition, m_editions->updateChannel(key), 0, &user);
     m_settings = std::make_unique<sys::Settings>(key);
+    ui::rememberFoldersIn(m_settings.get()); // the last folder of each kind of file saved or opened
     m_secrets = std::make_unique<sys::SecretStore>(secretServiceName(key), m_options.secretFolder,
                                                    m_options.secretBackend);
     applyLook();

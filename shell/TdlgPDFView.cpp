@@ -6,6 +6,7 @@
 #include "sys/Seams.h"
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -144,15 +145,13 @@ void TdlgPDFView::cxButton2Click()
 {
     if (m_stored.isEmpty())
         return;
-    QFileDialog save(this, QStringLiteral("Save to disk"));
-    save.setObjectName(QStringLiteral("SaveDialog"));
-    save.setOption(QFileDialog::DontUseNativeDialog); // answered through the runner in tests
-    save.setAcceptMode(QFileDialog::AcceptSave);
-    save.setNameFilter(QStringLiteral("PDF (*.PDF)"));
-    if (ui::runModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
-        return;
-    const QString chosen = save.selectedFiles().constFirst();
-    if (chosen.isEmpty() || QFileInfo(chosen).isDir())
+    const QString chosen = ui::askSaveFileName(this, {QStringLiteral("SaveDialog"),
+                                                      ui::FileKind::Pdf,
+                                                      {},
+                                                      QStringLiteral("Save to disk"),
+                                                      {},
+                                                      false}); // pdfSaveName adds ".PDF"
+    if (chosen.isEmpty())
         return;
     const QString fileName = pdfSaveName(chosen);
     const QString why = writeInChunks(fileName, m_stored);

@@ -227,6 +227,8 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     m_cartLines = new CartLinesModel(this);
     m_cartLines->setSourceModel(m_cartModel);
     CartView->setModel(m_cartLines);
+    // The grid puts back the declared widths when the lines are read again; the layout's stay.
+    connect(m_cartLines, &QAbstractItemModel::modelReset, this, &TfrmShoppingCart::applyCartWidths);
     m_cartDelegate = new CartLineDelegate(
         m_look,
         [](int row) {
@@ -301,12 +303,17 @@ void TfrmShoppingCart::layoutControls()
     SearchEdit->setGeometry(searchL, top + 1, searchW, 26);
     SelectionGrid->setGeometry(selL, top + 36, selW, h - top - 36 - bottomBar);
     const int row1 = h - bottomBar + 10;
-    btnClearQuantity->setGeometry(selL, row1, 120, 30);
-    // Compact: the label and figure move right of the narrower button row so that nothing overlaps.
-    const int addW = compact ? 40 : 46;
-    const int quantityW = compact ? 36 : 50;
-    const int quantityL = selL + selW - addW - 6 - quantityW;
-    lblSelected->setGeometry(selL + (compact ? 126 : 130), row1, quantityL - selL - (compact ? 126 : 130), 30);
+    // Compact: the figure at 520 and the cart button at 605 (at the selection's right edge); the label
+    // would start at 310, but the button's caption needs more room than that at the shop font, so
+    // the label starts after it and wraps.
+    const int addW = compact ? 81 : 46;
+    const int quantityW = compact ? 81 : 50;
+    const int quantityL = selL + selW - addW - (compact ? 4 : 6) - quantityW;
+    const int clearW = compact ? std::max(70, btnClearQuantity->sizeHint().width()) : 120;
+    btnClearQuantity->setGeometry(selL, row1, clearW, 30);
+    const int selectedL = compact ? std::max(selL + 74, selL + clearW + 6) : selL + 130;
+    lblSelected->setWordWrap(compact);
+    lblSelected->setGeometry(selectedL, row1 - 4, quantityL - 4 - selectedL, 38);
     lblSelectedQuantity->setGeometry(quantityL, row1, quantityW, 30);
     btnAddtoCart->setGeometry(selL + selW - addW, row1 - 2, addW, 34);
     CardItems items = m_cardDelegate->items();
@@ -315,16 +322,29 @@ void TfrmShoppingCart::layoutControls()
     m_cardDelegate->setItems(items);
 
     lblQuickList->setGeometry(cartL, top, 115, 28);
-    QuickListSelect->setGeometry(cartL + 120, top + 1, cartW - 120, 26);
+    QuickListSelect->setGeometry(cartL + 120, top + 1, cartW - (compact ? 121 : 120), 26);
     m_cartHeader->setGeometry(cartL, top + 36, cartW, 0);
     const int cartTop = top + 36;
     const int buttonsH = 3 * 34 + 44;
     CartView->setGeometry(cartL, cartTop, cartW, h - cartTop - bottomBar - buttonsH);
-    CartView->setColumnWidth(0, compact ? 76 : 85);
-    CartView->setColumnWidth(1, compact ? 120 : 165);
+    applyCartWidths();
     int y = cartTop + CartView->height() + 8;
+    // Right-aligned to the cart's edge: it grows to the left for a long total.
     lblTotal->setGeometry(cartL, y, cartW, 26);
     y += 32;
+    if (compact) {
+        // One column of buttons at the cart's left; "View Quicklists" at 870 and "Next" at 920.
+        const int leftW = 162;
+        btnDeleteItem->setGeometry(cartL, y, leftW, 30);
+        btnQuickLists->setGeometry(cartL + 170, y, cartW - 170, 30);
+        y += 34;
+        btnClearCart->setGeometry(cartL, y, leftW, 30);
+        y += 34;
+        btnMovetoQuicklist->setGeometry(cartL, y, leftW, 30);
+        btnQuickListClear->setGeometry(cartL, y, leftW, 30);
+        btnCheckOut->setGeometry(cartL + 220, y - 10, cartW - 220, 40);
+        return;
+    }
     const int bw = (cartW - 8) / 2;
     btnDeleteItem->setGeometry(cartL, y, bw, 30);
     btnClearCart->setGeometry(cartL + bw + 8, y, bw, 30);
@@ -334,6 +354,15 @@ void TfrmShoppingCart::layoutControls()
     btnQuickLists->setGeometry(cartL + bw + 8, y, bw, 30);
     y += 34;
     btnCheckOut->setGeometry(cartL + bw + 8, y, bw, 40);
+}
+
+void TfrmShoppingCart::applyCartWidths()
+{
+    const bool compact = m_compact || width() < CompactBelow;
+    // Compact: the SKU column keeps 120 rather than 145, which would cut the line value off at the
+    // cart's 300 pixels.
+    CartView->setColumnWidth(0, compact ? 76 : 85);
+    CartView->setColumnWidth(1, compact ? 120 : 165);
 }
 
 void TfrmShoppingCart::resizeEvent(QResizeEvent* event)
@@ -360,6 +389,15 @@ bool TfrmShoppingCart::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != SearchEdit && watched != QuickListSelect)
         return TfrmZUKFrame::eventFilter(watched, event);
+    // Delete empties the search box, as its glyph button does.
+    if (watched == SearchEdit && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
+            !SearchEdit->text().isEmpty()) {
+            SearchEdit->clear();
+            return true;
+        }
+    }
     // The guard runs when the person enters the box; a "No" stops the click that entered it (the
     // chooser does not drop down). The focus coming back from the chooser's own list is no entry.
     if (ui::isEntry(event)) {

@@ -78,6 +78,7 @@ public:
     std::optional<shop::ShopRegion> region() const { return m_region; }
     const shop::SelectionMode& selectionMode() const { return m_mode; }
     ShopCardModel* cardModel() const { return m_cards; }
+    const CardItems& cardItems() const { return m_cardDelegate->items(); }
 
     QLabel* lblSearch;
     QLineEdit* SearchEdit;
@@ -122,6 +123,7 @@ private:
     void fillQuickListChooser();
     void openAddresses();
     void layoutControls();
+    void applyCartWidths();
     QString cartSku(int row) const;
 
     const Look& m_look;

@@ -187,8 +187,9 @@ QRect ShopCardDelegate::partRect(const QRect& card, CardPart part, const CardIte
     // The figures and the quantity share the right-hand block: figures on top, quantity below.
     const int qtyLeft = inner.right() - (EditorWidth + 3 * (ButtonSize + 2));
     const int qtyTop = inner.bottom() - ButtonSize - 2;
-    const int textWidth = std::max(60, qtyLeft - 10 - textLeft);
-    Q_UNUSED(items);
+    int textWidth = std::max(60, qtyLeft - 10 - textLeft);
+    if (items.textGroupWidth > 0)
+        textWidth = std::min(textWidth, items.textGroupWidth);
     switch (part) {
     case CardPart::Picture:
         return QRect(inner.left(), inner.top(), PictureWidth, PictureHeight);

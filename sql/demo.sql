@@ -380,7 +380,7 @@ INSERT INTO jos_zuk_skuconversie (OrigSKU, NewSKU, Shipper) VALUES
   ('MUG-OLD-04', 'MUG-0004', 'Warehouse'), ('PEN-OLD-02', 'PEN-0002', 'Warehouse'), ('SAMPLE', 'CRD-0008', 'Post');
 INSERT INTO jos_zuk_ewstamberlix (product_sku, tamberlix_sku, confirmationimage, shopurl, reply, emailknopkleur)
 VALUES ('Standard', 'STD', NULL, 'https://shop.example.com', 'reply@example.com', '#2980b9'),
-       ('Express', 'EXP', NULL, 'https://shop.example.com', 'reply@example.com', 'orange');
+       ('Express', 'EXP', NULL, 'https://shop.example.com', 'reply@example.com', '#ffa500');
 
 -- The stock-change log of an earlier redistribution between Benelux and Germany.
 INSERT INTO jos_zuk_reservations (product_sku, country_id, quantity, oldstock, newstock, date, xml_versturen,

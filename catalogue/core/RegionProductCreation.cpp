@@ -100,6 +100,7 @@ RegionProductResult createInRegion(db::Connection& connection, const QString& ac
     const RegionProductWritten w = writeRegionProductRows(connection, rows);
     if (w.outcome == RegionProductWritten::Outcome::AlreadyThere) {
         result.outcome = RegionProductResult::Outcome::AlreadyThere;
+        result.existingActive = w.existingActive;
         transaction.commit(); // nothing was written
         return result;
     }

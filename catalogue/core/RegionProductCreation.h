@@ -22,8 +22,9 @@ struct RegionProductResult
         NotAllowed,   // the role may not edit products: nothing written
     };
     Outcome outcome = Outcome::Created;
-    int productId = 0;   // the new product row
-    bool linked = false; // false: the region has no category to link it to
+    int productId = 0;           // the new product row
+    bool linked = false;         // false: the region has no category to link it to
+    bool existingActive = false; // AlreadyThere: the row found is an active one
 };
 
 // sourceProductId: the SKU's detail row whose values are copied; now: Unix seconds of the local

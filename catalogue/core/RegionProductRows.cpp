@@ -28,15 +28,18 @@ QString columnName(const QString& name)
     return db::quoteIdentifier(name);
 }
 
-bool regionHasRow(db::Connection& connection, const QString& sku, int region)
+// The SKU's row in the region, if any: whether it is active.
+std::optional<bool> regionRowActive(db::Connection& connection, const QString& sku, int region)
 {
     db::Query existing(connection);
-    existing.setSQL(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :sku AND "
-                                   "country_id = :region FOR UPDATE"));
+    existing.setSQL(QStringLiteral("SELECT product_id, active FROM jos_vm_product WHERE product_sku = :sku "
+                                   "AND country_id = :region FOR UPDATE"));
     existing.setParam(kSku, sku);
     existing.setParam(kRegion, region);
     existing.open();
-    return !existing.isEmpty();
+    if (existing.isEmpty())
+        return std::nullopt;
+    return existing.value(QStringLiteral("active")).toInt() != 0;
 }
 
 qint64 insertProduct(db::Connection& connection, const RegionProductRows& rows)
@@ -169,8 +172,9 @@ RegionProductWritten writeRegionProductRows(db::Connection& connection, const Re
 {
     RegionProductWritten written;
     db::Transaction transaction(connection);
-    if (regionHasRow(connection, rows.sku, rows.region)) {
+    if (const std::optional<bool> active = regionRowActive(connection, rows.sku, rows.region)) {
         written.outcome = RegionProductWritten::Outcome::AlreadyThere;
+        written.existingActive = *active;
         transaction.commit(); // nothing written; the caller decides about its own transaction
         return written;
     }

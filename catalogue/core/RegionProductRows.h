@@ -96,6 +96,7 @@ struct RegionProductWritten
     int categoryId = 0;          // 0: the region has no category; the rows stand without a link
     bool categoryByName = false; // the category of the name asked for was found
     bool madePicture = false;    // this call made the SKU's picture row
+    bool existingActive = false; // AlreadyThere: the row found is an active one
 };
 
 // Writes one region's rows. It joins the caller's transaction (db::Transaction) when there is one,

@@ -37,6 +37,11 @@ void loadStatus(db::VirtualTable& table, db::Dataset& details, StatusLoad load, 
 // The question before a click on "Published" changes a region.
 QString statusQuestion(bool published, bool created, const QString& regionName);
 
+// The region's row is there but of the other active state than the list shows (%1: the region,
+// %2: "an active" or "an inactive").
+inline constexpr const char* OtherStateRowMessage =
+    "This product already exists in %1 as %2 product, which the list does not show: nothing was created.";
+
 inline constexpr const char* CreatedMeanwhileMessage =
     "Somebody just created this product for this country already, do not modify stock for one product at "
     "multiple PCs !!";

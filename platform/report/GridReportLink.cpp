@@ -4,6 +4,7 @@
 #include "report/ReportFiles.h"
 #include "report/SessionPrinter.h"
 #include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -340,17 +341,10 @@ bool printWithDialog(const GridReportLink& link, QWidget* parent)
 
 QString exportToPdfWithDialog(const GridReportLink& link, QWidget* parent)
 {
-    QFileDialog save(parent, QStringLiteral("Save to PDF"));
-    save.setObjectName(QStringLiteral("PdfSaveDialog"));
-    save.setOption(QFileDialog::DontUseNativeDialog); // answered through the runner in tests
-    save.setAcceptMode(QFileDialog::AcceptSave);
-    save.setNameFilter(QStringLiteral("PDF Document (*.pdf)"));
-    save.setDefaultSuffix(QStringLiteral("pdf"));
-    save.selectFile(link.defaultPdfName());
-    if (ui::runModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
-        return {};
-    const QString chosen = save.selectedFiles().constFirst();
-    if (chosen.isEmpty() || QFileInfo(chosen).isDir())
+    const QString chosen =
+        ui::askSaveFileName(parent, {QStringLiteral("PdfSaveDialog"), ui::FileKind::Pdf,
+                                     link.defaultPdfName(), QStringLiteral("Save to PDF")});
+    if (chosen.isEmpty())
         return {};
     return link.exportToPdf(chosen);
 }

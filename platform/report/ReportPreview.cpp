@@ -5,6 +5,7 @@
 #include "report/ReportPainter.h"
 #include "report/SessionPrinter.h"
 #include "ui/ModalRunner.h"
+#include "ui/SaveFileDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -140,18 +141,12 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 
 QString ReportPreview::saveAsPdf()
 {
-    QFileDialog save(this, QStringLiteral("Save as PDF"));
-    save.setObjectName(QStringLiteral("PdfSaveDialog"));
-    save.setOption(QFileDialog::DontUseNativeDialog); // answered through the runner in tests
-    save.setAcceptMode(QFileDialog::AcceptSave);
-    save.setNameFilter(QStringLiteral("PDF Document (*.pdf)"));
-    save.setDefaultSuffix(QStringLiteral("pdf"));
-    save.selectFile(cleanFileName(m_layout.title.isEmpty() ? QStringLiteral("Report") : m_layout.title) +
-                    QStringLiteral(".pdf"));
-    if (ui::runModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
-        return {};
-    const QString chosen = save.selectedFiles().constFirst();
-    if (chosen.isEmpty() || QFileInfo(chosen).isDir())
+    const QString chosen = ui::askSaveFileName(
+        this, {QStringLiteral("PdfSaveDialog"), ui::FileKind::Pdf,
+               cleanFileName(m_layout.title.isEmpty() ? QStringLiteral("Report") : m_layout.title) +
+                   QStringLiteral(".pdf"),
+               QStringLiteral("Save as PDF")});
+    if (chosen.isEmpty())
         return {};
     try {
         return exportLayoutToPdf(m_layout, chosen);

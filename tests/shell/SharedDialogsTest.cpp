@@ -314,7 +314,7 @@ TEST_F(SharedDialogs, StoredPdfSavesWithThePdfExtensionRule)
         });
         responder.expect("SaveDialog", [&](QDialog& d) {
             auto& save = static_cast<QFileDialog&>(d);
-            EXPECT_EQ(save.nameFilters(), QStringList{"PDF (*.PDF)"});
+            EXPECT_EQ(save.nameFilters(), QStringList{"PDF document (*.pdf)"});
             save.setDirectory(dir.path());
             auto* name = save.findChild<QLineEdit*>("fileNameEdit"); // typed as a user would
             EXPECT_NE(name, nullptr);

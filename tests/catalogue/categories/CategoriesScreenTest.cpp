@@ -332,4 +332,21 @@ TEST_F(CategoriesScreen, TextAndCategoryFiltersCombine)
     EXPECT_EQ(productSkus(), QStringList({"CAP-1"}));
 }
 
+TEST_F(CategoriesScreen, RegionChangeDropsTheCategoryFilter)
+{
+    login();
+    open();
+    screen->CategoryFilter->setCurrentIndex(screen->CategoryFilter->findText("T-shirts"));
+    emit screen->CategoryFilter->activated(screen->CategoryFilter->currentIndex());
+    ASSERT_EQ(productSkus(), QStringList({"TSH-1"}));
+
+    chooseRegion("Germany");
+    EXPECT_EQ(screen->CategoryFilter->currentText(), "");
+    EXPECT_EQ(productSkus(), QStringList({"TSH-1"}));
+    // Back in Benelux the whole list shows, not the filter of before.
+    chooseRegion("Benelux");
+    EXPECT_EQ(screen->CategoryFilter->currentText(), "");
+    EXPECT_EQ(productSkus(), QStringList({"CAP-1", "PEN-1", "TSH-1"}));
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -207,17 +208,29 @@ TEST_F(SkuTablesScreen, OrderTypeLogoAndColourAreWrittenAtOnce)
     struct Case
     {
         QString colour;
-        bool taken;
         QVariant stored;
     };
+    tabs->show();
+    QTabBar* pages = screenSku->PageControlConversion->tabBar();
+    QTest::mouseClick(
+        pages, Qt::LeftButton, {},
+        pages->tabRect(screenSku->PageControlConversion->indexOf(screenSku->TabOrderType)).center());
+    ASSERT_EQ(screenSku->PageControlConversion->currentWidget(), screenSku->TabOrderType);
+    // Names and hex digits are taken, and kept as #rrggbb.
     const Case cases[] = {
-        {"#2980b9", true, "#2980b9"},   {"orange", true, "orange"},
-        {"no colour", false, "orange"}, {"#12345678901234567", false, "orange"},
-        {"", true, QVariant()},
+        {"#2980b9", "#2980b9"},   {"orange", "#ffa500"},
+        {"no colour", "#ffa500"}, {"#12345678901234567", "#ffa500"},
+        {" Navy ", "#000080"},    {"#ABC", "#aabbcc"},
+        {"", QVariant()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(screenSku->KleurKnopChange(c.colour), c.taken) << c.colour.toStdString();
+        screenSku->KleurKnop->setFocus();
+        screenSku->KleurKnop->selectAll();
+        QTest::keyClick(screenSku->KleurKnop, Qt::Key_Backspace);
+        QTest::keyClicks(screenSku->KleurKnop, c.colour);
+        QTest::keyClick(screenSku->KleurKnop, Qt::Key_Return);
         EXPECT_EQ(stored("emailknopkleur"), c.stored) << c.colour.toStdString();
+        EXPECT_EQ(screenSku->KleurKnop->text(), c.stored.toString()) << c.colour.toStdString();
     }
 }
 

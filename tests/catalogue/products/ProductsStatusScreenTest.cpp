@@ -2,10 +2,13 @@
 // on "Published" that hide, publish or create the SKU in a region.
 
 #include "ProductsScreenFixture.h"
+#include "catalogue/core/RegionProductRows.h"
 #include "catalogue/core/RegionStatusTable.h"
 #include "db/Field.h"
 #include "shell/SharedDialogs.h"
 #include "ui/Grid.h"
+
+#include <QTest>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -139,6 +142,58 @@ TEST_F(ProductsStatus, CreateInARegionWithoutARow)
     EXPECT_TRUE(published(1));
     EXPECT_EQ(cell(1, "Stock").toString(), QStringLiteral("0"));
     EXPECT_FALSE(cell(1, "Created").toString().isEmpty());
+}
+
+// Clicks the region's cell as a person does.
+void clickCell(TfrmProducts& screen, int region, const char* field)
+{
+    const QModelIndex cell = screen.cxGrid1->model()->index(screen.statusRow(region),
+                                                            screen.statusColumn(QString::fromLatin1(field)));
+    ASSERT_TRUE(cell.isValid());
+    screen.cxGrid1->scrollTo(cell);
+    QTest::mouseClick(screen.cxGrid1->viewport(), Qt::LeftButton, {},
+                      screen.cxGrid1->visualRect(cell).center());
+}
+
+TEST_F(ProductsStatus, CreateTellsWhatItDidOrWhyNot)
+{
+    RegionOptions delta;
+    delta.id = 9;
+    addRegion(QStringLiteral("Delta"), delta); // no category
+    ProductOptions inactive;
+    inactive.active = false;
+    addProduct(QStringLiteral("SKU-1"), 1, 0, 1.5, inactive); // not among the active rows shown
+    open(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    tabs->show();
+    auto count = [](int region, const char* joined) {
+        return tdb()
+            .scalar(
+                QStringLiteral("SELECT COUNT(*) FROM jos_vm_product p %1 WHERE p.product_sku = 'SKU-1' AND "
+                               "p.country_id = ?")
+                    .arg(QString::fromLatin1(joined)),
+                {region})
+            .toInt();
+    };
+    const struct
+    {
+        int region;
+        QString message;
+        int rows, links;
+    } cases[] = {
+        {9, QString::fromLatin1(catalogue::NoCategoryMessage).arg("Delta"), 1, 0}, // made, not linked
+        {1, QString::fromLatin1(catalogue::OtherStateRowMessage).arg("Alpha", "an inactive"), 1,
+         0}, // only the old row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.region);
+        DialogResponder answers;
+        answers.expect(QStringLiteral("dlgYesNo"), mrYes).expect(QStringLiteral("dlgMessage"), mrOk);
+        clickCell(*screen, c.region, "Check");
+        ASSERT_EQ(answers.texts().size(), 2);
+        EXPECT_EQ(answers.texts().last(), c.message);
+        EXPECT_EQ(count(c.region, ""), c.rows);
+        EXPECT_EQ(count(c.region, "JOIN jos_vm_product_category_xref USING (product_id)"), c.links);
+    }
 }
 
 TEST_F(ProductsStatus, CreatedMeanwhileOnAnotherWorkstation)

@@ -16,6 +16,9 @@
 #include <QListWidget>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -391,6 +394,60 @@ TEST_F(RequestEditorTest, StoredRowsAreShownAsTheirCaptionsAndNames)
         // A category no longer offered keeps its id.
         EXPECT_EQ(e.values().value(RequestRow::Category).toInt(), 999);
         e.btnCancelClick();
+    });
+}
+
+// Clicks the tick box of a region's item as a person does.
+void clickTick(TdlgProductRequestEdit& e, const QString& region)
+{
+    const auto found = e.RegionCheckBox->findItems(region, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << region.toStdString();
+    QStyleOptionViewItem option;
+    option.initFrom(e.RegionCheckBox);
+    option.rect = e.RegionCheckBox->visualItemRect(found.first());
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = e.RegionCheckBox->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
+                                                                &option, e.RegionCheckBox);
+    QTest::mouseClick(e.RegionCheckBox->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+TEST_F(RequestEditorTest, RegionTicksChangeOnlyWhenTheRequestIsEditable)
+{
+    login(QStringLiteral("Shopper Requests"));
+    const struct
+    {
+        const char* status;
+        QStringList ticked;
+    } cases[] = {{"R", {"Benelux"}}, {"H", {"Benelux", "Germany"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        const int id = addRequest(QString::fromLatin1(c.status), user);
+        edit(id, [&](TdlgProductRequestEdit& e) {
+            clickTick(e, "Germany");
+            EXPECT_EQ(tickedNames(e), c.ticked);
+            e.done(mrCancel);
+        });
+    }
+}
+
+TEST_F(RequestEditorTest, UserOfSeveralRegionsChoosesAmongTheCategoriesOfThemAll)
+{
+    addCategory("Pens", germany); // the same name: offered once
+    addCategory("Mugs", germany);
+    addCategory("Caps", france); // not one of the user's regions
+    UserOptions o;
+    o.moreCountry = QString::number(benelux) + "," + QString::number(germany);
+    login(QStringLiteral("Manager"), -1, o);
+    ASSERT_EQ(form->RegionSelected->currentText(), "Multiple Regions");
+    edit(0, [&](TdlgProductRequestEdit& e) {
+        auto* list = qobject_cast<QComboBox*>(e.EditGrid->editor(RequestRow::Category));
+        ASSERT_NE(list, nullptr);
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            if (!list->itemText(i).isEmpty())
+                names << list->itemText(i);
+        EXPECT_EQ(names, (QStringList{"Pens", "Mugs"}));
+        e.done(mrCancel);
     });
 }
 

@@ -101,7 +101,7 @@ TEST_F(RequestExportTest, ExportWritesTheRowsAndThePictureAtItsOwnSize)
         answers->expect("FileSaveDialog1", [&](QDialog& d) {
             auto& save = static_cast<QFileDialog&>(d);
             EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
-            EXPECT_EQ(save.nameFilters(), QStringList{"Excel (*.xlsx)"});
+            EXPECT_EQ(save.nameFilters(), QStringList{"Excel workbook (*.xlsx)"});
             EXPECT_EQ(save.labelText(QFileDialog::Accept), "Export");
             auto* name = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             EXPECT_NE(name, nullptr);

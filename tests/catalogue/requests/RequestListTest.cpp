@@ -184,7 +184,7 @@ TEST_F(RequestListTest, ExportWritesTheListAsShown)
         DialogResponder responder;
         responder.expect(QStringLiteral("FileSaveDialog"), [&](QDialog& d) {
             auto& save = static_cast<QFileDialog&>(d);
-            EXPECT_EQ(save.nameFilters(), QStringList{QStringLiteral("Excel (*.XLSX)")});
+            EXPECT_EQ(save.nameFilters(), QStringList{QStringLiteral("Excel workbook (*.xlsx)")});
             auto* name = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!name)
                 return int(QDialog::Rejected);

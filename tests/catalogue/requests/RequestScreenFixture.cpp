@@ -31,10 +31,10 @@ void RequestScreenTest::SetUp()
                         QStringLiteral("Shopper Requests"), benelux);
 }
 
-void RequestScreenTest::login(const QString& role, int countryId)
+void RequestScreenTest::login(const QString& role, int countryId, const UserOptions& options)
 {
     userName = QStringLiteral("tester");
-    user = addUser(userName, QStringLiteral("secret123"), role, countryId);
+    user = addUser(userName, QStringLiteral("secret123"), role, countryId, options);
     sandbox = std::make_unique<StartupSandbox>();
     data = std::make_unique<TMainData>();
     LoginScreenDriver driver([&](TSplashForm& s) { typeLogin(s, userName, QStringLiteral("secret123")); });

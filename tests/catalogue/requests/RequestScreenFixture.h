@@ -31,7 +31,7 @@ protected:
     void TearDown() override;
 
     // Logs in a new user of that role; countryId 0 works in all regions.
-    void login(const QString& role, int countryId = 0);
+    void login(const QString& role, int countryId = 0, const UserOptions& options = {});
     // A stored request in a status, by a user, with a region list; every mandatory column filled.
     int addRequest(const QString& status, int requestUser, const QString& regions = QStringLiteral("1"),
                    const QString& name = QStringLiteral("Bamboo Pen"));

@@ -14,10 +14,12 @@
 #include "ui/ThemedButton.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QUrl>
 
 using namespace zuk;
@@ -94,6 +96,97 @@ TEST_F(OrderDialogs, OnHoldRemovesOnlyWhenExactlyOneRowIsSelected)
     });
     ShowOnHoldOrdersDialog(nullptr);
     EXPECT_TRUE(MainData->QryOnHold.isOpen()) << "the list stays open afterwards";
+}
+
+namespace {
+
+// Opens the cell's editor as a person does (click, F2), types the text over it and presses Enter.
+void typeIntoCell(ui::Grid* view, const QModelIndex& cell, const QString& text, bool open = true)
+{
+    if (open) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        QTest::keyClick(view, Qt::Key_F2);
+        QCoreApplication::processEvents();
+    }
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits and closes from the event loop
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int onHoldRows(const QString& where = QStringLiteral("1"))
+{
+    return fixture().scalar("SELECT COUNT(*) FROM jos_zuk_onhold WHERE " + where).toInt();
+}
+
+} // namespace
+
+TEST_F(OrderDialogs, OnHoldRowsAreEditedAddedAndDeletedInPlaceByStaff)
+{
+    const int before = onHoldRows();
+    ASSERT_GT(before, 0);
+    DialogResponder r;
+    r.expect("dlgOnHoldOrders", [&](QDialog& d) {
+        auto& dlg = static_cast<TdlgOnHoldOrders&>(d);
+        QAbstractItemModel* m = dlg.OnHoldView->model();
+        const QString ref = m->index(0, 0).data().toString();
+        typeIntoCell(dlg.OnHoldView, m->index(0, 2), "Customs papers missing");
+        EXPECT_EQ(fixture().scalar("SELECT Reden FROM jos_zuk_onhold WHERE OrderRef = ?", {ref}).toString(),
+                  "Customs papers missing");
+
+        // Not a date: refused, the stored one stays.
+        const QVariant datum = fixture().scalar("SELECT Datum FROM jos_zuk_onhold WHERE OrderRef = ?", {ref});
+        r.expect("dlgMessage", 1);
+        typeIntoCell(dlg.OnHoldView, m->index(0, 1), "tomorrow");
+        EXPECT_EQ(r.texts().last(), "\"tomorrow\" is not a date.");
+        EXPECT_EQ(fixture().scalar("SELECT Datum FROM jos_zuk_onhold WHERE OrderRef = ?", {ref}), datum);
+
+        // Insert adds a row and opens its reference.
+        QTest::keyClick(dlg.OnHoldView, Qt::Key_Insert);
+        EXPECT_EQ(onHoldRows(), before + 1);
+        typeIntoCell(dlg.OnHoldView, {}, "PO-NEW", false);
+        EXPECT_EQ(onHoldRows("OrderRef = 'PO-NEW'"), 1);
+        EXPECT_EQ(m->rowCount(), before + 1);
+
+        // Ctrl+Delete asks, No keeps it, Yes deletes it.
+        r.expect("dlgYesNo", mrNo).expect("dlgYesNo", mrYes);
+        QTest::keyClick(dlg.OnHoldView, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(onHoldRows("OrderRef = 'PO-NEW'"), 1);
+        QTest::keyClick(dlg.OnHoldView, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(r.texts().last(), "Delete order PO-NEW from On Hold ?");
+        EXPECT_EQ(onHoldRows("OrderRef = 'PO-NEW'"), 0);
+        return DialogResponder::clickButton(d, "btnClose");
+    });
+    ShowOnHoldOrdersDialog(nullptr);
+}
+
+TEST_F(OrderDialogs, OnHoldRowsStayAsTheyAreForAViewer)
+{
+    const QString function = MainData->qryUsers.value("Function").toString();
+    fixture().exec("UPDATE jos_users SET `Function` = 'Viewer' WHERE id = ?",
+                   {MainData->qryUsers.value("id")});
+    MainData->qryUsers.refresh();
+    const int before = onHoldRows();
+    DialogResponder r;
+    r.expect("dlgOnHoldOrders", [&](QDialog& d) {
+        auto& dlg = static_cast<TdlgOnHoldOrders&>(d);
+        const QModelIndex cell = dlg.OnHoldView->model()->index(0, 2);
+        QTest::mouseClick(dlg.OnHoldView->viewport(), Qt::LeftButton, {},
+                          dlg.OnHoldView->visualRect(cell).center());
+        QTest::keyClick(dlg.OnHoldView, Qt::Key_F2);
+        EXPECT_EQ(dlg.OnHoldView->viewport()->findChild<QLineEdit*>(), nullptr);
+        QTest::keyClick(dlg.OnHoldView, Qt::Key_Insert);
+        QTest::keyClick(dlg.OnHoldView, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(onHoldRows(), before);
+        return DialogResponder::clickButton(d, "btnClose");
+    });
+    ShowOnHoldOrdersDialog(nullptr);
+    fixture().exec("UPDATE jos_users SET `Function` = ? WHERE id = ?",
+                   {function, MainData->qryUsers.value("id")});
+    MainData->qryUsers.refresh();
 }
 
 TEST_F(OrderDialogs, ExternAddressResendWritesTheCorrectionAndTheLinesCancelWritesNothing)

@@ -175,7 +175,7 @@ TEST_F(ExternalReportTest, ExportWritesTheGridWithItsValues)
         responder.expect(QStringLiteral("FileSaveDialog"), [&](QDialog& d) {
             auto& save = static_cast<QFileDialog&>(d);
             EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
-            EXPECT_EQ(save.nameFilters(), QStringList{QStringLiteral("Excel (*.XLSX)")});
+            EXPECT_EQ(save.nameFilters(), QStringList{QStringLiteral("Excel workbook (*.xlsx)")});
             auto* name = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             EXPECT_NE(name, nullptr);
             if (!name)

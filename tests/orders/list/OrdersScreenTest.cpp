@@ -318,6 +318,31 @@ TEST_F(OrdersScreenTest, GridsShowCaptionsForCodes)
               QStringLiteral("External Data, Pendiing"));
 }
 
+TEST_F(OrdersScreenTest, ShopperAndCountryAddedLaterShowByNameWhenListed)
+{
+    addOrder(orderOf(region, 1));
+    login(QStringLiteral("Shop Administrator"));
+    TfrmOrders& s = openOrders();
+    // Made on another workstation while the screen is open.
+    const int kees =
+        addUser(QStringLiteral("kees"), QStringLiteral("secret123"), QStringLiteral("Shopper"), region);
+    TestDatabase::instance().exec(
+        "INSERT INTO jos_vm_country (country_3_code, country_name) VALUES ('LUX', 'Luxembourg')");
+    OrderOptions o = orderOf(region, kees);
+    o.country = QStringLiteral("LUX");
+    const int later = addOrder(o);
+
+    s.OrderDetailFilter->setFocus();
+    QTest::keyClicks(s.OrderDetailFilter, QString::number(later));
+    settle(650);
+    ASSERT_EQ(listed(), QList<int>{later});
+    QAbstractItemModel* m = s.Orderview->model();
+    EXPECT_EQ(m->index(0, s.OrderviewModel->columnOf(QStringLiteral("user_id"))).data().toString(),
+              QStringLiteral("kees"));
+    EXPECT_EQ(m->index(0, s.OrderviewModel->columnOf(QStringLiteral("country"))).data().toString(),
+              QStringLiteral("Luxembourg"));
+}
+
 TEST_F(OrdersScreenTest, ExportWritesTheShownColumnsOfEveryOrder)
 {
     sys::Seams::setClock([] { return QDateTime(QDate(2026, 12, 14), QTime(17, 15, 3)); });

@@ -44,7 +44,7 @@ protected:
         DialogResponder responder;
         responder.expect("SaveExcelDialog", [&](QDialog& d) {
             auto& save = static_cast<QFileDialog&>(d);
-            EXPECT_EQ(save.nameFilters(), QStringList{"*.XLSX"});
+            EXPECT_EQ(save.nameFilters(), QStringList{"Excel workbook (*.xlsx)"});
             auto* name = save.findChild<QLineEdit*>("fileNameEdit");
             if (!name)
                 return int(QDialog::Rejected);

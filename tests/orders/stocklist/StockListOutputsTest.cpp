@@ -71,7 +71,7 @@ TEST_F(StockListOutputs, SaveToExcelWritesTheShownColumnsWithTheirTypes)
     DialogResponder responder;
     responder.expect("SaveExcelDialog", [&](QDialog& d) {
         auto& save = static_cast<QFileDialog&>(d);
-        EXPECT_EQ(save.nameFilters(), QStringList{"*.XLSX"});
+        EXPECT_EQ(save.nameFilters(), QStringList{"Excel workbook (*.xlsx)"});
         auto* name = save.findChild<QLineEdit*>("fileNameEdit");
         EXPECT_NE(name, nullptr);
         if (!name)

@@ -1,5 +1,6 @@
 #include "StockListFixture.h"
 #include "orders/GridFooter.h"
+#include "ui/ColumnFilter.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
@@ -9,7 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QTest>
 #include <QTimer>
 
 using namespace zuk;
@@ -276,13 +281,75 @@ TEST_F(StockListScreen, ThePictureFollowsTheFocusAndOpensTheCardOfTheFirstRowOfT
     EXPECT_TRUE(list->cxDBImage1->pixmap().isNull());
 }
 
-TEST_F(StockListScreen, RowHeightAppliesToTheShownView)
+TEST_F(StockListScreen, RowHeightAppliesToTheShownViewOnAClick)
 {
     login("kolvandemo", "Shopper", alpha);
     openList();
-    EXPECT_EQ(list->Grid->verticalHeader()->defaultSectionSize(), 32);
-    list->RowHeightEdit->setValue(60);
-    EXPECT_EQ(list->Grid->verticalHeader()->defaultSectionSize(), 60);
+    tabs->show();
+    auto height = [this] { return list->Grid->verticalHeader()->defaultSectionSize(); };
+    EXPECT_EQ(height(), 32);
+    // Typed: nothing until Enter.
+    QSpinBox* edit = list->RowHeightEdit;
+    auto* text = edit->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::LeftButton);
+    ASSERT_EQ(height(), 32) << "a click applies what the box holds";
+    text->selectAll();
+    QTest::keyClicks(text, "60");
+    EXPECT_EQ(edit->value(), 60);
+    EXPECT_EQ(height(), 32);
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(height(), 60);
+    // A click on the up arrow spins and applies.
+    QStyleOptionSpinBox option;
+    option.initFrom(edit);
+    option.subControls = QStyle::SC_SpinBoxUp;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect up = edit->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, edit);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, up.center());
+    EXPECT_EQ(edit->value(), 61);
+    EXPECT_EQ(height(), 61);
+}
+
+TEST_F(StockListScreen, TheFunnelOfAColumnHeaderFiltersByAValue)
+{
+    login("kolvandemo", "Shopper", 0);
+    openList();
+    tabs->show();
+    const QStringList all = skus();
+    ASSERT_GE(all.size(), 3);
+    auto* header = qobject_cast<ui::ColumnFilterHeader*>(list->Grid->horizontalHeader());
+    ASSERT_NE(header, nullptr);
+    const int sku = list->shownView().model->columnOf(QStringLiteral("product_sku"));
+    auto pick = [&](const QString& entry) {
+        const QPoint funnel = header->funnelRect(sku).center();
+        QTest::mouseMove(header->viewport(), funnel);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, funnel);
+        QMenu* values = header->valueList();
+        ASSERT_NE(values, nullptr);
+        ASSERT_TRUE(values->isVisible());
+        QAction* chosen = nullptr;
+        for (QAction* a : values->actions())
+            if (a->text() == entry)
+                chosen = a;
+        ASSERT_NE(chosen, nullptr) << entry.toStdString();
+        QTest::mouseClick(values, Qt::LeftButton, {}, values->actionGeometry(chosen).center());
+    };
+    const Qt::SortOrder order = header->sortIndicatorOrder();
+    pick("PEN-1");
+    EXPECT_EQ(skus(), QStringList{"PEN-1"});
+    EXPECT_EQ(header->sortIndicatorOrder(), order) << "the funnel does not sort";
+    // The search narrows on the server; the column's choice still holds.
+    QTest::keyClicks(list->SearchEdit, "1");
+    QTest::qWait(650);
+    EXPECT_EQ(skus(), QStringList{"PEN-1"});
+    pick(ui::ColumnFilterHeader::allEntry());
+    EXPECT_EQ(skus(), all);
+    // The help text beside the grid tells of the funnel.
+    QStringList help;
+    for (QLabel* l : list->HelpLabels)
+        help << l->text();
+    EXPECT_TRUE(help.join(' ').contains("funnel"));
 }
 
 } // namespace

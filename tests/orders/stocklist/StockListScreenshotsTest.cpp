@@ -4,9 +4,12 @@
 #include "SqlFile.h"
 #include "StockListFixture.h"
 #include "sys/Seams.h"
+#include "ui/ColumnFilter.h"
 #include "ui/Grid.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -56,6 +59,19 @@ TEST_F(StockListScreenshots, PerSkuAndPerRegion)
     loginDemo("kolvandemo", "manager");
     openList(QSize(1280, 800));
     shoot("stocklist-1280x800.png");
+
+    // Filtered by the funnel of "Stock" (filled), the pointer on "Product Name" (its funnel shows).
+    openList(QSize(1280, 800));
+    list->Timer1Timer();
+    auto* proxy = qobject_cast<ui::ColumnFilterProxy*>(list->Grid->model());
+    ASSERT_NE(proxy, nullptr);
+    proxy->setColumnFilter(list->shownView().model->columnOf(QStringLiteral("stock")), QStringLiteral("0"));
+    QHeaderView* header = list->Grid->horizontalHeader();
+    const int name = list->shownView().model->columnOf(QStringLiteral("name"));
+    list->resize(1280, 800);
+    QTest::mouseMove(header->viewport(),
+                     QPoint(header->sectionViewportPosition(name) + 20, header->height() / 2));
+    shoot("stocklist-filtered-1280x800.png");
 
     tabs.reset();
     form.reset();

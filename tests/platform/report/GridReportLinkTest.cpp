@@ -150,7 +150,7 @@ TEST_F(GridReportLinkTest, PdfSaveDialogProposesTheTitleAndWritesAPdfName)
         responder.expect("PdfSaveDialog", [&](QDialog& d) {
             auto& save = static_cast<QFileDialog&>(d);
             EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
-            EXPECT_EQ(save.nameFilters(), QStringList{"PDF Document (*.pdf)"});
+            EXPECT_EQ(save.nameFilters(), QStringList{"PDF document (*.pdf)"});
             auto* name = save.findChild<QLineEdit*>("fileNameEdit"); // typed as a user would
             EXPECT_NE(name, nullptr);
             if (!name)

@@ -1,6 +1,7 @@
 // The shop's selection column and tree, driven through the screen's handlers and controls.
 
 #include "ShopScreenFixture.h"
+#include "shop/TfrmShoppingCartCards.h"
 #include "shop/core/QuantityRules.h"
 #include "shop/core/SelectionStore.h"
 #include "ui/ThemedButton.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QTest>
 #include <QTreeView>
 #include <iostream>
 
@@ -238,18 +240,62 @@ TEST_F(ShopSelection, CompactLayoutBelow1200Pixels)
     login();
     openShop(1100, QSize(1010, 680));
     EXPECT_TRUE(shop->compactLayout());
-    EXPECT_EQ(shop->SelectionGrid->geometry().left(), 236);
-    EXPECT_EQ(shop->SelectionGrid->width(), 450);
-    EXPECT_EQ(shop->CategoryView->width(), 200);
-    EXPECT_EQ(shop->CartView->geometry().left(), 700);
-    EXPECT_EQ(shop->CartView->width(), 300);
-    EXPECT_EQ(shop->SearchEdit->geometry().left(), 365);
+    auto left = [](QWidget* w) { return w->geometry().left(); };
+    const struct
+    {
+        QWidget* control;
+        int left, width; // width 0: not checked
+    } table[] = {
+        {shop->CategoryView, 8, 200},       {shop->SelectionGrid, 236, 450},
+        {shop->btnClearQuantity, 236, 0},   {shop->lblSearch, 236, 0},
+        {shop->SearchEdit, 365, 310},       {shop->lblSelectedQuantity, 520, 0},
+        {shop->btnAddtoCart, 605, 0},       {shop->btnQuickLists, 870, 0},
+        {shop->CartView, 700, 300},         {shop->btnClearCart, 700, 0},
+        {shop->btnDeleteItem, 700, 0},      {shop->btnQuickListClear, 700, 0},
+        {shop->btnMovetoQuicklist, 700, 0}, {shop->lblQuickList, 700, 0},
+        {shop->btnCheckOut, 920, 0},        {shop->QuickListSelect, 820, 179},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.control->objectName().toStdString());
+        EXPECT_EQ(left(c.control), c.left);
+        if (c.width > 0)
+            EXPECT_EQ(c.control->width(), c.width);
+        EXPECT_LE(c.control->geometry().right(), shop->width()) << "inside the frame";
+    }
+    EXPECT_EQ(shop->CategoryView->columnWidth(0), 130);
+    EXPECT_EQ(shop->CartView->columnWidth(1), 120); // 145 would cut the line value off
+    // The total keeps to the cart's right edge; the selected-quantity label starts at 310 or, where
+    // the button's caption needs more room, after it.
+    EXPECT_EQ(shop->lblTotal->geometry().right(), shop->CartView->geometry().right());
+    EXPECT_GE(left(shop->lblSelected), 310);
+    EXPECT_GT(left(shop->lblSelected), shop->btnClearQuantity->geometry().right());
+    EXPECT_LT(shop->lblSelected->geometry().right(), left(shop->lblSelectedQuantity));
+    // SKU and name of a card stand in a group 164 wide.
+    const QRect card(0, 0, shop->SelectionGrid->viewport()->width(), ShopCardDelegate::CardHeight);
+    EXPECT_EQ(ShopCardDelegate::partRect(card, CardPart::Name, shop->cardItems()).width(), 164);
+
     closeShop();
     tabs = std::make_unique<WorkTabs>();
     openShop(1280);
     EXPECT_FALSE(shop->compactLayout());
     EXPECT_GT(shop->SelectionGrid->width(), 450);
     EXPECT_EQ(shop->SearchEdit->width(), 425);
+    EXPECT_EQ(shop->CartView->columnWidth(1), 165);
+}
+
+TEST_F(ShopSelection, DeleteInTheSearchBoxEmptiesIt)
+{
+    login();
+    openShop();
+    shop->SearchEdit->setFocus();
+    QTest::keyClicks(shop->SearchEdit, "drill");
+    settle(600);
+    ASSERT_EQ(cardSkus(), QStringList{"DR-1"});
+    shop->SearchEdit->setCursorPosition(2); // in the middle of the word: all of it goes
+    QTest::keyClick(shop->SearchEdit, Qt::Key_Delete);
+    EXPECT_EQ(shop->SearchEdit->text(), "");
+    settle(600);
+    EXPECT_EQ(cardSkus().size(), 7);
 }
 
 // The picture and the name of a card ask the main window for the product card of the row's

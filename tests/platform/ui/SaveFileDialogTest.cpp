@@ -1,0 +1,90 @@
+// The shared file dialog: each kind of file starts in the folder last used for it, else in the
+// Documents folder, with its own filter; a cancelled dialog remembers nothing.
+
+#include "ui/SaveFileDialog.h"
+
+#include "DialogResponder.h"
+#include "sys/Settings.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using zuk::test::DialogResponder;
+
+namespace {
+
+struct Seen
+{
+    QString folder;
+    QString filter;
+};
+
+// Answers the next file dialog: notes where it started, then types the name into the folder given
+// (empty folder: cancels).
+QString answer(ui::FileKind kind, const QString& folder, const QString& name, Seen* seen, bool open = false)
+{
+    DialogResponder r;
+    r.expect("FileDialog", [&](QDialog& d) {
+        auto& files = static_cast<QFileDialog&>(d);
+        seen->folder = QDir(files.directory()).absolutePath();
+        seen->filter = files.nameFilters().value(0);
+        if (folder.isEmpty())
+            return int(QDialog::Rejected);
+        files.setDirectory(folder);
+        auto* edit = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        EXPECT_NE(edit, nullptr);
+        if (edit)
+            edit->setText(name);
+        return int(QDialog::Accepted);
+    });
+    const ui::SaveFileRequest request{QStringLiteral("FileDialog"), kind};
+    return open ? ui::askOpenFileName(nullptr, request) : ui::askSaveFileName(nullptr, request);
+}
+
+TEST(SaveFileDialog, EachKindStartsInItsLastFolderElseDocuments)
+{
+    QTemporaryDir home, exports, pdfs;
+    QStandardPaths::setTestModeEnabled(true);
+    sys::Settings settings(std::make_unique<QSettings>(home.filePath("user.ini"), QSettings::IniFormat));
+    ui::rememberFoldersIn(&settings);
+    const QString documents = QDir(ui::startFolder(ui::FileKind::Pdf)).absolutePath();
+
+    Seen seen;
+    // Cancelled: nothing remembered.
+    EXPECT_EQ(answer(ui::FileKind::Workbook, {}, {}, &seen), QString());
+    EXPECT_EQ(seen.folder, documents);
+    EXPECT_EQ(seen.filter, "Excel workbook (*.xlsx)");
+
+    // A name without extension gets the kind's.
+    EXPECT_EQ(answer(ui::FileKind::Workbook, exports.path(), "stock", &seen), exports.filePath("stock.xlsx"));
+    EXPECT_EQ(seen.folder, documents);
+    answer(ui::FileKind::Workbook, {}, {}, &seen);
+    EXPECT_EQ(seen.folder, QDir(exports.path()).absolutePath());
+    answer(ui::FileKind::Pdf, {}, {}, &seen);
+    EXPECT_EQ(seen.folder, documents) << "another kind keeps its own folder";
+    EXPECT_EQ(seen.filter, "PDF document (*.pdf)");
+
+    // An opened file counts for its kind too.
+    QFile pdf(pdfs.filePath("leaflet.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    EXPECT_EQ(answer(ui::FileKind::Pdf, pdfs.path(), "leaflet.pdf", &seen, true),
+              pdfs.filePath("leaflet.pdf"));
+    answer(ui::FileKind::Pdf, {}, {}, &seen);
+    EXPECT_EQ(seen.folder, QDir(pdfs.path()).absolutePath());
+
+    // Kept in the settings for the next session; a folder since removed falls back.
+    EXPECT_EQ(settings.stringValue("LastFolder/Workbook"), QDir(exports.path()).absolutePath());
+    exports.remove();
+    EXPECT_EQ(QDir(ui::startFolder(ui::FileKind::Workbook)).absolutePath(), documents);
+    ui::forgetFolderStore(&settings);
+    EXPECT_EQ(QDir(ui::startFolder(ui::FileKind::Pdf)).absolutePath(), documents);
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+} // namespace
