@@ -2,8 +2,6 @@
 
 #include "db/Connection.h"
 #include "db/Error.h"
-#include "db/Field.h"
-#include "db/Query.h"
 #include "shell/ProgramInfo.h"
 #include "ui/ModalRunner.h"
 
@@ -18,17 +16,16 @@ QMap<QString, QString> nonTransactionalTables(db::Connection& connection)
 {
     // An engine the server does not list (a table whose engine is not loaded) counts as not
     // transactional.
-    db::Query q(connection);
-    q.setSQL(QStringLiteral("SELECT t.TABLE_NAME AS name, COALESCE(t.ENGINE, '?') AS engine "
-                            "FROM information_schema.TABLES t "
-                            "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE "
-                            "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE' "
-                            "AND COALESCE(e.TRANSACTIONS, 'NO') <> 'YES' ORDER BY t.TABLE_NAME"));
-    q.open();
+    // Sent as text: one round trip on the fresh session of the start-up.
+    const QList<QStringList> rows = connection.selectText(
+        QStringLiteral("SELECT t.TABLE_NAME AS name, COALESCE(t.ENGINE, '?') AS engine "
+                       "FROM information_schema.TABLES t "
+                       "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE "
+                       "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE' "
+                       "AND COALESCE(e.TRANSACTIONS, 'NO') <> 'YES' ORDER BY t.TABLE_NAME"));
     QMap<QString, QString> tables;
-    for (q.first(); !q.eof(); q.next())
-        tables.insert(q.field(QStringLiteral("name")).asString().toLower(),
-                      q.field(QStringLiteral("engine")).asString());
+    for (const QStringList& row : rows)
+        tables.insert(row.value(0).toLower(), row.value(1));
     return tables;
 }
 

@@ -280,6 +280,38 @@ void Connection::execText(const QString& statement, Work work)
     });
 }
 
+QList<QStringList> Connection::selectText(const QString& statement)
+{
+    const QByteArray text = statement.toUtf8();
+    QList<QStringList> rows;
+    run(Work::Read, statement, [&](Attempt& a) {
+        a.sent = true;
+        ++m_roundTrips;
+        rows.clear();
+        if (mysql_real_query(a.mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+            throw Error::fromConnection(a.mysql, statement);
+        MYSQL_RES* res = mysql_store_result(a.mysql);
+        if (!res) {
+            if (mysql_field_count(a.mysql) != 0)
+                throw Error::fromConnection(a.mysql, statement);
+            return;
+        }
+        const unsigned int n = mysql_num_fields(res);
+        while (MYSQL_ROW row = mysql_fetch_row(res)) {
+            const unsigned long* lengths = mysql_fetch_lengths(res);
+            QStringList cells;
+            for (unsigned int i = 0; i < n; ++i)
+                cells << (row[i] ? QString::fromUtf8(row[i], static_cast<qsizetype>(lengths[i])) : QString());
+            rows << cells;
+        }
+        mysql_free_result(res);
+        while (mysql_next_result(a.mysql) == 0)
+            if (MYSQL_RES* more = mysql_store_result(a.mysql))
+                mysql_free_result(more);
+    });
+    return rows;
+}
+
 void Connection::beginTransaction()
 {
     if (m_txDepth > 0) {

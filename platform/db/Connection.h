@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
 struct st_mysql;
@@ -76,6 +77,9 @@ public:
     void checkSession();
     // Plain text statement without parameters and without a result (DDL, SET, transaction control).
     void execText(const QString& statement, Work work = Work::Write);
+    // A statement without parameters sent as text, its rows read as texts (NULL as a null QString): one
+    // round trip where a prepared statement on a new session would take two.
+    QList<QStringList> selectText(const QString& statement);
 
     // Transactions; use db::Transaction rather than these. commit() throws CommitUnknown when the
     // connection is lost while the COMMIT is under way: it may or may not have been carried out.
