@@ -167,7 +167,7 @@ QString localAddress()
 QString stateFolder()
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification ignores a relative path.
+    // A relative XDG_STATE_HOME is not to be trusted: fall back as if unset.
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::home().filePath(QStringLiteral(".local/state"));
     const QString name = QCoreApplication::applicationName();

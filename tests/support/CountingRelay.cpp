@@ -1,14 +1,12 @@
 #include "CountingRelay.h"
+#include "RelaySockets.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <deque>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,36 +15,6 @@ namespace zuk::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int connectTo(const QByteArray& host, unsigned port)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
-        return -1;
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    if (s >= 0 && ::connect(s, found->ai_addr, found->ai_addrlen) != 0) {
-        ::close(s);
-        freeaddrinfo(found);
-        return -1;
-    }
-    freeaddrinfo(found);
-    return s;
-}
-
-bool sendAll(int s, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::send(s, data, size, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 void noDelay(int s)
 {
@@ -59,18 +27,7 @@ void noDelay(int s)
 CountingRelay::CountingRelay(const QByteArray& targetHost, unsigned targetPort, int delayMs)
     : m_host(targetHost), m_targetPort(targetPort), m_delayMs(delayMs)
 {
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(m_listener, 8) != 0)
-        throw std::runtime_error("relay: cannot listen");
-    socklen_t len = sizeof a;
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
+    m_listener = listenOnLoopback(m_port);
     m_thread = std::thread([this] { serve(); });
 }
 
