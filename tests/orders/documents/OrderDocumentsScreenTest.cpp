@@ -127,7 +127,7 @@ TEST_F(OrderDocumentsScreenTest, LimitedRolesAndViewers)
         login(c.role);
         addOrder(orderOf(region, user, QStringLiteral("S")));
         TfrmOrders& s = openShown();
-        s.btnClearFiltersClick();
+        QTest::mouseClick(s.btnClearFilters, Qt::LeftButton);
         ASSERT_EQ(listed().size(), 1);
         clickRow(s, 0);
         EXPECT_EQ(documentsShown(s), c.documents);

@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 using namespace zuk;
 using shop::AddressField;
@@ -173,7 +174,7 @@ TEST_F(AddrScreenFixture, SenderCommentStopsAtItsColumnAndIsSavedWhole)
         EXPECT_EQ(d.GridSenderComment->toPlainText(), QString(199, QLatin1Char('s')) + QLatin1Char('t'));
         return DialogResponder::clickButton(d, QStringLiteral("cxButton1"));
     });
-    book.btnNewAddressClick();
+    QTest::mouseClick(book.btnNewAddress, Qt::LeftButton);
     EXPECT_EQ(responder.pending(), 0);
     EXPECT_EQ(tdb().scalar(QStringLiteral("SELECT sendercomment FROM jos_vm_user_info")).toString(),
               QString(199, QLatin1Char('s')) + QLatin1Char('t'));
