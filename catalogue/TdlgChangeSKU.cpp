@@ -9,6 +9,7 @@
 #include "shell/Scope.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
+#include "sys/Diagnostics.h"
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
@@ -21,7 +22,7 @@
 #include <QTimer>
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcChangeSku, "zuk.catalogue.changesku")
+ZUK_LOGGING_CATEGORY(lcChangeSku, "zuk.catalogue.changesku")
 
 namespace zuk {
 

@@ -12,6 +12,7 @@
 #include "shell/Scope.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
+#include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "ui/Accessibility.h"
 #include "ui/GradientPanel.h"
@@ -26,7 +27,7 @@
 #include <QListWidget>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcNewProduct, "zuk.catalogue.newproduct")
+ZUK_LOGGING_CATEGORY(lcNewProduct, "zuk.catalogue.newproduct")
 
 namespace zuk {
 

@@ -13,6 +13,7 @@
 #include "shell/MainForm.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
+#include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
@@ -43,7 +44,7 @@
 #include <cmath>
 #include <limits>
 
-Q_LOGGING_CATEGORY(lcProductEdit, "zuk.catalogue.productedit")
+ZUK_LOGGING_CATEGORY(lcProductEdit, "zuk.catalogue.productedit")
 
 namespace zuk {
 

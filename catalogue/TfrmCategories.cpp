@@ -12,6 +12,7 @@
 #include "shell/Scope.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
+#include "sys/SearchDelay.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
@@ -111,7 +112,7 @@ TfrmCategories::TfrmCategories(QWidget* parent)
     SlowSearchTimer = new QTimer(this);
     SlowSearchTimer->setObjectName(QStringLiteral("SlowSearchTimer"));
     SlowSearchTimer->setSingleShot(true);
-    SlowSearchTimer->setInterval(500);
+    SlowSearchTimer->setInterval(sys::searchDelay(500));
     connect(SlowSearchTimer, &QTimer::timeout, this, &TfrmCategories::SlowSearchTimerTimer);
     connect(FilterEdit, &QLineEdit::textChanged, this, [this] { SlowSearchTimer->start(); });
 
@@ -154,7 +155,7 @@ TfrmCategories::TfrmCategories(QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
-    Timer1->setInterval(250);
+    Timer1->setInterval(sys::searchDelay(250));
     connect(Timer1, &QTimer::timeout, this, &TfrmCategories::Timer1Timer);
 
     CategoryView = new QTreeView(p);

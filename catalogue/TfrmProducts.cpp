@@ -21,6 +21,7 @@
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
+#include "sys/SearchDelay.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
@@ -193,7 +194,7 @@ TfrmProducts::TfrmProducts(QWidget* parent) : TfrmZUKFrame(parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
-    Timer1->setInterval(300);
+    Timer1->setInterval(sys::searchDelay(300));
     connect(Timer1, &QTimer::timeout, this, &TfrmProducts::Timer1Timer);
 
     CategoryEdit = new QComboBox(p);

@@ -12,6 +12,8 @@
 #include "shell/Scope.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
+#include "sys/Diagnostics.h"
+#include "sys/SearchDelay.h"
 #include "ui/DatasetBinding.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
@@ -42,7 +44,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcSkuTables, "zuk.catalogue.skutables")
+ZUK_LOGGING_CATEGORY(lcSkuTables, "zuk.catalogue.skutables")
 
 namespace zuk {
 
@@ -392,7 +394,7 @@ QWidget* TfrmSKUConversion::buildCompositePage()
     lblZoek->setBuddy(ZoekFilter);
     ZoekTimer = new QTimer(this);
     ZoekTimer->setSingleShot(true);
-    ZoekTimer->setInterval(300);
+    ZoekTimer->setInterval(sys::searchDelay(300));
     connect(ZoekTimer, &QTimer::timeout, this, &TfrmSKUConversion::ZoekFilterTimer);
     connect(ZoekFilter, &QLineEdit::textChanged, this, [this] { ZoekTimer->start(); });
     auto* lblRegio = new QLabel(QStringLiteral("Filter op Regio / Klant"), page);

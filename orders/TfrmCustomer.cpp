@@ -11,6 +11,7 @@
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/SharedDialogs.h"
+#include "sys/Diagnostics.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
@@ -34,7 +35,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcCustomer, "zuk.customer")
+ZUK_LOGGING_CATEGORY(lcCustomer, "zuk.customer")
 
 namespace zuk {
 

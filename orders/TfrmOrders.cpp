@@ -19,6 +19,7 @@
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
+#include "sys/SearchDelay.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
@@ -146,7 +147,7 @@ void TfrmOrders::buildFilters()
     PendingFilter->hide();
     TimerSlowSearch = new QTimer(this);
     TimerSlowSearch->setObjectName(QStringLiteral("TimerSlowSearch"));
-    TimerSlowSearch->setInterval(500);
+    TimerSlowSearch->setInterval(sys::searchDelay(500));
 
     connect(TimerSlowSearch, &QTimer::timeout, this, &TfrmOrders::OrderDetailFilterChange);
     connect(OrderDetailFilter, &QLineEdit::textChanged, this, &TfrmOrders::AddressFilterChange);

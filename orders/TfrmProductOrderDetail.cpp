@@ -11,6 +11,7 @@
 #include "shell/Scope.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
+#include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
@@ -30,7 +31,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 
-Q_LOGGING_CATEGORY(lcProductOrderDetail, "zuk.productorderdetail")
+ZUK_LOGGING_CATEGORY(lcProductOrderDetail, "zuk.productorderdetail")
 
 namespace zuk {
 

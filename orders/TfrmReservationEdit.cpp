@@ -11,6 +11,7 @@
 #include "shell/MainData.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
+#include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
@@ -26,7 +27,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-Q_LOGGING_CATEGORY(lcReservationEdit, "zuk.reservationedit")
+ZUK_LOGGING_CATEGORY(lcReservationEdit, "zuk.reservationedit")
 
 namespace zuk {
 

@@ -9,6 +9,7 @@
 #include "shell/MainForm.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
+#include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
@@ -24,7 +25,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcShipReservation, "zuk.shipreservation")
+ZUK_LOGGING_CATEGORY(lcShipReservation, "zuk.shipreservation")
 
 namespace zuk {
 

@@ -16,6 +16,7 @@
 #include "shell/TdlgPatience.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
+#include "sys/SearchDelay.h"
 #include "ui/Accessibility.h"
 #include "ui/ColumnFilter.h"
 #include "ui/GradientPanel.h"
@@ -201,10 +202,10 @@ TfrmStockList::TfrmStockList(QWidget* parent)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(500);
+    Timer1->setInterval(sys::searchDelay(500));
     RegionTimer = new QTimer(this);
     RegionTimer->setObjectName(QStringLiteral("RegionTimer"));
-    RegionTimer->setInterval(1500);
+    RegionTimer->setInterval(sys::searchDelay(1500));
 
     connect(btnPublished, &QPushButton::clicked, this, &TfrmStockList::btnPublishedClick);
     connect(btnOutofStock, &QPushButton::clicked, this, &TfrmStockList::btnOutofStockClick);

@@ -15,7 +15,9 @@
 #include "shell/PasswordDialog.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
+#include "sys/Diagnostics.h"
 #include "sys/Seams.h"
+#include "sys/SearchDelay.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
@@ -31,7 +33,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcUsers, "zuk.users")
+ZUK_LOGGING_CATEGORY(lcUsers, "zuk.users")
 
 namespace zuk {
 
@@ -116,7 +118,7 @@ void TfrmUsers::buildControls()
     lblSearch->setBuddy(SearchEdit);
     SlowSearchTimer = new QTimer(this);
     SlowSearchTimer->setObjectName(QStringLiteral("SlowSearchTimer"));
-    SlowSearchTimer->setInterval(SearchDelayMs);
+    SlowSearchTimer->setInterval(sys::searchDelay(SearchDelayMs));
 
     UserGrid = new ui::Grid(Panel);
     UserGrid->setObjectName(QStringLiteral("UserGrid"));

@@ -2,11 +2,12 @@
 
 #include "db/Connection.h"
 #include "shell/ConnectionTarget.h"
+#include "sys/Diagnostics.h"
 
 #include <QLoggingCategory>
 #include <exception>
 
-Q_LOGGING_CATEGORY(lcEditionConnection, "zuk.connection")
+ZUK_LOGGING_CATEGORY(lcEditionConnection, "zuk.connection")
 
 namespace zuk {
 

@@ -2,13 +2,14 @@
 
 #include "db/Field.h"
 #include "shell/ProgramInfo.h"
+#include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "ui/ModalRunner.h"
 
 #include <QLoggingCategory>
 #include <QStringList>
 
-Q_LOGGING_CATEGORY(lcMainData, "zuk.maindata")
+ZUK_LOGGING_CATEGORY(lcMainData, "zuk.maindata")
 
 namespace zuk {
 

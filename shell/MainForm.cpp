@@ -24,6 +24,7 @@
 #include "shell/TdlgRegion.h"
 #include "shell/UiContext.h"
 #include "shell/WorkTabs.h"
+#include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "sys/Settings.h"
 #include "ui/GradientPanel.h"
@@ -56,7 +57,7 @@
 #include <QTimer>
 #include <exception>
 
-Q_LOGGING_CATEGORY(lcStartup, "zuk.startup")
+ZUK_LOGGING_CATEGORY(lcStartup, "zuk.startup")
 
 namespace zuk {
 

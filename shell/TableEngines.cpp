@@ -3,12 +3,13 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "shell/ProgramInfo.h"
+#include "sys/Diagnostics.h"
 #include "ui/ModalRunner.h"
 
 #include <QLoggingCategory>
 #include <QStringList>
 
-Q_LOGGING_CATEGORY(lcTableEngines, "zuk.connection.engines")
+ZUK_LOGGING_CATEGORY(lcTableEngines, "zuk.connection.engines")
 
 namespace zuk {
 

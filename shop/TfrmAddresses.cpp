@@ -14,6 +14,7 @@
 #include "shop/TdlgNewAddress.h"
 #include "shop/core/AddressBook.h"
 #include "sys/Seams.h"
+#include "sys/SearchDelay.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
@@ -98,7 +99,7 @@ void TfrmAddresses::buildControls()
     TimerSlowSearch = new QTimer(this);
     TimerSlowSearch->setObjectName(QStringLiteral("TimerSlowSearch"));
     TimerSlowSearch->setSingleShot(false);
-    TimerSlowSearch->setInterval(shop::AddressBook::SearchDelayMs);
+    TimerSlowSearch->setInterval(sys::searchDelay(shop::AddressBook::SearchDelayMs));
 
     Grid = new ui::Grid(Panel);
     Grid->setObjectName(QStringLiteral("Grid"));

@@ -17,6 +17,7 @@
 #include "shop/core/OrderCreation.h"
 #include "shop/core/ReservationDates.h"
 #include "shop/core/ShopContext.h"
+#include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "ui/DatasetBinding.h"
 #include "ui/GradientPanel.h"
@@ -35,7 +36,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcCheckout, "zuk.checkout")
+ZUK_LOGGING_CATEGORY(lcCheckout, "zuk.checkout")
 
 namespace zuk {
 

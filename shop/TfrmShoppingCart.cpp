@@ -18,6 +18,7 @@
 #include "shop/core/ShoppingCart.h"
 #include "shop/core/StockCheck.h"
 #include "sys/Seams.h"
+#include "sys/SearchDelay.h"
 #include "ui/Accessibility.h"
 #include "ui/FocusEntry.h"
 #include "ui/GradientPanel.h"
@@ -125,7 +126,7 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     CategoryView->header()->setStretchLastSection(false);
     TimerCategoryFocus = new QTimer(this);
     TimerCategoryFocus->setSingleShot(true);
-    TimerCategoryFocus->setInterval(1000);
+    TimerCategoryFocus->setInterval(sys::searchDelay(1000));
     connect(TimerCategoryFocus, &QTimer::timeout, this, &TfrmShoppingCart::CategoryViewFocusedNodeChanged);
     connect(CategoryView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!m_restoringCategory)
@@ -140,7 +141,7 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     lblSearch->setBuddy(SearchEdit);
     TimerSlowSearch = new QTimer(this);
     TimerSlowSearch->setSingleShot(true);
-    TimerSlowSearch->setInterval(500);
+    TimerSlowSearch->setInterval(sys::searchDelay(500));
     connect(TimerSlowSearch, &QTimer::timeout, this, &TfrmShoppingCart::TimerSlowSearchTimer);
     connect(SearchEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty() && !SearchEdit->hasFocus() && !TimerSlowSearch->isActive()) {

@@ -1,6 +1,7 @@
 #include "crash/CrashReport.h"
 
 #include "crash/CrashReportDialog.h"
+#include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "ui/ModalRunner.h"
 
@@ -13,7 +14,7 @@
 #include <QSysInfo>
 #include <exception>
 
-Q_LOGGING_CATEGORY(lcCrash, "zuk.crash")
+ZUK_LOGGING_CATEGORY(lcCrash, "zuk.crash")
 
 namespace crash {
 namespace {

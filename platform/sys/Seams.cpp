@@ -1,5 +1,8 @@
 #include "sys/Seams.h"
 
+#include "sys/Diagnostics.h"
+#include "sys/SearchDelay.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -15,7 +18,7 @@
 #include <cstdlib>
 #include <iostream>
 
-Q_LOGGING_CATEGORY(lcSeams, "zuk.sys")
+ZUK_LOGGING_CATEGORY(lcSeams, "zuk.sys")
 
 namespace sys {
 namespace {
@@ -110,6 +113,7 @@ void Seams::setComposeMail(ComposeMail f)
 void Seams::reset()
 {
     holder() = Holder{};
+    setSearchDelay({});
 }
 
 QDateTime now()

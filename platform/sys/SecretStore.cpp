@@ -1,5 +1,6 @@
 #include "sys/SecretStore.h"
 
+#include "sys/Diagnostics.h"
 #include "sys/SecretFile.h"
 
 #include <QEventLoop>
@@ -8,7 +9,7 @@
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
-Q_LOGGING_CATEGORY(lcSecrets, "zuk.sys.secrets")
+ZUK_LOGGING_CATEGORY(lcSecrets, "zuk.sys.secrets")
 
 namespace sys {
 namespace {

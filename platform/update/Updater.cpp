@@ -1,5 +1,6 @@
 #include "update/Updater.h"
 
+#include "sys/Diagnostics.h"
 #include "update/ControlFile.h"
 #include "update/Download.h"
 #include "update/UpdateMonitor.h"
@@ -16,7 +17,7 @@
 #include <QTemporaryDir>
 #include <sodium.h>
 
-Q_LOGGING_CATEGORY(lcUpdate, "zuk.update")
+ZUK_LOGGING_CATEGORY(lcUpdate, "zuk.update")
 
 namespace update {
 namespace {

@@ -1,5 +1,7 @@
 #include "sys/Seams.h"
 
+#include "sys/SearchDelay.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTimer>
@@ -47,6 +49,19 @@ TEST_F(SeamsTest, ReplacedSeamsAnswerInsteadOfTheMachine)
     EXPECT_TRUE(sys::screenSize().isValid());
     EXPECT_NE(sys::screenSize(), QSize(1920, 1080));
     EXPECT_NE(sys::now(), fixed);
+}
+
+TEST_F(SeamsTest, SearchDelaysAreTheScreensOwnUnlessATestSetsOthers)
+{
+    EXPECT_EQ(sys::searchDelay(500), 500);
+    sys::setSearchDelay([](int screenMs) { return screenMs / 10; });
+    EXPECT_EQ(sys::searchDelay(500), 50);
+    EXPECT_EQ(sys::searchDelay(1500), 150);
+    sys::Seams::reset();
+    EXPECT_EQ(sys::searchDelay(500), 500);
+    sys::setSearchDelay([](int) { return 0; });
+    sys::setSearchDelay({});
+    EXPECT_EQ(sys::searchDelay(300), 300);
 }
 
 TEST_F(SeamsTest, EndProgramIsObservableAndEndsAMainLoopThatHasNotStarted)
