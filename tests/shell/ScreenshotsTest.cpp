@@ -3,6 +3,7 @@
 
 #include "DialogResponder.h"
 #include "Screenshot.h"
+#include "Waiting.h"
 #include "db/VirtualTable.h"
 #include "shell/Editions.h"
 #include "shell/LookWidgets.h"
@@ -21,8 +22,11 @@
 #include "ui/ThemedButton.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QPainter>
+#include <QPdfView>
 #include <QPdfWriter>
+#include <QPixmap>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -122,7 +126,16 @@ TEST(Screenshots, SharedDialogsInTheDemonstrationLook)
     EXPECT_EQ(pdf.loadStored(requestPdf(), look), QString());
     pdf.setAttribute(Qt::WA_DontShowOnScreen);
     pdf.show();
-    QTest::qWait(1500); // pages are rendered in the background
+    // The pages are rendered in the background: the shot waits until the page's text shows.
+    const auto rendered = [&] {
+        const QImage shown = pdf.pdfView->viewport()->grab().toImage();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qGray(shown.pixel(x, y)) < 80)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(zuk::test::waitUntil(rendered));
     shoot(pdf, "dialog-pdf-view.png");
 
     TdlgProcessing processing(nullptr, look);

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "TestDatabase.h"
+#include "Waiting.h"
 #include "db/Connection.h"
 
-#include <QThread>
+#include <gtest/gtest.h>
 #include <tuple>
 #include <type_traits>
 
@@ -26,13 +27,12 @@ inline db::ConnectionSettings dbSettings()
 inline void killSession(quint64 threadId)
 {
     db().exec(QStringLiteral("KILL ?"), {QVariant::fromValue(threadId)});
-    for (int i = 0; i < 100; ++i) {
-        if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
-                        {QVariant::fromValue(threadId)})
-                .toInt() == 0)
-            return;
-        QThread::msleep(20);
-    }
+    const bool gone = pollUntil([threadId] {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
+                           {QVariant::fromValue(threadId)})
+                   .toInt() == 0;
+    });
+    EXPECT_TRUE(gone) << "the server kept session " << threadId;
 }
 
 } // namespace zuk::test

@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
@@ -75,13 +74,9 @@ void CategoriesScreenTest::TearDown()
     sys::Seams::reset();
 }
 
-void CategoriesScreenTest::settle(int ms)
+void CategoriesScreenTest::settle()
 {
-    QElapsedTimer t;
-    t.start();
-    do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    while (t.elapsed() < ms);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 QStringList CategoriesScreenTest::productSkus()

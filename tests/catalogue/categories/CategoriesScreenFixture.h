@@ -37,7 +37,8 @@ protected:
     void chooseScope(const QString& name);
     // Picks an entry of the screen's region list as the user does.
     void chooseRegion(const QString& name);
-    void settle(int ms = 0);
+    // Lets the posted events run.
+    void settle();
 
     // Selects the product rows of these SKUs (the first becomes the current row) and waits for
     // the tree to show the current product's categories.

@@ -1,5 +1,6 @@
 #include "ProductsScreenFixture.h"
 
+#include "Waiting.h"
 #include "db/Query.h"
 #include "shell/SplashForm.h"
 #include "shell/WorkTabPage.h"
@@ -7,7 +8,6 @@
 #include "ui/Grid.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -70,21 +70,23 @@ TfrmProducts& ProductsScreenTest::open(const Login& login)
     return *screen;
 }
 
-void ProductsScreenTest::settle(int ms)
+void ProductsScreenTest::settle()
 {
-    QElapsedTimer t;
-    t.start();
-    do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    while (t.elapsed() < ms);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void ProductsScreenTest::searched()
+{
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(waitForTimeout(*screen->Timer1)) << "the search did not run";
+    settle();
 }
 
 void ProductsScreenTest::search(const QString& text)
 {
     screen->SearchEdit->setText(text);
     EXPECT_TRUE(screen->Timer1->isActive());
-    settle(350);
-    EXPECT_FALSE(screen->Timer1->isActive());
+    searched();
 }
 
 QStringList ProductsScreenTest::listed()

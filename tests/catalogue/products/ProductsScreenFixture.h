@@ -41,8 +41,10 @@ protected:
     TfrmProducts& open(const Login& login);
     TfrmProducts& open(const QString& role) { return open(Login{role}); }
     void close();
-    // Runs pending events for at least ms milliseconds (timers, the delayed focus load).
-    void settle(int ms = 0);
+    // Runs the pending events (the delayed focus load).
+    void settle();
+    // Waits until the search or refresh the last change started has run, then settle()s.
+    void searched();
     // Types into the search box and waits for the search.
     void search(const QString& text);
 

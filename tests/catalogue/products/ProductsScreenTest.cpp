@@ -124,13 +124,13 @@ TEST_F(ProductsScreen, FunctionsNotBuiltYetAreDisabledUntilTheirHooksAreSet)
 
     screen->btnChangeSKUClick();
     EXPECT_EQ(data->dbMiniProduct.value(QStringLiteral("product_sku")).toString(), QStringLiteral("BOX-9"));
-    settle(350);
+    searched();
 
     // The redistribution works on the full list's row: it follows the category list's product, also
     // when an earlier search left the full list without it.
     search(QStringLiteral("BOX-2"));
     screen->CategoryEdit->setCurrentText(QStringLiteral("Tools"));
-    settle(350);
+    searched();
     focus(QStringLiteral("HID-1"));
     screen->btnReservationsClick();
     EXPECT_EQ(calls, QStringList({QStringLiteral("new 0"), QStringLiteral("rename"),
@@ -194,7 +194,7 @@ TEST_F(ProductsScreen, SearchClearAndCategory)
     screen->SearchEditClear->trigger();
     EXPECT_TRUE(screen->SearchEdit->text().isEmpty());
     EXPECT_FALSE(screen->SearchEditClear->isVisible());
-    settle(350);
+    searched();
     EXPECT_EQ(listed(),
               QStringList({QStringLiteral("BOX-1"), QStringLiteral("BOX-2"), QStringLiteral("SOUTH-1")}));
 
@@ -207,7 +207,7 @@ TEST_F(ProductsScreen, SearchClearAndCategory)
     EXPECT_EQ(data->dbMiniProduct.recordCount(), 3) << "the full list keeps its rows";
     screen->CategoryEdit->setCurrentText(QStringLiteral("All Categories"));
     EXPECT_TRUE(screen->SearchEdit->text().isEmpty());
-    settle(350);
+    searched();
     EXPECT_EQ(listed(),
               QStringList({QStringLiteral("BOX-1"), QStringLiteral("BOX-2"), QStringLiteral("SOUTH-1")}));
 }
@@ -219,13 +219,13 @@ TEST_F(ProductsScreen, InactiveToggle)
     screen->btnNoLongerUsedClick();
     EXPECT_EQ(screen->btnNoLongerUsed->text(), QStringLiteral("Include InActive Products"));
     EXPECT_EQ(screen->btnDeActivate->text(), QStringLiteral("DeActivate Product"));
-    settle(350);
+    searched();
     EXPECT_FALSE(listed().contains(QStringLiteral("OFF-1")));
 
     screen->btnNoLongerUsedClick();
     EXPECT_EQ(screen->btnNoLongerUsed->text(), QStringLiteral("Exclude InActive Products"));
     EXPECT_FALSE(data->dbFullProduct.param(QStringLiteral("active")).toBool()) << "the inactive region rows";
-    settle(350);
+    searched();
     focus(QStringLiteral("OFF-1"));
     EXPECT_EQ(screen->btnDeActivate->text(), QStringLiteral("Activate Product"));
     EXPECT_EQ(screen->detailValue(QStringLiteral("ContentSKU")), QStringLiteral("OFF-1"));

@@ -46,7 +46,7 @@ protected:
         settle();
         screen->ProductGrid->selectRow(row);
         screen->ProductGrid->scrollToTop(); // as the list opens, whichever row is focused
-        settle(50);
+        settle();
         EXPECT_EQ(screen->ProductGrid->currentIndex().row(), row);
         EXPECT_EQ(data->dbMiniProduct.currentRow(), row);
         EXPECT_TRUE(saveScreenshot(*screen, dir + "/" + file, QSize(1280, 800)));

@@ -149,7 +149,7 @@ TEST_F(ChangeSkuDialog, RenameForOneRegionThenForAllAndTheScreenFollows)
     }
     EXPECT_EQ(skuIn(south, 7), "NEW-1");
     EXPECT_EQ(skuIn(north, 10), "SKU-1");
-    settle(350);
+    searched();
     EXPECT_EQ(focused(), "NEW-1");
     EXPECT_TRUE(listed().contains("SKU-1"));
     EXPECT_EQ(screen->detailValue(QStringLiteral("ContentSKU")), "NEW-1");
@@ -170,7 +170,7 @@ TEST_F(ChangeSkuDialog, RenameForOneRegionThenForAllAndTheScreenFollows)
     }
     EXPECT_EQ(skuIn(north, 10), "ALL-1");
     EXPECT_EQ(skuIn(south, 7), "NEW-1");
-    settle(350);
+    searched();
     EXPECT_EQ(focused(), "ALL-1");
     EXPECT_FALSE(listed().contains("SKU-1"));
     EXPECT_EQ(tdb().rows("SELECT sku FROM jos_zuk_pictures ORDER BY sku"),

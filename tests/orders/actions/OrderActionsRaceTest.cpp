@@ -1,10 +1,10 @@
 // Two clients on the same order: the status guard lets only the first one act.
 
 #include "OrderActionsFixture.h"
+#include "Waiting.h"
 #include "orders/core/OrderCancellation.h"
 #include "orders/core/ShipmentConfirmation.h"
 
-#include <QThread>
 #include <thread>
 
 using namespace zuk;
@@ -15,25 +15,15 @@ namespace {
 
 const ActingUser staff{98, QStringLiteral("Ada Admin"), QStringLiteral("Shop Administrator")};
 
-// Whether another session sits in the action's locking read of the header: while the row is locked
-// that read cannot finish, so finding it there twice in a row means it waits for the lock.
+// Whether another session's locking read of the header waits for the row's lock.
 bool waitForBlockedLock()
 {
-    auto reading = [] {
+    return pollUntil([] {
         return fixture()
-                   .scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
-                           "INFO LIKE 'SELECT order_status, user_id%FOR UPDATE'")
+                   .scalar("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT' "
+                           "AND trx_query LIKE 'SELECT order_status, user_id%FOR UPDATE'")
                    .toInt() > 0;
-    };
-    for (int i = 0; i < 3000; ++i) { // a busy machine may take a while to connect
-        if (reading()) {
-            QThread::msleep(200);
-            if (reading())
-                return true;
-        }
-        QThread::msleep(10);
-    }
-    return false;
+    });
 }
 
 } // namespace

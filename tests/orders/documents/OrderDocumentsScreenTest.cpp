@@ -38,7 +38,8 @@ protected:
         tabs->resize(1280, 800);
         tabs->show();
         tabs->activateWindow();
-        settle(20);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(tabs.get()));
+        settle();
         return s;
     }
     void clickRow(TfrmOrders& s, int row)

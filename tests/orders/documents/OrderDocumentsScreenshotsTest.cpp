@@ -53,7 +53,7 @@ protected:
             layout = preview.layout();
             if (!previewShot.isEmpty()) {
                 preview.resize(1280, 800);
-                settle(20);
+                settle();
                 EXPECT_TRUE(preview.grab().save(dir + "/" + previewShot));
             }
             return DialogResponder::clickButton(d, QStringLiteral("Close"));
@@ -78,7 +78,8 @@ TEST_F(OrderDocumentsScreenshots, DocumentsOfADemonstrationOrder)
     TfrmOrders& s = openOrders(QSize(1280, 800));
     tabs->resize(1280, 800);
     tabs->show();
-    settle(20);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(tabs.get()));
+    settle();
     const int row = static_cast<int>(listed().indexOf(1));
     ASSERT_GE(row, 0);
     s.Orderview->scrollTo(s.Orderview->model()->index(row, 0));

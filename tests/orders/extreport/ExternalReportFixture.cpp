@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace zuk::test {
 
@@ -59,13 +58,9 @@ void ExternalReportTest::TearDown()
     sys::Seams::reset();
 }
 
-void ExternalReportTest::settle(int ms)
+void ExternalReportTest::settle()
 {
-    QElapsedTimer t;
-    t.start();
-    do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    while (t.elapsed() < ms);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 void ExternalReportTest::handle(const QString& sku, const QString& email, const QString& sftp)

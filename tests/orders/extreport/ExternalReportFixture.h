@@ -28,7 +28,8 @@ protected:
     // Logs in one of the demonstration users.
     void loginAs(const QString& name, const QString& password);
     TfrmExternalProductsreport& openReport(QSize frame = QSize(1270, 720));
-    void settle(int ms = 0);
+    // Lets the posted events run.
+    void settle();
 
     // A SKU handled by an external party.
     static void handle(const QString& sku, const QString& email, const QString& sftp = {});

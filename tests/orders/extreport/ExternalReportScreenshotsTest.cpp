@@ -32,7 +32,7 @@ TEST_F(ExternalReportTest, Screenshot)
     const QDate day = fromUnixLocalAsUtc(last).date();
     setDays(day.addDays(-30), day);
     r.show();
-    settle(50);
+    settle();
     EXPECT_TRUE(saveScreenshot(r, dir + "/external-products-1280x800.png", QSize(1280, 800)));
 }
 

@@ -32,6 +32,6 @@ TEST_F(OrdersScreenTest, ADateTypedIntoAnEmptyEditIsTaken)
     QTest::keyClick(s.FromFilter, Qt::Key_Tab);
     EXPECT_EQ(s.FromFilter->value(), QDateTime(QDate(2026, 11, 1), QTime(0, 0)));
     EXPECT_EQ(s.FromFilter->text(), "01-11-2026");
-    settle(650);
+    searched();
     EXPECT_EQ(listed(), QList<int>{november});
 }

@@ -1,12 +1,12 @@
 #include "OrdersScreenFixture.h"
 
+#include "Waiting.h"
 #include "db/Field.h"
 #include "shell/SplashForm.h"
 #include "shell/WorkTabPage.h"
 #include "sys/Seams.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace zuk::test {
 
@@ -64,13 +64,15 @@ void OrdersScreenTest::TearDown()
     sys::Seams::reset();
 }
 
-void OrdersScreenTest::settle(int ms)
+void OrdersScreenTest::settle()
 {
-    QElapsedTimer t;
-    t.start();
-    do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    while (t.elapsed() < ms);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void OrdersScreenTest::searched()
+{
+    ASSERT_NE(orders, nullptr);
+    EXPECT_TRUE(waitForTimeout(*orders->TimerSlowSearch)) << "the search did not run";
 }
 
 QList<int> OrdersScreenTest::listed()

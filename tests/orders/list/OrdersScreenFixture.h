@@ -38,8 +38,10 @@ protected:
     // A new orders screen, initialised.
     TfrmOrders& openOrders(QSize frame = QSize(1270, 720));
     void closeOrders();
-    // Lets timers and posted events run for at least ms milliseconds.
-    void settle(int ms = 0);
+    // Lets the posted events run.
+    void settle();
+    // Waits until the search the typing started has run.
+    void searched();
 
     // The order ids of the list, in list order.
     QList<int> listed();

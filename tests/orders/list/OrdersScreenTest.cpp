@@ -87,14 +87,14 @@ TEST_F(OrdersScreenTest, TypingFiltersOnceThePauseIsOver)
     EXPECT_TRUE(s.TimerSlowSearch->isActive());
     s.AddressFilter->setText(QStringLiteral("O'Brien"));
     EXPECT_EQ(listed(), (QList<int>{jansen, obrien})); // nothing before the pause
-    settle(650);
+    searched();
     EXPECT_FALSE(s.TimerSlowSearch->isActive());
     EXPECT_EQ(listed(), QList<int>{obrien});
     s.OrderDetailFilter->setText(QStringLiteral("PO-42"));
-    settle(650);
+    searched();
     EXPECT_EQ(listed(), QList<int>{}); // both filters at once
     s.AddressFilter->clear();
-    settle(650);
+    searched();
     EXPECT_EQ(listed(), QList<int>{jansen});
 }
 
@@ -112,7 +112,7 @@ TEST_F(OrdersScreenTest, QuickDateRangesFillBothEdits)
     s.btnThisWeekClick();
     EXPECT_EQ(s.FromFilter->value(), QDateTime(QDate(2026, 12, 5), QTime(0, 0)));
     EXPECT_EQ(s.UntilFilter->value(), QDateTime(QDate(2026, 12, 11), QTime(23, 59, 59, 999)));
-    settle(650);
+    searched();
     EXPECT_EQ(listed(), QList<int>{inWeek});
 
     // A date picked keeps the time of day the edit holds; one picked into the empty Until covers
@@ -122,7 +122,7 @@ TEST_F(OrdersScreenTest, QuickDateRangesFillBothEdits)
     s.UntilFilter->clear();
     s.UntilFilter->pickDate(QDate(2026, 12, 12));
     EXPECT_EQ(s.UntilFilter->value(), QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59, 999)));
-    settle(650);
+    searched();
     EXPECT_EQ(listed(), (QList<int>{today, inWeek}));
 
     // Delete empties an edit; with neither date the list has no date part.
@@ -132,7 +132,7 @@ TEST_F(OrdersScreenTest, QuickDateRangesFillBothEdits)
         EXPECT_TRUE(edit->isEmpty());
         EXPECT_TRUE(edit->text().trimmed().isEmpty());
     }
-    settle(650);
+    searched();
     EXPECT_EQ(listed().size(), 2);
 }
 
@@ -151,7 +151,7 @@ TEST_F(OrdersScreenTest, StatusQuickFiltersToggleAndGiveWay)
     EXPECT_EQ(s.btnPending->text(), QStringLiteral("Show All"));
     EXPECT_TRUE(s.AddressFilter->text().isEmpty());
     EXPECT_EQ(listed(), QList<int>{pending});
-    settle(650); // the cleared edits started the timer: the composer keeps the status part
+    searched(); // the cleared edits started the timer: the composer keeps the status part
     EXPECT_EQ(listed(), QList<int>{pending});
 
     // Reservations while Pending is on: Pending gives way.
@@ -166,7 +166,7 @@ TEST_F(OrdersScreenTest, StatusQuickFiltersToggleAndGiveWay)
     EXPECT_EQ(listed(), all);
     s.OrderDetailFilter->setText(QStringLiteral(" "));
     s.OrderDetailFilter->clear();
-    settle(650);
+    searched();
     EXPECT_EQ(listed(), all);
 
     s.btnPendingClick();
@@ -192,7 +192,7 @@ TEST_F(OrdersScreenTest, LimitedShopperSeesOwnOrdersAfterEveryChange)
     EXPECT_EQ(listed(), (QList<int>{mineShipped, mine}));
     s.OrderDetailFilter->setText(QStringLiteral("%"));
     s.OrderDetailFilter->clear();
-    settle(650);
+    searched();
     EXPECT_EQ(listed(), (QList<int>{mineShipped, mine}));
     s.btnPendingClick();
     EXPECT_EQ(listed(), QList<int>{mine});
@@ -334,7 +334,7 @@ TEST_F(OrdersScreenTest, ShopperAndCountryAddedLaterShowByNameWhenListed)
 
     s.OrderDetailFilter->setFocus();
     QTest::keyClicks(s.OrderDetailFilter, QString::number(later));
-    settle(650);
+    searched();
     ASSERT_EQ(listed(), QList<int>{later});
     QAbstractItemModel* m = s.Orderview->model();
     EXPECT_EQ(m->index(0, s.OrderviewModel->columnOf(QStringLiteral("user_id"))).data().toString(),

@@ -41,7 +41,7 @@ protected:
     void shoot(const QString& name)
     {
         orders->show();
-        settle(50);
+        settle();
         EXPECT_TRUE(saveScreenshot(*orders, dir + "/" + name, QSize(1280, 800)));
     }
     QString dir;
@@ -56,7 +56,7 @@ TEST_F(OrdersScreenshots, OrdersScreen)
     orders->btnExternalPending->show();
     orders->resize(1024, 700);
     orders->show();
-    settle(50);
+    settle();
     EXPECT_TRUE(saveScreenshot(*orders, dir + "/orders-compact-1024x700.png", QSize(1024, 700)));
     orders->btnExternalPending->hide();
     orders->resize(1280, 800);

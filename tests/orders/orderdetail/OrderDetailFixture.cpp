@@ -1,5 +1,6 @@
 #include "OrderDetailFixture.h"
 
+#include "Waiting.h"
 #include "db/Command.h"
 #include "shell/SplashForm.h"
 #include "shell/WorkTabPage.h"
@@ -82,11 +83,13 @@ void clickListRow(QComboBox* box, const QString& text)
         view->model()->match(view->model()->index(0, box->modelColumn()), Qt::DisplayRole, text, 1,
                              Qt::MatchExactly);
     ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-    // A list takes no click within a double-click's time of opening.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     view->scrollTo(found.first());
-    const QRect row = view->visualRect(found.first());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    // A list takes no click within a double-click's time of opening: the person clicks again.
+    const bool taken = waitUntil([&] {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found.first()).center());
+        return !view->isVisible();
+    });
+    ASSERT_TRUE(taken) << "the list of " << box->objectName().toStdString() << " took no click";
     QApplication::processEvents();
 }
 

@@ -3,6 +3,7 @@
 // when another client or the database gets in the way.
 
 #include "ReservationEditFixture.h"
+#include "Waiting.h"
 #include "catalogue/TfrmProducts.h"
 #include "db/Query.h"
 #include "orders/core/StockRedistributionRules.h"
@@ -13,6 +14,7 @@
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -329,14 +331,14 @@ TEST_F(ReservationEditScreen, TheProductsScreensChangeReservationsOpensTheWindow
     tabs.TabUnique(QStringLiteral("Products"), QStringLiteral("Products"), screen, page);
     screen->resize(1270, 700);
     screen->Initialize();
-    QTest::qWait(100);
-    ASSERT_TRUE(screen->btnReservations->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return screen->btnReservations->isEnabled(); }));
     EXPECT_TRUE(screen->btnReservations->toolTip().isEmpty());
     // The second product of the list.
     screen->ProductGrid->setFocus();
     const QRect second = screen->ProductGrid->visualRect(screen->ProductGrid->model()->index(1, 0));
     QTest::mouseClick(screen->ProductGrid->viewport(), Qt::LeftButton, {}, second.center());
-    QTest::qWait(100);
+    ASSERT_TRUE(waitUntil([&] { return screen->ProductGrid->currentIndex().row() == 1; }));
+    QApplication::processEvents(); // the delayed focus load
     DialogResponder r;
     r.expect(QStringLiteral("frmReservationEdit"), [&](QDialog& d) {
         auto& f = static_cast<TfrmReservationEdit&>(d);

@@ -5,7 +5,6 @@
 #include "sys/Seams.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace zuk::test {
 
@@ -55,13 +54,9 @@ void ShipReservationScreenTest::TearDown()
     sys::Seams::reset();
 }
 
-void ShipReservationScreenTest::settle(int ms)
+void ShipReservationScreenTest::settle()
 {
-    QElapsedTimer t;
-    t.start();
-    do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    while (t.elapsed() < ms);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 } // namespace zuk::test

@@ -28,7 +28,8 @@ protected:
     void login(const QString& password = QStringLiteral("secret123"));
     // Points the order list at the order and opens the screen on it.
     TfrmShipReservation& openOn(int orderId);
-    void settle(int ms = 0);
+    // Lets the posted events run.
+    void settle();
 
     int region = 0;
     int user = 0;

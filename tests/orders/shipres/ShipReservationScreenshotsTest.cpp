@@ -33,7 +33,7 @@ TEST_F(ShipReservationScreenshots, ShipReservationScreen)
     TfrmShipReservation& s = openOn(orders.value(QStringLiteral("order_id")).toInt());
     s.resize(1280, 800);
     s.show();
-    settle(50);
+    settle();
     EXPECT_TRUE(saveScreenshot(s, dir + "/ship-reservation-1280x800.png", QSize(1280, 800)));
 }
 

@@ -1,12 +1,12 @@
 #include "StockListFixture.h"
 
+#include "Waiting.h"
 #include "shell/SplashForm.h"
 #include "shell/WorkTabPage.h"
 #include "sys/Seams.h"
 #include "ui/Grid.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 
 namespace zuk::test {
@@ -51,13 +51,10 @@ void StockListTest::TearDown()
     sys::Seams::reset();
 }
 
-void StockListTest::settle(int ms)
+void StockListTest::searched()
 {
-    QElapsedTimer t;
-    t.start();
-    do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    while (t.elapsed() < ms);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(waitForTimeout(*list->Timer1)) << "the search did not run";
 }
 
 QStringList StockListTest::skus() const

@@ -26,8 +26,8 @@ protected:
     // Logs in the user (made here with the role, region and region lists given).
     void login(const QString& edition, const QString& role, int region, const UserOptions& options = {});
     TfrmStockList& openList(QSize size = QSize(1270, 700));
-    // Runs the event loop for a while (the timers of the screen).
-    static void settle(int ms);
+    // Waits until the search the typing started has run.
+    void searched();
 
     // The SKUs the shown layout lists, in the grid's order.
     QStringList skus() const;

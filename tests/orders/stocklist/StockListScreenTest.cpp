@@ -106,7 +106,7 @@ TEST_F(StockListScreen, SearchAndSwitchesNarrowByTheUsersRegions)
     list->SearchEdit->setText("m");
     list->SearchEdit->setText("mu");
     EXPECT_TRUE(list->Timer1->isActive());
-    settle(700);
+    searched();
     EXPECT_FALSE(list->Timer1->isActive());
     EXPECT_EQ(skus(), QStringList{"MUG-1"});
     EXPECT_TRUE(list->dbStockList.filterSQL().contains("country_id IN"));
@@ -341,7 +341,7 @@ TEST_F(StockListScreen, TheFunnelOfAColumnHeaderFiltersByAValue)
     EXPECT_EQ(header->sortIndicatorOrder(), order) << "the funnel does not sort";
     // The search narrows on the server; the column's choice still holds.
     QTest::keyClicks(list->SearchEdit, "1");
-    QTest::qWait(650);
+    searched();
     EXPECT_EQ(skus(), QStringList{"PEN-1"});
     pick(ui::ColumnFilterHeader::allEntry());
     EXPECT_EQ(skus(), all);

@@ -2,6 +2,7 @@
 // password, role, default region and blocking.
 
 #include "AdminScreenFixture.h"
+#include "Waiting.h"
 #include "orders/EditableDatasetModel.h"
 #include "orders/GridEditDelegate.h"
 #include "orders/RecordGridModel.h"
@@ -10,6 +11,7 @@
 #include "shell/LoginCheck.h"
 #include "shell/PasswordDialog.h"
 #include "shell/SharedDialogs.h"
+#include "sys/SearchDelay.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace zuk;
@@ -325,14 +328,19 @@ TEST_F(UsersScreenTest, SearchNarrowsTheListAndAnEmptyTextShowsAll)
     zuk::test::UserOptions o;
     o.email = QStringLiteral("dora@harbour.example");
     zuk::test::addUser(QStringLiteral("dora"), QStringLiteral("secret12"), QStringLiteral("Shopper"), 0, o);
+    // The search runs as soon as the typing stops, not half a second later.
+    sys::setSearchDelay([](int) { return 0; });
+    const auto screenDelays = qScopeGuard([] { sys::setSearchDelay({}); });
     TfrmUsers& f = openUsers();
-    f.SearchEdit->setText(QStringLiteral("HARBOUR"));
+    f.SearchEdit->setFocus();
+    QTest::keyClicks(f.SearchEdit, QStringLiteral("HARBOUR"));
     EXPECT_TRUE(f.SlowSearchTimer->isActive());
-    f.SlowSearchTimerTimer();
-    EXPECT_FALSE(f.SlowSearchTimer->isActive());
+    EXPECT_EQ(MainData->dbUsers.recordCount(), 2) << "nothing before the pause";
+    ASSERT_TRUE(test::waitForTimeout(*f.SlowSearchTimer));
     EXPECT_EQ(MainData->dbUsers.recordCount(), 1);
-    f.SearchEdit->setText(QStringLiteral("  "));
-    f.SlowSearchTimerTimer();
+    f.SearchEdit->selectAll();
+    QTest::keyClicks(f.SearchEdit, QStringLiteral("  "));
+    ASSERT_TRUE(test::waitForTimeout(*f.SlowSearchTimer));
     EXPECT_EQ(MainData->dbUsers.recordCount(), 2);
 }
 

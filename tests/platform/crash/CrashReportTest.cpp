@@ -1,13 +1,13 @@
 #include "crash/CrashReport.h"
 
 #include "DialogResponder.h"
+#include "Waiting.h"
 #include "crash/CrashReportDialog.h"
 #include "crash/GuardedApplication.h"
 #include "sys/Seams.h"
 
 #include <QClipboard>
 #include <QDir>
-#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -68,9 +68,7 @@ TEST_F(CrashReportTest, AnExceptionInASlotIsReportedInADialogAndAFile)
     QObject::connect(&timer, &QTimer::timeout,
                      [] { throw std::runtime_error("Lost connection to server during query"); });
     timer.start(0);
-    QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
-    loop.exec();
+    EXPECT_TRUE(zuk::test::waitUntil([&] { return !responder.shown().isEmpty(); }));
 
     ASSERT_EQ(responder.shown().size(), 1);
     const QStringList files = reports();

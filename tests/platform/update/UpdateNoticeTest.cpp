@@ -31,14 +31,21 @@ TEST(UpdateNotice, ShowsWhatTheUpdateDoesAndCancelEndsTheWait)
     updater.setMonitor(&notice);
     bool shown = false;
     QString said;
-    QTimer::singleShot(300, [&] {
-        shown = notice.isVisible();
+    // The person reads the notice once it shows, then presses Cancel.
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!notice.isVisible())
+            return;
+        look.stop();
+        shown = true;
         said = notice.findChild<QLabel*>()->text();
         auto* cancel = notice.findChild<QPushButton*>("btnCancel");
         ASSERT_NE(cancel, nullptr);
         EXPECT_EQ(cancel->text(), "Cancel");
         QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
     });
+    look.start();
     QElapsedTimer clock;
     clock.start();
     const update::UpdateResult result = updater.run();

@@ -1,6 +1,7 @@
 #include "update/Updater.h"
 
 #include "TestHttpServer.h"
+#include "Waiting.h"
 #include "update/ControlFile.h"
 #include "update/UpdateMonitor.h"
 #include "update/Version.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -107,11 +107,8 @@ TEST_F(UpdaterTest, ANewerSignedPackageIsSavedPrivatelyAndStarted)
     const auto folderRights = QFileInfo(saved.absolutePath()).permissions();
     EXPECT_FALSE(folderRights & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup));
 
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(work.filePath("installer-ran")) && waited.elapsed() < 10000)
-        QThread::msleep(20);
-    EXPECT_TRUE(QFileInfo::exists(work.filePath("installer-ran"))) << "the installer did not run";
+    EXPECT_TRUE(zuk::test::pollUntil([&] { return QFileInfo::exists(work.filePath("installer-ran")); }))
+        << "the installer did not run";
     QDir(saved.absolutePath()).removeRecursively();
 }
 

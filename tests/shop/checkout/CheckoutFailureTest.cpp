@@ -1,8 +1,8 @@
 #include "CheckoutFixture.h"
 #include "CuttingProxy.h"
+#include "Waiting.h"
 #include "db/Command.h"
 
-#include <QThread>
 #include <cstdio>
 
 using namespace zuk;
@@ -182,8 +182,7 @@ TEST_F(LostCommit, ACommitThatNeverArrivedIsReportedAsNotSaved)
     EXPECT_EQ(result.outcome, ShipOutcome::Failed);
     EXPECT_TRUE(result.message.contains(QStringLiteral("it was not saved"))) << qPrintable(result.message);
     // The server rolls back once it sees its client go.
-    for (int i = 0; i < 100 && count(QStringLiteral("jos_vm_orders")) > 0; ++i)
-        QThread::msleep(20);
+    EXPECT_TRUE(pollUntil([&] { return count(QStringLiteral("jos_vm_orders")) == 0; }));
     expectUntouched("commit never arrived");
 }
 
@@ -222,8 +221,7 @@ TEST_F(LostCommit, ACutAtAnyRoundTripIsToldTruthfully)
                 ++notCreated;
                 EXPECT_EQ(result.outcome, ShipOutcome::Failed) << what;
                 // The server rolls back once it sees its client go.
-                for (int i = 0; i < 100 && count(QStringLiteral("jos_vm_orders")) > 0; ++i)
-                    QThread::msleep(20);
+                EXPECT_TRUE(pollUntil([&] { return count(QStringLiteral("jos_vm_orders")) == 0; })) << what;
                 expectUntouched(what.c_str());
             }
         }

@@ -1,8 +1,8 @@
 #include "CheckoutFixture.h"
+#include "Waiting.h"
 #include "db/Command.h"
 
 #include <QRandomGenerator>
-#include <QThread>
 #include <atomic>
 #include <barrier>
 #include <thread>
@@ -13,27 +13,17 @@ using namespace zuk::test;
 
 namespace {
 
-// Whether another session sits in the stock check's locking read: while the first checkout holds the
-// row, that read cannot finish, so finding it there twice in a row means it is waiting for the lock.
+// Whether another session's locking read of the stock check waits for the row the first checkout holds.
 bool waitForBlockedStockCheck(quint64 holder)
 {
-    auto blocked = [holder] {
+    return pollUntil([holder] {
         return fixture()
-                   .scalar(
-                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> ? AND "
-                                      "INFO LIKE 'SELECT product_in_stock, % FROM jos_vm_product%'"),
-                       {QVariant::fromValue(holder)})
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
+                                          "trx_state = 'LOCK WAIT' AND trx_mysql_thread_id <> ? AND "
+                                          "trx_query LIKE 'SELECT product_in_stock, % FROM jos_vm_product%'"),
+                           {QVariant::fromValue(holder)})
                    .toInt() > 0;
-    };
-    for (int i = 0; i < 500; ++i) {
-        if (blocked()) {
-            QThread::msleep(200);
-            if (blocked())
-                return true;
-        }
-        QThread::msleep(10);
-    }
-    return false;
+    });
 }
 
 } // namespace

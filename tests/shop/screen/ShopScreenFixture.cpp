@@ -1,5 +1,6 @@
 #include "ShopScreenFixture.h"
 
+#include "Waiting.h"
 #include "db/Command.h"
 #include "db/Field.h"
 #include "shell/SplashForm.h"
@@ -8,7 +9,6 @@
 #include "sys/Seams.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QListView>
 
 namespace zuk::test {
@@ -84,13 +84,13 @@ void ShopScreenTest::TearDown()
     sys::Seams::reset();
 }
 
-void ShopScreenTest::settle(int ms)
+void ShopScreenTest::settle()
 {
-    QElapsedTimer t;
-    t.start();
-    do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    while (t.elapsed() < ms);
+    if (shop) {
+        EXPECT_TRUE(waitForTimeout(*shop->TimerCategoryFocus)) << "the focus report did not run";
+        EXPECT_TRUE(waitForTimeout(*shop->TimerSlowSearch)) << "the search did not run";
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 qint64 ShopScreenTest::selected(const QString& sku)

@@ -40,8 +40,8 @@ protected:
     // A new shop screen, initialised, at this screen width.
     TfrmShoppingCart& openShop(int screenWidth = 1280, QSize frame = QSize(1270, 700));
     void closeShop();
-    // Waits for the delayed focus report and the search timer.
-    void settle(int ms = 0);
+    // Waits until the delayed focus report and the search have run.
+    void settle();
 
     qint64 selected(const QString& sku);
     void select(const QString& sku, qint64 quantity);

@@ -123,11 +123,11 @@ TEST_F(ShopSelection, SearchWordsMatchLiterallyInSkuOrName)
     for (const auto& c : cases) {
         shop->SearchEdit->setText(c.text);
         EXPECT_TRUE(shop->TimerSlowSearch->isActive()); // the filter runs 500 ms after the last key
-        settle(600);
+        settle();
         EXPECT_EQ(cardSkus(), c.skus) << c.text.toStdString();
     }
     shop->SearchEditPropertiesButtonClick();
-    settle(600);
+    settle();
     EXPECT_EQ(cardSkus().size(), 7);
 }
 
@@ -151,7 +151,7 @@ TEST_F(ShopSelection, TreeCountsOrderAndCategoryFilter)
     shop->focusCategory(top);
     EXPECT_TRUE(shop->TimerCategoryFocus->isActive());
     EXPECT_EQ(shop->TimerCategoryFocus->interval(), 1000);
-    settle(1100);
+    settle();
     EXPECT_EQ(cardSkus(), QStringList({"PU6", "PU6-4"})); // not the subcategory's products
 
     // The in-stock view drops the category whose products have no stock.
@@ -171,17 +171,17 @@ TEST_F(ShopSelection, GuardYesZeroesAndNoReturnsToThePreviousCategoryWithoutAski
         DialogResponder answers;
         answers.expect("dlgYesNo", mrNo);
         shop->focusCategory(other);
-        settle(1100);
+        settle();
         EXPECT_EQ(answers.texts(), QStringList({shop::kQuantitiesLost}));
         EXPECT_EQ(shop->focusedCategoryId(), 0); // back on the root
-        settle(1100);                            // and no second question
+        settle();                                // and no second question
     }
     EXPECT_EQ(selected("PU6"), 6);
     {
         DialogResponder answers;
         answers.expect("dlgYesNo", mrYes);
         shop->focusCategory(other);
-        settle(1100);
+        settle();
     }
     EXPECT_EQ(selected("PU6"), 0);
     EXPECT_EQ(shop->lblSelectedQuantity->text(), "0");
@@ -289,12 +289,12 @@ TEST_F(ShopSelection, DeleteInTheSearchBoxEmptiesIt)
     openShop();
     shop->SearchEdit->setFocus();
     QTest::keyClicks(shop->SearchEdit, "drill");
-    settle(600);
+    settle();
     ASSERT_EQ(cardSkus(), QStringList{"DR-1"});
     shop->SearchEdit->setCursorPosition(2); // in the middle of the word: all of it goes
     QTest::keyClick(shop->SearchEdit, Qt::Key_Delete);
     EXPECT_EQ(shop->SearchEdit->text(), "");
-    settle(600);
+    settle();
     EXPECT_EQ(cardSkus().size(), 7);
 }
 
@@ -358,7 +358,7 @@ TEST_F(ShopSelection, ThousandsOfProductsOpenQuicklyAndReadOnlyVisiblePictures)
     t.start();
     openShop();
     shop->show();
-    settle(0);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const qint64 ms = t.elapsed();
     EXPECT_EQ(shop->cardModel()->rowCount(), 5007);
     EXPECT_LT(shop->cardModel()->picturesRead(), 60); // only cards in view

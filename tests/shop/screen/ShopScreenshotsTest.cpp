@@ -45,12 +45,12 @@ protected:
     {
         openShop(screenWidth, size);
         shop->show();
-        settle(100);
+        settle();
         // A category, a few typed quantities, and the cart with lines.
         QAbstractItemModel* m = shop->CategoryView->model();
         const QModelIndex first = m->index(0, 0, m->index(0, 0));
         shop->focusCategory(first.data(Qt::UserRole + 1).toInt());
-        settle(1100);
+        settle();
         for (int row : {0, 2})
             if (row < shop->cardModel()->rowCount())
                 shop->SelectionViewQuantityPropertiesButtonClick(row, 0, QStringLiteral("0"));
