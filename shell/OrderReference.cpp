@@ -5,8 +5,6 @@
 #include "db/Query.h"
 #include "shell/Conventions.h"
 
-#include <QCryptographicHash>
-
 namespace zuk::OrderReference {
 
 bool isTaken(db::Connection& connection, int region, const QString& typed, qint64 exceptOrder)
@@ -29,35 +27,8 @@ bool isTaken(db::Connection& connection, int region, const QString& typed, qint6
 }
 
 Lock::Lock(db::Connection& connection, int region, const QString& typed, int timeoutSeconds)
-    : m_connection(connection)
+    : m_lock(connection, QStringLiteral("zuk.ref.%1.").arg(region), zuk::trimmed(typed), timeoutSeconds)
 {
-    // Lock names are at most 64 characters: the reference goes in as a digest.
-    const QByteArray digest =
-        QCryptographicHash::hash(zuk::trimmed(typed).toUtf8(), QCryptographicHash::Sha1).toHex();
-    m_name = QStringLiteral("zuk.ref.%1.").arg(region) + QString::fromLatin1(digest);
-    db::Query lock(connection);
-    lock.setSQL(QStringLiteral("SELECT GET_LOCK(:name, :wait) AS got"));
-    lock.setParam(QStringLiteral("name"), m_name);
-    lock.setParam(QStringLiteral("wait"), timeoutSeconds);
-    lock.open();
-    if (lock.field(QStringLiteral("got")).asInt() != 1)
-        throw Busy{};
-    m_session = connection.session();
-}
-
-Lock::~Lock()
-{
-    // A lock of a lost session went with it.
-    if (!m_connection.isOpen() || m_connection.session() != m_session)
-        return;
-    try {
-        db::Query release(m_connection);
-        release.setSQL(QStringLiteral("SELECT RELEASE_LOCK(:name) AS released"));
-        release.setParam(QStringLiteral("name"), m_name);
-        release.open();
-    } catch (...) {
-        // The server drops the lock with the session at the latest.
-    }
 }
 
 } // namespace zuk::OrderReference
