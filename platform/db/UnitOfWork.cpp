@@ -23,7 +23,8 @@ namespace {
 // "Column 'x'" or "Field 'x'".
 QString namedColumn(const QString& message)
 {
-    static const QRegularExpression column(QStringLiteral("(?:column|Column|Field)\\s+((?:[`'][^`']*[`']\\.?)+)"));
+    static const QRegularExpression column(
+        QStringLiteral("(?:column|Column|Field)\\s+((?:[`'][^`']*[`']\\.?)+)"));
     const QRegularExpressionMatch m = column.match(message);
     if (!m.hasMatch())
         return {};
@@ -39,7 +40,8 @@ QString namedColumn(const QString& message)
 QString plainRefusal(const Error& e)
 {
     const QString column = namedColumn(e.message());
-    const QString field = column.isEmpty() ? QStringLiteral("one of the fields") : QStringLiteral("'%1'").arg(column);
+    const QString field =
+        column.isEmpty() ? QStringLiteral("one of the fields") : QStringLiteral("'%1'").arg(column);
     switch (e.number()) {
     case ER_DATA_TOO_LONG:
         return QStringLiteral("The value for %1 is too long.").arg(field);
@@ -69,6 +71,12 @@ QString plainRefusal(const Error& e)
             return QStringLiteral("The connection to the database was lost.");
         return QStringLiteral("The database did not accept the change.");
     }
+}
+
+QString plainRefusalLogged(const Error& e)
+{
+    qCWarning(lcUnitOfWork).noquote() << "refused:" << QString::fromLocal8Bit(e.what());
+    return plainRefusal(e);
 }
 
 namespace {
@@ -116,7 +124,8 @@ WorkResult runUnitOfWork(Connection& connection, const std::function<bool()>& wo
                 result.outcome = wasDone() ? Outcome::Done : Outcome::NotDone;
                 result.lookedUp = true;
             } catch (const Error& lookup) {
-                qCWarning(lcUnitOfWork).noquote() << "lookup after a lost commit:" << QString::fromLocal8Bit(lookup.what());
+                qCWarning(lcUnitOfWork).noquote()
+                    << "lookup after a lost commit:" << QString::fromLocal8Bit(lookup.what());
                 result.outcome = Outcome::Unknown;
             }
             return result;

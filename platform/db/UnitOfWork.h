@@ -22,12 +22,12 @@ enum class Outcome
 struct WorkResult
 {
     Outcome outcome = Outcome::NotDone;
-    bool lost = false;       // a lost connection was involved (the work was cut, or its COMMIT's reply)
-    bool refused = false;    // the server refused a statement of the work (not a lost connection)
-    bool lookedUp = false;   // the outcome was found by the lookup after a lost COMMIT
-    int serverError = 0;     // the number of the error that ended the work, 0 without one
-    QString detail;          // the server's own words, for the diagnostics only
-    QString plain;           // the refusal in plain words naming the column, for the person
+    bool lost = false;     // a lost connection was involved (the work was cut, or its COMMIT's reply)
+    bool refused = false;  // the server refused a statement of the work (not a lost connection)
+    bool lookedUp = false; // the outcome was found by the lookup after a lost COMMIT
+    int serverError = 0;   // the number of the error that ended the work, 0 without one
+    QString detail;        // the server's own words, for the diagnostics only
+    QString plain;         // the refusal in plain words naming the column, for the person
     int attempts = 0;
 
     bool done() const { return outcome == Outcome::Done; }
@@ -48,5 +48,7 @@ bool isRetryable(const Error& e);
 // A server refusal in plain words that name the column ("The value for 'name' is too long."), never the
 // server's own text; a generic sentence for anything else.
 QString plainRefusal(const Error& e);
+// The same, with the server's own words written to the diagnostics: for a screen that tells a person.
+QString plainRefusalLogged(const Error& e);
 
 } // namespace db
