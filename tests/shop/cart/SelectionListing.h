@@ -12,7 +12,8 @@ namespace zuk::test {
 // One field of every row the selection lists for the form and filter: read whole (pageRows 0) or in
 // pages of pageRows as the cards' view asks for them, page by page to the end.
 inline QStringList selectionListing(db::Connection& connection, int region, const shop::SelectionMode& mode,
-                                    const shop::SelectionFilterInput& filter, int pageRows, const QString& field)
+                                    const shop::SelectionFilterInput& filter, int pageRows,
+                                    const QString& field)
 {
     db::Query q(connection);
     shop::applySelectionForm(q, region, mode);

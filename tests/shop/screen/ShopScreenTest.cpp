@@ -380,10 +380,11 @@ TEST_F(ShopSelection, ThousandsOfProductsOpenQuicklyAndReadOnlyVisiblePictures)
     }
     EXPECT_EQ(shop->cardModel()->rowCount(), 5007);
     db::Query whole(data->MyConnection);
-    whole.setSQL(QStringLiteral("SELECT product_sku FROM jos_vm_product JOIN userselection ON "
-                                "(product_sku = userselection.sku) WHERE country_id = :region AND "
-                                "product_publish = 'Y' AND EXISTS (SELECT 1 FROM jos_vm_product_category_xref x "
-                                "WHERE x.product_id = jos_vm_product.product_id) ORDER BY product_sku, product_id"));
+    whole.setSQL(
+        QStringLiteral("SELECT product_sku FROM jos_vm_product JOIN userselection ON "
+                       "(product_sku = userselection.sku) WHERE country_id = :region AND "
+                       "product_publish = 'Y' AND EXISTS (SELECT 1 FROM jos_vm_product_category_xref x "
+                       "WHERE x.product_id = jos_vm_product.product_id) ORDER BY product_sku, product_id"));
     whole.setParam(QStringLiteral("region"), region);
     whole.open();
     QStringList skus;
