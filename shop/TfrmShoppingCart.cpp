@@ -33,16 +33,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
 #include <limits>
-#include <QRegularExpression>
 
 namespace zuk {
+
+Q_LOGGING_CATEGORY(lcShop, "zuk.shop")
 
 namespace {
 
@@ -176,6 +179,10 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     m_cards = new ShopCardModel(MainData->dbCartSelection, MainData->MyConnection, this);
     m_cardDelegate = new ShopCardDelegate(m_look, this);
     SelectionGrid->setModel(m_cards);
+    connect(m_cards, &ShopCardModel::fetchFailed, this, [this](const QString& detail) {
+        qCWarning(lcShop).noquote() << "next cards not read:" << detail;
+        ShowMessageDialog(this, QStringLiteral("The next products could not be read from the database."));
+    });
     SelectionGrid->setItemDelegate(m_cardDelegate);
     connect(m_cardDelegate, &ShopCardDelegate::partClicked, this, [this](int row, CardPart part) {
         switch (part) {
@@ -570,6 +577,7 @@ void TfrmShoppingCart::openSelection()
     const QString filter = sel.filterSQL();
     sel.setSQL(selectionWithoutPictures(sel.sql()));
     sel.setFilterSQL(filter);
+    shop::readSelectionInPages(sel);
     sel.open();
 }
 
