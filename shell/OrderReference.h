@@ -3,9 +3,8 @@
 // A customer's reference (customerref) is unique among the orders of a region. Checkout and
 // reservation shipping both store one, so the test and its lock live here.
 
-#include "db/NamedLock.h"
-
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Connection;
@@ -17,6 +16,9 @@ namespace zuk::OrderReference {
 // customerref, compared exactly (letter case and blanks count). Throws db::Error.
 bool isTaken(db::Connection& connection, int region, const QString& typed, qint64 exceptOrder = 0);
 
+// The statements of the test and the lock, to prepare ahead.
+QStringList statements();
+
 // Serialises the test-and-store of one reference in one region across all clients: a server lock
 // named after both, held from before the test until after the commit (or rollback) that stores the
 // reference. Without it two clients can both find a reference free and both store it.
@@ -26,13 +28,18 @@ public:
     // Waits up to timeoutSeconds; throws Busy when another client holds the lock that long, db::Error
     // on database trouble.
     Lock(db::Connection& connection, int region, const QString& typed, int timeoutSeconds = 20);
+    ~Lock();
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
-    using Busy = db::NamedLock::Busy;
+    struct Busy
+    {
+    };
 
 private:
-    db::NamedLock m_lock;
+    db::Connection& m_connection;
+    QString m_name;
+    quint64 m_session = 0;
 };
 
 } // namespace zuk::OrderReference

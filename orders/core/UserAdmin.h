@@ -92,6 +92,7 @@ public:
     // The refusal texts.
     static QString notAllowedMessage();
     static QString addFailedMessage();
+    static QString addUnknownMessage();
 
 private:
     void requireOpen() const;
