@@ -7,6 +7,7 @@
 #include "report/ReportPreview.h"
 
 #include "DialogResponder.h"
+#include "TestFonts.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -100,8 +101,9 @@ TEST(ReportEngine, TextGrowsAtItsLineBreaksAndPushesWhatIsBelow)
     const LayoutItem* memo = page.first(QStringLiteral("memo"));
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->lines, (QStringList{"one", "two", "three", "four"}));
+    ASSERT_TRUE(zuk::test::setIn(fontFor(style(11)), "Liberation Sans")); // Arial's metrics
     const double lh = lineHeightMm(style(11));
-    EXPECT_NEAR(lh, 11 * 25.4 / 72 * 1.15, 0.3); // about 1.15 em for Arial's metrics
+    EXPECT_NEAR(lh, 11 * 25.4 / 72 * 1.15, 0.3); // about 1.15 em
     EXPECT_NEAR(memo->rect.height(), 4 * lh, 0.01);
     const double growth = 4 * lh - 5;
     // Both below the growing text move down by its growth, the margin kept.
