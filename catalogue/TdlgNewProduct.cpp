@@ -99,7 +99,7 @@ TdlgNewProduct::TdlgNewProduct(QWidget* owner, const Look& look) : BorderlessDia
     ui::toggleChecksInWholeCell(Regions);
     Regions->setObjectName(QStringLiteral("Regions"));
     Regions->setGeometry(16, 164, 328, 412);
-    cxLabel3->setBuddy(Regions);
+    ui::nameAfterCaption(Regions, cxLabel3);
     cxCheckBox1 = new QCheckBox(QStringLiteral("Create AND Publish also"), p);
     cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
     cxCheckBox1->setGeometry(16, 586, 328, 22);

@@ -330,9 +330,29 @@ int TdlgProductEdit::addRow(const QString& name, const QString& caption, QWidget
     if (!hint.isEmpty())
         editor->setToolTip(hint);
     editor->installEventFilter(this);
+    mirrorValue(row, editor);
     Grid->setCellWidget(row, 0, editor);
     m_rows << editor;
     return row;
+}
+
+void TdlgProductEdit::mirrorValue(int row, QWidget* editor)
+{
+    // Tools read the grid's cells, not the widgets set into them: the cell carries the value too.
+    auto* item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled);
+    Grid->setItem(row, 0, item);
+    const auto show = [item](const QString& text) { item->setData(Qt::AccessibleTextRole, text); };
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        connect(line, &QLineEdit::textChanged, this, show);
+        show(line->text());
+    } else if (auto* whole = qobject_cast<QSpinBox*>(editor)) {
+        connect(whole, &QSpinBox::textChanged, this, show);
+        show(whole->text());
+    } else if (auto* number = qobject_cast<QDoubleSpinBox*>(editor)) {
+        connect(number, &QDoubleSpinBox::textChanged, this, show);
+        show(number->text());
+    }
 }
 
 QLineEdit* TdlgProductEdit::addText(const QString& name, const QString& caption, const QString& column,

@@ -98,6 +98,7 @@ protected:
 
 private:
     int addRow(const QString& name, const QString& caption, QWidget* editor, const QString& hint = {});
+    void mirrorValue(int row, QWidget* editor);
     QLineEdit* addText(const QString& name, const QString& caption, const QString& column,
                        const QString& hint = {});
     QLineEdit* addNumber(const QString& name, const QString& caption, const QString& column, bool whole);

@@ -161,7 +161,7 @@ void TdlgProductRequestEdit::buildControls()
     RegionCheckBox = new QListWidget(Panel);
     ui::toggleChecksInWholeCell(RegionCheckBox);
     RegionCheckBox->setObjectName(QStringLiteral("RegionCheckBox"));
-    cxLabel6->setBuddy(RegionCheckBox);
+    ui::nameAfterCaption(RegionCheckBox, cxLabel6);
 
     cxDBImage1 = new QLabel(Panel);
     cxDBImage1->setObjectName(QStringLiteral("cxDBImage1"));

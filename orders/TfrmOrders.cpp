@@ -176,6 +176,7 @@ void TfrmOrders::buildGrids()
     const QString dateTime = QStringLiteral("dd-MM-yyyy HH:mm");
     Orderview = new ui::Grid(Panel);
     Orderview->setObjectName(QStringLiteral("Orderview"));
+    Orderview->setAccessibleName(QStringLiteral("Orders"));
     OrderviewModel = new db::DatasetModel(
         &MainData->qryOrders,
         {column("order_id", QStringLiteral("QOR Order"), 72),
@@ -202,6 +203,7 @@ void TfrmOrders::buildGrids()
 
     OrderLinesView = new ui::Grid(Panel);
     OrderLinesView->setObjectName(QStringLiteral("OrderLinesView"));
+    OrderLinesView->setAccessibleName(QStringLiteral("Order lines"));
     OrderLinesModel =
         new db::DatasetModel(&MainData->QryOrderLines,
                              {column("product_quantity", QStringLiteral("Quantity"), 70, Qt::AlignCenter),

@@ -211,6 +211,8 @@ TfrmProductOrderDetail::TfrmProductOrderDetail(QWidget* parent)
 
     Grid = new ui::Grid(Panel);
     Grid->setObjectName(QStringLiteral("Grid"));
+    // Named by the title above it, which changes with the view.
+    Grid->setAccessibleName(cxLabel1->text());
     Grid->horizontalHeader()->setStretchLastSection(false);
     GridFooterBar = new GridFooter(Grid, Panel);
     GridFooterBar->setObjectName(QStringLiteral("GridFooter"));
@@ -574,6 +576,7 @@ void TfrmProductOrderDetail::btnReservationsClick()
 {
     if (btnReservations->text() == QLatin1String(SwitchToReservations)) {
         cxLabel1->setText(QString::fromLatin1(ReservationsTitle));
+        Grid->setAccessibleName(cxLabel1->text());
         for (QWidget* w : dateControls())
             w->hide();
         clearDates();
@@ -581,6 +584,7 @@ void TfrmProductOrderDetail::btnReservationsClick()
         btnReservations->setText(QString::fromLatin1(SwitchToOrders));
     } else {
         cxLabel1->setText(QString::fromLatin1(OrdersTitle));
+        Grid->setAccessibleName(cxLabel1->text());
         for (QWidget* w : dateControls())
             w->show();
         setDates(thisMonthWindow(sys::now().date()));

@@ -104,6 +104,7 @@ TfrmTop10::TfrmTop10(QWidget* parent)
 
     Top10View = new ui::Grid(Panel);
     Top10View->setObjectName(QStringLiteral("Top10View"));
+    Top10View->setAccessibleName(lblTitle->text());
     Top10Model = new db::DatasetModel(&dbTop10, top10Columns(), this);
     if (MainForm)
         Top10Model->setLocale(MainForm->FMT.locale);

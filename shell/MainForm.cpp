@@ -27,6 +27,8 @@
 #include "shell/WorkTabs.h"
 #include "sys/Seams.h"
 #include "sys/Settings.h"
+#include "ui/Accessibility.h"
+#include "ui/FocusChain.h"
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
 #include "ui/SaveFileDialog.h"
@@ -69,17 +71,22 @@ const QString kExit = QStringLiteral("exit");
 constexpr int KeepAliveInterval = 30000;
 } // namespace
 
-QString connectionFailureMessage()
+QString connectionFailureMessage(const QString& host, unsigned port, const QString& cause)
 {
-    // Qt breaks message lines on line feeds.
-    return QStringList{
+    // The server and port last tried and the cause, so that the person (or their IT department)
+    // can act on it. Qt breaks message lines on line feeds.
+    QStringList lines{
         QStringLiteral("Connection can NOT be made."),
         QStringLiteral("Please check if you have access to the internet first."),
-        QStringLiteral("If you have internet access, outside access to port 3306 is probably closed."),
+        QStringLiteral("If you have internet access, outside access to port %1 is probably closed.")
+            .arg(port),
         QStringLiteral("Please ask your IT department for help."),
         QString(),
-        QStringLiteral("Application closing.")}
-        .join(QLatin1Char('\n'));
+        QStringLiteral("Server tried: %1, port %2.").arg(host).arg(port)};
+    if (!cause.trimmed().isEmpty())
+        lines << QStringLiteral("Cause: %1").arg(cause.trimmed());
+    lines << QString() << QStringLiteral("Application closing.");
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString blockedUserMessage()
@@ -190,6 +197,9 @@ void TMainForm::buildWindow()
     RegionSelected->setMaxVisibleItems(20);
     RegionSelected->resize(220, 26);
     connect(RegionSelected, &QComboBox::activated, this, [this] { RegionSelectedChange(); });
+    // Named by its caption ("Region :" or "Customer :"); its entries show only while the list is open.
+    RegionLabel->setBuddy(RegionSelected);
+    ui::declareItemParts(RegionSelected->view(), {});
 
     btnExitExtra = new ui::ThemedButton(QStringLiteral("Exit"), m_panel);
     btnExitExtra->setObjectName(QStringLiteral("btnExitExtra"));
@@ -210,9 +220,16 @@ void TMainForm::buildWindow()
     PageControl->installOn(this);
     PageControl->setHelpHandler([this] { btnHelpClick(); });
     PageControl->setScopeCheck([this](ScopeRule rule) { return checkScope(static_cast<int>(rule)); });
-    connect(PageControl, &WorkTabs::tabsChanged, this, [this](int) {
+    connect(PageControl, &WorkTabs::tabsChanged, this, [this](int pages) {
         PageControl->setGeometry(m_panel->rect());
         PageControl->raise();
+        // What the tabs cover is out of the tab order; with the last tab closed the focus comes
+        // back to the buttons.
+        for (QWidget* w : m_panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w != PageControl)
+                ui::setCoveredOutOfTabOrder(w, pages > 0);
+        if (pages == 0)
+            ui::focusFirstControl(m_panel);
     });
 
     buildMenu();
@@ -233,7 +250,7 @@ void TMainForm::buildMenu()
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     QHash<QString, QMenu*> menus;
     for (const MainMenuHeading& heading : mainMenuHeadings()) {
-        QMenu* menu = MainMenu->addMenu(heading.caption);
+        QMenu* menu = MainMenu->addMenu(withAccessKey(heading.caption, heading.accessKey));
         menu->setObjectName(heading.name);
         menus.insert(heading.name, menu);
     }
@@ -245,7 +262,7 @@ void TMainForm::buildMenu()
     // The actions belong to the window, so that an entry hidden from its menu still works for the
     // screens that click it (a hidden QAction could not be triggered).
     for (const MainMenuEntry& entry : mainMenuEntries()) {
-        auto* a = new QAction(entry.caption, this);
+        auto* a = new QAction(withAccessKey(entry.caption, entry.accessKey), this);
         a->setObjectName(entry.name);
         a->setSeparator(entry.separator);
         if (!entry.shortcut.isEmpty()) {
@@ -430,7 +447,7 @@ void TMainForm::InitializeApplication()
         stepWaitForLogin();
     } catch (const std::exception& e) {
         qCWarning(lcStartup).noquote() << "start-up failed:" << e.what();
-        stepFailurePath();
+        stepFailurePath(QString::fromUtf8(e.what()));
     }
     stepFreeLoginScreen();
 
@@ -616,6 +633,12 @@ void TMainForm::stepConnect()
 
 void TMainForm::stepConnectionStatus()
 {
+    // Success is told only once it is true; the failure follows with the next statement.
+    if (!m_data.MyConnection.isOpen()) {
+        SplashForm->cxLabel2->setText(
+            QStringLiteral("No connection to the database could be established..."));
+        return;
+    }
     SplashForm->cxLabel2->setText(
         announcesDemonstrationConnection(editionKey())
             ? QStringLiteral("A connection to the demonstration database has been succesfully established...")
@@ -671,11 +694,12 @@ void TMainForm::stepWaitForLogin()
     SplashForm->setWaiting(false);
 }
 
-void TMainForm::stepFailurePath()
+void TMainForm::stepFailurePath(const QString& cause)
 {
     TimerKeepAlive->stop();
+    const db::ConnectionSettings tried = m_data.MyConnection.settings();
     ui::runMessageBox(nullptr, QMessageBox::NoIcon, QString::fromLatin1(ApplicationTitle),
-                      connectionFailureMessage());
+                      connectionFailureMessage(tried.host, tried.port, cause));
     setWindowTitle(kExit);
     if (SplashForm)
         SplashForm->close();

@@ -261,7 +261,7 @@ private:
     void stepFirstPage();            // 14
     void stepRememberedLogin();      // 15
     void stepWaitForLogin();         // 16
-    void stepFailurePath();          // 17
+    void stepFailurePath(const QString& cause); // 17
     void stepFreeLoginScreen();      // 18
     void stepCaptionWithUser();      // 20, 21
     bool stepBlockedUser();          // 22; true: the program ends with exit code 1
@@ -339,7 +339,7 @@ extern TdlgPatience* dlgPatience;
 QColor titleColor(const QColor& wanted, const ui::GradientPanel& panel);
 
 // The first page of the failure path's message, its lines in order.
-QString connectionFailureMessage();
+QString connectionFailureMessage(const QString& host, unsigned port, const QString& cause);
 // The message of a blocked user (sixteen blanks after the comma).
 QString blockedUserMessage();
 

@@ -3,9 +3,11 @@
 #include "shell/TfrmNotBuilt.h"
 #include "shell/UiContext.h"
 #include "shell/WorkTabPage.h"
+#include "ui/FocusChain.h"
 #include "ui/GradientPanel.h"
 
 #include <QAction>
+#include <QApplication>
 
 namespace zuk {
 
@@ -99,6 +101,20 @@ void WorkTabs::Fk5Execute(QObject*)
     else
         renumber();
     emit tabsChanged(count());
+    focusActiveFrame();
+}
+
+void WorkTabs::focusActiveFrame()
+{
+    TfrmZUKFrame* frame = activeFrame();
+    if (!frame || !isVisible())
+        return;
+    // The screen's own controls come before its Back button.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && frame->isAncestorOf(focused) && focused->isVisible())
+        return;
+    if (!ui::focusFirstControl(frame->Panel))
+        ui::focusFirstControl(frame);
 }
 
 void WorkTabs::renumber()
@@ -127,8 +143,10 @@ TfrmZUKFrame* WorkTabs::openScreen(const QString& frameClass)
                 return activeFrame(); // the screen would not close
         }
     }
-    if (ExistTab(screen->moduleName))
+    if (ExistTab(screen->moduleName)) {
+        focusActiveFrame();
         return activeFrame();
+    }
     if (const auto step = m_beforeCreate.value(frameClass))
         step();
 
@@ -154,6 +172,9 @@ TfrmZUKFrame* WorkTabs::openScreen(const QString& frameClass)
         factory->initialize(*frame);
     }
     m_opening = false;
+    // Where Initialize put the focus it stays; else it goes to the first control, never staying on
+    // the main window's controls under the tabs.
+    focusActiveFrame();
     return frame;
 }
 

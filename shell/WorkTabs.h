@@ -86,6 +86,8 @@ protected:
 
 private:
     void renumber();
+    // The active page's frame takes the focus unless one of its controls holds it.
+    void focusActiveFrame();
     void pageActivated(int index);
     int indexOfModule(const QString& moduleName) const;
     void functionKeyPressed(int n);

@@ -226,6 +226,9 @@ void TfrmAddresses::buildControls()
     connect(TimerSlowSearch, &QTimer::timeout, this, &TfrmAddresses::TimerSlowSearchTimer);
     connect(Grid, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { GridDBTableView1CellClick(index.row()); });
+    // Enter on a row chooses it, as a click does.
+    connect(Grid, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { GridDBTableView1CellClick(index.row()); });
     connect(cxButton1, &QPushButton::clicked, this, &TfrmAddresses::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &TfrmAddresses::cxButton2Click);
     connect(cxButton3, &QPushButton::clicked, this, &TfrmAddresses::cxButton3Click);

@@ -583,6 +583,8 @@ void TfrmShoppingCart::openSelection()
 
 void TfrmShoppingCart::applyFilter(const db::Condition& condition)
 {
+    // A whole region's products or a big category take a second or two to read.
+    WaitCursor wait;
     db::Query& sel = MainData->dbCartSelection;
     const quint64 before = sel.contentsGeneration();
     sel.setFilterSQL(condition.sql, condition.values);

@@ -18,11 +18,14 @@
 #include "ui/ThemedButton.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTest>
 #include <thread>
@@ -190,6 +193,62 @@ TEST_F(NewProduct, RefusalsKeepTheDialogOpenAndWriteNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_category_xref")), 0);
+}
+
+TEST_F(NewProduct, APastedSkuLongerThanItsFieldIsRefusedNeverCut)
+{
+    openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    struct Case
+    {
+        QString before;
+        bool selectAll;
+        QString pasted;
+        QString after; // empty: refused, the field as it was
+    };
+    const QString long80(80, QLatin1Char('L'));
+    const QList<Case> cases = {
+        {QString(), false, long80, QString()},                                       // the 80 characters
+        {QString(45, QLatin1Char('a')), false, QStringLiteral("bbbbbb"), QString()}, // 51 together
+        {QString(45, QLatin1Char('a')), false, QStringLiteral("bbbbb"),
+         QString(45, QLatin1Char('a')) + "bbbbb"},
+        {QString(45, QLatin1Char('a')), true, QString(50, QLatin1Char('c')), QString(50, QLatin1Char('c'))},
+    };
+    DialogResponder answers;
+    QStringList messages;
+    answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+        TdlgNewProduct& n = dialog(d);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.pasted.size());
+            type(n.SKUEdit, c.before);
+            if (c.selectAll)
+                n.SKUEdit->selectAll();
+            QGuiApplication::clipboard()->setText(c.pasted);
+            if (c.after.isEmpty())
+                answers.expect(QStringLiteral("QMessageBox"), QMessageBox::Ok);
+            QTest::keyClick(n.SKUEdit, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(n.SKUEdit->text(), c.after.isEmpty() ? c.before : c.after);
+            EXPECT_EQ(answers.pending(), 0);
+        }
+        // The refused SKU is not created cut either: Create with the long one refused is never reached.
+        type(n.SKUEdit, QString());
+        QGuiApplication::clipboard()->setText(long80);
+        answers.expect(QStringLiteral("QMessageBox"), QMessageBox::Ok);
+        QTest::keyClick(n.SKUEdit, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_TRUE(n.SKUEdit->text().isEmpty());
+        return DialogResponder::clickButton(d, QStringLiteral("Cancel"));
+    });
+    screen->btnNew->click();
+    EXPECT_EQ(answers.pending(), 0);
+    for (const ShownDialog& shown : answers.shown())
+        if (shown.className == QLatin1String("QMessageBox"))
+            messages << shown.texts.join(QLatin1Char(' '));
+    ASSERT_EQ(messages.size(), 3);
+    for (const QString& m : messages) {
+        EXPECT_TRUE(m.contains(QStringLiteral("\"Product SKU\""))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("at most 50"))) << m.toStdString();
+    }
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("80 characters"))) << messages[0].toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku LIKE 'LLL%'")), 0);
 }
 
 TEST_F(NewProduct, ThreeRegionsInOnePressThenTheEditor)
