@@ -18,6 +18,7 @@
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/Scope.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
@@ -69,7 +70,7 @@ QString editionKey()
 
 int scopeRegion()
 {
-    return MainForm ? MainForm->Region : 0;
+    return session().region();
 }
 
 ScopeUser scopeUser()
@@ -710,6 +711,15 @@ void TfrmProducts::Timer1Timer()
     applyCondition(shownList(),
                    catalogue::searchCondition({editionKey(), scopeRegion(), scopeUser(), SearchEdit->text(),
                                                m_showUnpublished, activeOnly()}));
+}
+
+void TfrmProducts::ScopeChanged()
+{
+    fillStatusTable();
+    Timer1Timer();
+    if (categoryChosen())
+        CategoryEditPropertiesChange();
+    UpdateSaldo();
 }
 
 void TfrmProducts::CategoryEditPropertiesChange()

@@ -16,6 +16,7 @@
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
@@ -50,7 +51,7 @@ QString mainFormText(QLabel* label)
 
 int currentRegion()
 {
-    return MainForm ? MainForm->Region : 0;
+    return session().region();
 }
 
 QString editionKey()
@@ -60,7 +61,7 @@ QString editionKey()
 
 QLocale userLocale()
 {
-    return MainForm ? MainForm->FMT.locale : QLocale();
+    return session().formats().locale;
 }
 
 orders::OrderListUser currentUser()
@@ -388,6 +389,11 @@ void TfrmOrders::OrderDetailFilterChange()
 {
     TimerSlowSearch->stop();
     applyCondition(orders::composeOrderFilter(filterInput(), currentRegion(), currentUser()));
+}
+
+void TfrmOrders::ScopeChanged()
+{
+    OrderDetailFilterChange();
 }
 
 void TfrmOrders::AddressFilterChange()
