@@ -102,6 +102,7 @@ private:
     void applyLook();
     void showAddress();
     void showCartValue();
+    void prepareOrder();
     void setShipButtonsEnabled(bool enabled);
     void afterShip(const shop::ShipResult& result);
     void rereadCart();
