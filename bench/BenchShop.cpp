@@ -26,6 +26,7 @@
 #include "db/VirtualTable.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "shell/UiContext.h"
 #include "shell/WorkTabPage.h"
@@ -303,7 +304,7 @@ void Bench::paintUntilPictures(QWidget& w)
 
 Figures Bench::openShop()
 {
-    m_form->Region = kRegion;
+    zuk::session().setScope(kRegion);
     return measure(m_data->MyConnection, [&](Figures& f) {
         m_tabs = std::make_unique<WorkTabs>();
         m_tabs->resize(kFrame + QSize(10, 40));

@@ -18,6 +18,7 @@
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/Scope.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
@@ -70,7 +71,7 @@ QString editionKey()
 
 int scopeRegion()
 {
-    return MainForm ? MainForm->Region : 0;
+    return session().region();
 }
 
 ScopeUser scopeUser()
@@ -729,6 +730,15 @@ void TfrmProducts::showAllCategories()
     const QSignalBlocker block(CategoryEdit);
     CategoryEdit->setCurrentText(kAllCategories);
     bindList(false);
+}
+
+void TfrmProducts::ScopeChanged()
+{
+    fillStatusTable();
+    Timer1Timer();
+    if (categoryChosen())
+        CategoryEditPropertiesChange();
+    UpdateSaldo();
 }
 
 void TfrmProducts::CategoryEditPropertiesChange()

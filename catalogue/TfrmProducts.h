@@ -42,6 +42,8 @@ public:
     static constexpr const char* NotAvailableYet = "Not available yet";
 
     void Initialize();
+    // The list, the chosen category's list and the status table are read again for the new scope.
+    void ScopeChanged() override;
 
     // The status per region of the focused SKU: loaded with its details and picture on every change
     // of the focused row; read again after a change.

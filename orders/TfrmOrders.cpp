@@ -17,6 +17,7 @@
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
@@ -51,7 +52,7 @@ QString mainFormText(QLabel* label)
 
 int currentRegion()
 {
-    return MainForm ? MainForm->Region : 0;
+    return session().region();
 }
 
 QString editionKey()
@@ -61,7 +62,7 @@ QString editionKey()
 
 QLocale userLocale()
 {
-    return MainForm ? MainForm->FMT.locale : QLocale();
+    return session().formats().locale;
 }
 
 orders::OrderListUser currentUser()
@@ -391,6 +392,11 @@ void TfrmOrders::OrderDetailFilterChange()
 {
     TimerSlowSearch->stop();
     applyCondition(orders::composeOrderFilter(filterInput(), currentRegion(), currentUser()));
+}
+
+void TfrmOrders::ScopeChanged()
+{
+    OrderDetailFilterChange();
 }
 
 void TfrmOrders::AddressFilterChange()

@@ -7,6 +7,7 @@
 #include "report/ReportPreview.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "ui/Grid.h"
 
 namespace zuk {
@@ -62,7 +63,7 @@ void printDocument(TfrmOrders& screen, orders::OrderDocument document)
         MainData->dbAddressFrom,
         MainData->dbParameters,
         MainData->dbCountry,
-        MainForm ? MainForm->FMT.locale : QLocale(),
+        session().formats().locale,
     };
     orders::OrderDocumentData data = orders::collectOrderDocument(sources);
     data.serials = serials;

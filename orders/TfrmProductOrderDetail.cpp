@@ -10,6 +10,7 @@
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/Scope.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
@@ -219,8 +220,8 @@ TfrmProductOrderDetail::TfrmProductOrderDetail(QWidget* parent)
     OrderDetailModel = new db::DatasetModel(&dbOrderDetail, orderLineColumns(), this);
     InboundModel = new db::DatasetModel(&dbInbound, inboundColumns(), this);
     if (MainForm) {
-        OrderDetailModel->setLocale(MainForm->FMT.locale);
-        InboundModel->setLocale(MainForm->FMT.locale);
+        OrderDetailModel->setLocale(session().formats().locale);
+        InboundModel->setLocale(session().formats().locale);
     }
     ProductView = new OrderLinesView(OrderDetailModel, this);
     InboundView = InboundModel;
@@ -628,7 +629,7 @@ void TfrmProductOrderDetail::updateFooter()
     GridFooterBar->clear();
     if (Grid->model() != ProductView || !dbOrderDetail.isOpen())
         return;
-    const QLocale locale = MainForm ? MainForm->FMT.locale : QLocale();
+    const QLocale locale = session().formats().locale;
     const int field = dbOrderDetail.fieldIndex(QStringLiteral("product_quantity"));
     double total = 0;
     for (int r = 0; field >= 0 && r < dbOrderDetail.recordCount(); ++r)

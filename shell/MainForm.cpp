@@ -111,6 +111,7 @@ TMainForm::~TMainForm()
     if (MainForm == this) {
         MainForm = nullptr;
         setCurrentLook(nullptr);
+        session().reset();
     }
     ui::forgetFolderStore(m_settings.get());
 }
@@ -486,8 +487,10 @@ void TMainForm::InitializeApplication()
 
 void TMainForm::stepFormatSettings()
 {
-    FMT.locale = QLocale::system();
-    FMT.currencyString = QStringLiteral("€");
+    FormatSettings formats;
+    formats.locale = QLocale::system();
+    formats.currencyString = QStringLiteral("€");
+    session().setFormats(formats);
 }
 
 void TMainForm::stepNarrowScreen()
@@ -738,15 +741,23 @@ void TMainForm::stepOpenParameters()
 void TMainForm::locateParametersRow(int id)
 {
     m_data.dbParameters.locate(QStringLiteral("ID"), id);
+    noteSettingsRow();
+}
+
+void TMainForm::noteSettingsRow()
+{
+    db::Query& parameters = m_data.dbParameters;
+    if (parameters.isOpen() && !parameters.isEmpty() && parameters.hasField(QStringLiteral("ID")))
+        session().setSettingsRow(parameters.value(QStringLiteral("ID")).toInt());
 }
 
 void TMainForm::stepCustomerRegion()
 {
     if (!isCustomerEdition(editionKey()))
         return;
-    Region = m_data.qryUsers.field(QStringLiteral("country_id")).asInt();
-    if (Region > 0)
-        locateParametersRow(Region);
+    const int region = m_data.qryUsers.field(QStringLiteral("country_id")).asInt();
+    if (region > 0)
+        locateParametersRow(region);
 }
 
 void TMainForm::stepButtonPictures()
@@ -773,7 +784,20 @@ void TMainForm::stepCaptionWithRole()
 
 void TMainForm::stepRights()
 {
-    m_function = m_data.qryUsers.field(QStringLiteral("Function")).asString();
+    db::Query& user = m_data.qryUsers;
+    m_function = user.field(QStringLiteral("Function")).asString();
+    const auto text = [&user](const char* name) {
+        const QString field = QLatin1String(name);
+        return user.hasField(field) ? user.value(field).toString() : QString();
+    };
+    SessionUser who;
+    who.id = text("id").toInt();
+    who.name = text("name");
+    who.role = m_function;
+    who.opties = text("opties");
+    who.email = text("email");
+    who.scope = scopeUserFrom(user);
+    session().setUser(who);
     applyRights();
 }
 
@@ -783,6 +807,7 @@ void TMainForm::stepParametersNotEmpty()
         m_data.dbParameters.open();
     if (m_data.dbParameters.isEmpty())
         m_data.dbParameters.refresh();
+    noteSettingsRow();
 }
 
 void TMainForm::stepScopeList()
@@ -808,7 +833,7 @@ void TMainForm::stepScopeList()
 
 void TMainForm::stepUserRegion()
 {
-    Region = m_data.qryUsers.field(QStringLiteral("country_id")).asInt();
+    session().setScope(m_data.qryUsers.field(QStringLiteral("country_id")).asInt(), m_scopeText);
 }
 
 void TMainForm::stepCaptionWithScope()
@@ -818,8 +843,8 @@ void TMainForm::stepCaptionWithScope()
 
 void TMainForm::stepQorshopParameters()
 {
-    if (editionKey() == QLatin1String(EditionKey::Qorshop) && Region != 0)
-        locateParametersRow(Region);
+    if (editionKey() == QLatin1String(EditionKey::Qorshop) && session().region() != 0)
+        locateParametersRow(session().region());
 }
 
 void TMainForm::stepQuickLists()
@@ -1298,7 +1323,7 @@ int TMainForm::CheckExternalStock(int Land)
 
 bool TMainForm::checkScope(int rule)
 {
-    if (Region < 1) {
+    if (session().region() < 1) {
         if (static_cast<ScopeRule>(rule) == ScopeRule::SingleRegionAuto && RegionSelected->count() == 1) {
             RegionSelected->setCurrentIndex(0);
             RegionSelectedChange();
@@ -1306,7 +1331,7 @@ bool TMainForm::checkScope(int rule)
             ShowRegionDialog();
         }
     }
-    return Region > 0;
+    return session().region() > 0;
 }
 
 void TMainForm::ShowRegionDialog()
@@ -1330,7 +1355,7 @@ void TMainForm::RegionSelectedChange()
         settingsIds << parameters.valueAt(row, settingsId).toInt();
 
     ScopeState before;
-    before.region = Region;
+    before.region = session().region();
     before.chooserText = m_scopeText;
     before.caption = windowTitle();
     // The names are read again: a region renamed since login is noticed here.
@@ -1342,7 +1367,6 @@ void TMainForm::RegionSelectedChange()
         RegionSelected->setCurrentText(change.chooserText);
         return;
     }
-    Region = change.region;
     m_scopeText = change.chooserText;
     setWindowTitle(change.caption);
     m_data.dbCountry.setFilterSQL(change.countryFilter.sql, change.countryFilter.values);
@@ -1352,6 +1376,8 @@ void TMainForm::RegionSelectedChange()
         locateParametersRow(*change.settingsRow);
         loadButtonPictures(false);
     }
+    // Last: the open screens that hear it read the settings row and the regions above as they now are.
+    session().setScope(change.region, change.chooserText);
 }
 
 } // namespace zuk

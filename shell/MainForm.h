@@ -7,6 +7,7 @@
 #include "shell/Edition.h"
 #include "shell/Editions.h"
 #include "shell/Look.h"
+#include "shell/Session.h"
 #include "shell/StartupSwitches.h"
 #include "sys/SecretStore.h"
 
@@ -60,13 +61,6 @@ struct StartupOptions
     int fallbackPort = 443;
 };
 
-// Number, date and currency format of the user's locale, the currency string replaced by "€".
-struct FormatSettings
-{
-    QLocale locale;
-    QString currencyString;
-};
-
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -91,8 +85,6 @@ public:
     ui::ThemedButton* btnExitExtra = nullptr;
     QTimer* TimerKeepAlive = nullptr;
     bool lDebug = false;
-    FormatSettings FMT;
-    int Region = 0; // the current scope id
     StartupSwitches Switches;
 
     // Currency display and edit format of money columns.
@@ -286,6 +278,7 @@ private:
     void buildStatusBar();
     void applyLook();
     void locateParametersRow(int id);
+    void noteSettingsRow();
     void placeRegionLabel(int left, int top);
     void loadButtonPictures(bool atLogin);
     void applyRights();

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 
 namespace zuk {
 
@@ -122,6 +123,28 @@ void WorkTabs::renumber()
     // From the titles kept on the pages, never parsed back out of the captions.
     for (int i = 0; i < count(); ++i)
         setTabText(i, caption(i + 1, page(i)->title()));
+}
+
+void WorkTabs::closeFrame(TfrmZUKFrame* frame)
+{
+    int index = -1;
+    for (int i = 0; i < count() && index < 0; ++i)
+        if (page(i) && page(i)->frame() == frame)
+            index = i;
+    if (index < 0)
+        return;
+    if (index == currentIndex()) {
+        Fk5Execute(this);
+        return;
+    }
+    // A tab behind: the one in front stays, and no tab that only passes through hears TabActivated.
+    QPointer<WorkTabPage> front = activePage();
+    m_opening = true;
+    setCurrentIndex(index);
+    Fk5Execute(this);
+    if (front && indexOf(front) >= 0)
+        setCurrentIndex(indexOf(front));
+    m_opening = false;
 }
 
 TfrmZUKFrame* WorkTabs::openScreen(const QString& frameClass)

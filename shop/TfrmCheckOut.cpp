@@ -6,6 +6,7 @@
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/TdlgProcessing.h"
 #include "shell/UiContext.h"
@@ -307,12 +308,16 @@ void TfrmCheckOut::Initialize()
     db::Query& user = data.qryUsers;
     const int userId = user.field(QStringLiteral("id")).asInt();
 
-    // The shop's region travels with its selection; a checkout opened without the shop takes the
-    // scope in force now.
-    const QVariant shopRegion = data.dbCartSelection.param(QStringLiteral("region"));
-    m_region = shopRegion.isValid() && !shopRegion.isNull() && shopRegion.toInt() > 0 ? shopRegion.toInt()
-               : MainForm                                                             ? MainForm->Region
-                                                                                      : 0;
+    // The order is for the scope in force; the shop, open or not, is never for another one (it closes
+    // when the scope changes).
+    m_region = session().region();
+    // The address shown is the shared list's current row, whoever moves it.
+    const auto followAddress = [this] {
+        showAddress();
+        FrameEnter();
+    };
+    connect(&data.dbAddress, &db::Dataset::currentRowChanged, this, followAddress);
+    connect(&data.dbAddress, &db::Dataset::reset, this, followAddress);
 
     if (!data.dbShoppingCart.isOpen()) {
         data.dbShoppingCart.setParam(QStringLiteral("user"), userId);
@@ -333,7 +338,7 @@ void TfrmCheckOut::Initialize()
         column("line_price", "Line Price", Qt::AlignRight | Qt::AlignVCenter, CurrencyFormat)};
     m_cartModel = new db::DatasetModel(&data.dbShoppingCart, columns, this);
     if (MainForm)
-        m_cartModel->setLocale(MainForm->FMT.locale);
+        m_cartModel->setLocale(session().formats().locale);
     CartView->setModel(m_cartModel);
     ui::bindToDataset(CartView);
     CartView->setItemDelegate(new TfrmCheckOutCards(*m_cartModel, shopFont(look, TextPixelSize), CartView));
@@ -370,6 +375,17 @@ void TfrmCheckOut::Initialize()
     (refShown ? static_cast<QWidget*>(RefEdit) : customernote)->setFocus();
     FrameEnter();
     prepareOrder();
+}
+
+void TfrmCheckOut::ScopeChanged()
+{
+    if (session().region() <= 0) {
+        closeWithWord(shop::checkoutClosedByScopeMessage());
+        return;
+    }
+    m_region = session().region();
+    showAddress();
+    FrameEnter();
 }
 
 void TfrmCheckOut::TabActivated()
@@ -449,8 +465,8 @@ void TfrmCheckOut::showCartValue()
         lblValue->setText(QStringLiteral("Total Value")); // an emptied cart
         return;
     }
-    const QLocale locale = MainForm ? MainForm->FMT.locale : QLocale();
-    const QString currency = MainForm ? MainForm->FMT.currencyString : QStringLiteral("€");
+    const QLocale locale = session().formats().locale;
+    const QString currency = session().formats().currencyString;
     lblValue->setText(QStringLiteral("Total value : ") +
                       locale.toCurrencyString(total.toDouble(), currency, 2));
 }
@@ -512,10 +528,6 @@ void TfrmCheckOut::DoShip(bool reservation, const QDateTime& shipDate)
     using namespace shop;
     TMainData& data = *MainData;
 
-    if (MainForm && MainForm->Region != m_region) {
-        ShowMessageDialog(this, regionChangedMessage());
-        return;
-    }
     if (!data.dbAddress.isOpen() || data.dbAddress.isEmpty()) {
         ShowMessageDialog(this,
                           CheckoutTexts::noOrderPlaced(QStringLiteral("no delivery address is chosen.")));

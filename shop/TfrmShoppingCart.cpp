@@ -6,6 +6,7 @@
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "shell/WorkTabs.h"
@@ -222,8 +223,9 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     QuickListSelect->setObjectName(QStringLiteral("QuickListSelect"));
     QuickListSelect->installEventFilter(this);
     lblQuickList->setBuddy(QuickListSelect);
-    connect(QuickListSelect, &QComboBox::activated, this,
-            [this](int i) { QuickListSelectPropertiesChange(QuickListSelect->itemData(i).toInt()); });
+    // Every change of the chooser (mouse, keys, wheel or a call) passes the guard.
+    connect(QuickListSelect, &QComboBox::currentIndexChanged, this,
+            &TfrmShoppingCart::QuickListSelectChanged);
     connect(&MainData->dbQuickLists, &db::Dataset::reset, this, &TfrmShoppingCart::fillQuickListChooser);
     btnQuickListClear = button(QStringLiteral("btnQuickListClear"), QStringLiteral("Clear selection"), p);
     btnQuickListClear->hide();
@@ -401,8 +403,15 @@ bool TfrmShoppingCart::eventFilter(QObject* watched, QEvent* event)
                            : key == Qt::Key_Return || key == Qt::Key_Enter ? 2
                                                                            : -1;
         if (button >= 0 && card.isValid()) {
-            SelectionViewQuantityPropertiesButtonClick(
-                card.row(), button, QString::number(card.data(ShopCardModel::QuantityRole).toLongLong()));
+            // The editor commits its Return only later (queued), so the typed text is taken here
+            // first, under the typed-quantity rules, and the card's button then works on that.
+            QString quantity = QString::number(card.data(ShopCardModel::QuantityRole).toLongLong());
+            if (auto* editor = qobject_cast<QLineEdit*>(SelectionGrid->indexWidget(card))) {
+                const QString typed = editor->text();
+                emit m_cardDelegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+                quantity = QString::number(SelectionViewQuantityPropertiesValidate(card.row(), typed));
+            }
+            SelectionViewQuantityPropertiesButtonClick(card.row(), button, quantity);
             return true;
         }
     }
@@ -417,6 +426,9 @@ bool TfrmShoppingCart::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == QuickListSelect && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        m_quickListEntry = GuardAnswer::None; // what is picked from here on is asked for again
     // The guard runs when the person enters the box; a "No" stops the click that entered it (the
     // chooser does not drop down). The focus coming back from the chooser's own list is no entry.
     if (ui::isEntry(event)) {
@@ -480,14 +492,18 @@ bool TfrmShoppingCart::inStockView() const
 
 bool TfrmShoppingCart::IsStale() const
 {
-    return m_region && MainForm && !m_region->matchesScope(MainForm->Region);
+    return m_region && !m_region->matchesScope(session().region());
+}
+
+void TfrmShoppingCart::ScopeChanged()
+{
+    if (IsStale())
+        closeWithWord(shop::shopClosedByScopeMessage());
 }
 
 bool TfrmShoppingCart::regionStillInForce()
 {
-    if (m_region && MainForm && m_region->matchesScope(MainForm->Region))
-        return true;
-    if (m_region && !MainForm)
+    if (m_region && m_region->matchesScope(session().region()))
         return true;
     ShowMessageDialog(this, shop::regionChangedMessage());
     return false;
@@ -536,7 +552,7 @@ void TfrmShoppingCart::Initialize()
     const int user = userText("id").toInt();
     MainData->dbShoppingCart.setParam(QStringLiteral("user"), user);
 
-    m_region = shop::ShopRegion::capture(MainForm ? MainForm->Region : 0);
+    m_region = shop::ShopRegion::capture(session().region());
     if (!m_region) {
         ShowMessageDialog(this, shop::regionChangedMessage());
         return;
@@ -827,7 +843,26 @@ bool TfrmShoppingCart::QuickListSelectEnter()
     const bool go = guardQuantities();
     const QSignalBlocker block(SearchEdit);
     SearchEdit->clear();
+    m_quickListEntry = go ? GuardAnswer::Yes : GuardAnswer::No;
     return go;
+}
+
+void TfrmShoppingCart::QuickListSelectChanged(int index)
+{
+    if (index < 0)
+        return;
+    // Entering the box asked already (a "No" there holds for the change that follows, a wheel's);
+    // any other path asks here.
+    const GuardAnswer entered = m_quickListEntry;
+    const bool go = entered == GuardAnswer::None ? QuickListSelectEnter() : entered == GuardAnswer::Yes;
+    m_quickListEntry = GuardAnswer::None;
+    if (!go) {
+        const QSignalBlocker block(QuickListSelect);
+        QuickListSelect->setCurrentIndex(m_mode.quickListId ? QuickListSelect->findData(m_mode.quickListId)
+                                                            : -1);
+        return;
+    }
+    QuickListSelectPropertiesChange(QuickListSelect->itemData(index).toInt());
 }
 
 void TfrmShoppingCart::QuickListSelectPropertiesChange(int listId)
@@ -1004,7 +1039,7 @@ void TfrmShoppingCart::CartViewDataControllerDataChanged()
         return;
     const auto caption =
         shop::totalCaption(shop::ShoppingCart(MainData->MyConnection, userText("id").toInt()).total(),
-                           MainForm ? MainForm->FMT.locale : QLocale());
+                           session().formats().locale);
     if (caption)
         lblTotal->setText(*caption);
 }
@@ -1054,7 +1089,7 @@ void TfrmShoppingCart::CheckShoppingCart()
         return ShowInsufficientStockDialog(this, MainData->OutOfStock);
     };
     const int settingsId = setting(QStringLiteral("ID")).toInt();
-    const QLocale locale = MainForm ? MainForm->FMT.locale : QLocale();
+    const QLocale locale = session().formats().locale;
     shop::CartCheck check;
     try {
         check = shop::checkCartForNext(MainData->MyConnection, context(),
@@ -1070,8 +1105,9 @@ void TfrmShoppingCart::CheckShoppingCart()
     case shop::CartCheck::Outcome::Cancelled:
         return;
     case shop::CartCheck::Outcome::EmptyCart:
+        // The address step opens all the same; checkout then tells there is nothing to ship.
         lblTotal->setText(shop::kTotalValueEmpty);
-        ShowMessageDialog(this, shop::kEmptyCartMessage);
+        openAddresses();
         return;
     case shop::CartCheck::Outcome::BelowMinimum:
         if (ShowYesNoDialog(this, check.question, false, shop::kContinueShopping, shop::kProceed))

@@ -568,6 +568,8 @@ Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallb
 {
     if (r.reservation && !r.reservationEnd.isValid())
         throw Refusal(QStringLiteral("the reservation has no end date."));
+    if (r.region <= 0)
+        throw Refusal(QStringLiteral("no single region is chosen."));
     Round round;
     ShipRun run(connection, r, callbacks);
     // Held until after the commit, so that no other client stores the same reference meanwhile.
@@ -586,6 +588,12 @@ Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallb
     run.readCartAndAddresses(answered);
     const QList<CartLine>& cart = run.cart();
     const QVariantMap& delivery = run.delivery();
+    // Read under the transaction: an address of another region never receives this region's goods
+    // (an external warehouse's address, 0 - N, takes them on purpose).
+    const int deliveryRegion = delivery.value(QStringLiteral("country_id")).toInt();
+    if (deliveryRegion != r.region && deliveryRegion >= 0)
+        throw Refusal(QStringLiteral("the delivery address belongs to another region than this order. Choose "
+                                     "the delivery address again in the address book."));
     round.shorts = run.shortStock();
     if (!round.shorts.isEmpty()) {
         round.shortage = true;

@@ -9,6 +9,7 @@
 #include "TestDatabase.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/MainPictureButton.h"
 #include "shell/SplashForm.h"
 #include "shell/TfrmZUKFrame.h"
@@ -131,7 +132,8 @@ TEST_F(ScreenFit, EveryButtonOfShopCheckoutAndStockListLiesOnTheScreen)
     ASSERT_NE(checkout, nullptr);
     expectButtonsOnScreen(checkout, "checkout", {QStringLiteral("Back (F5)")});
 
-    form->Region = 1;
+    if (zuk::session().region() != 1)
+        zuk::session().setScope(1, QStringLiteral("Benelux"));
     TfrmZUKFrame* stock = form->PageControl->openScreen(QStringLiteral("TfrmStockList"));
     ASSERT_NE(stock, nullptr);
     expectButtonsOnScreen(stock, "stock list",

@@ -17,6 +17,7 @@
 #include "shell/MainForm.h"
 #include "shell/PasswordDialog.h"
 #include "shell/RememberedLogin.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "shell/WorkTabs.h"
 #include "sys/Seams.h"
@@ -586,7 +587,7 @@ TEST_F(StartupLogin, EditionRulesAfterLogin)
         TMainForm form(data, sandbox.options());
         ASSERT_EQ(form.outcome(), TMainForm::Outcome::LoggedIn) << c.key.toStdString();
         EXPECT_EQ(form.windowTitle(), c.caption) << c.key.toStdString();
-        EXPECT_EQ(form.Region, south) << c.key.toStdString();
+        EXPECT_EQ(zuk::session().region(), south) << c.key.toStdString();
         EXPECT_EQ(data.dbParameters.field("ID").asInt(), c.parametersRow) << c.key.toStdString();
     }
 }

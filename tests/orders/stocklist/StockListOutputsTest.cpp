@@ -2,6 +2,7 @@
 #include "XlsxReader.h"
 #include "mail/MailError.h"
 #include "report/ReportFiles.h"
+#include "shell/Session.h"
 #include "sys/Seams.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
@@ -53,7 +54,10 @@ protected:
         });
     }
 
-    QString shortDate() const { return form->FMT.locale.toString(Now.date(), QLocale::ShortFormat); }
+    QString shortDate() const
+    {
+        return zuk::session().formats().locale.toString(Now.date(), QLocale::ShortFormat);
+    }
     // The text the grid shows in a row for a field.
     QString shown(int row, const QString& field) const
     {
