@@ -119,6 +119,16 @@ private:
     bool activeOnly() const;
     void setHookButton(ui::ThemedButton* button, bool available);
     void createInRegion(int countryId, const QString& regionName);
+    // The list's condition with no search words, and the one the rename shows the list under.
+    db::Condition listCondition() const;
+    db::Condition renameCondition() const;
+    void showAllCategories();
+    void setInactiveShown(bool shown);
+    // Empties the search text without running the list.
+    void clearSearchQuietly();
+    // After a write: every list that shows the SKU is read again (search emptied, the category left
+    // when the product is not in it) and stands on it; the details on the row productId when given.
+    void showWritten(const QString& sku, qint64 productId, const db::Condition& fullList);
     void layoutControls();
     void scheduleFocus();
 

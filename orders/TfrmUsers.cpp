@@ -398,24 +398,7 @@ void TfrmUsers::UpdateExtraCountries()
     btnBlock->setText(!block.isNull() && block.toInt() != 0 ? QStringLiteral("De-Block User (activate)")
                                                             : QStringLiteral("Block User (de-activate)"));
 
-    QList<orders::RegionTick> ticks;
-    for (int r = 0; r < RegionData.recordCount(); ++r)
-        ticks.append({RegionData.valueAt(r, 0).toLongLong(), RegionData.stringAt(r, 1), false, false});
-    orders::applyRegionLists(ticks, more.toString(), users.value(QStringLiteral("view_country")).toString());
-    {
-        const int keep = RegionData.currentRow();
-        RegionData.disableControls();
-        for (int r = 0; r < ticks.size(); ++r) {
-            RegionData.setRecNo(r + 1);
-            RegionData.edit();
-            RegionData.setValue(QStringLiteral("Edit"), ticks[r].shop);
-            RegionData.setValue(QStringLiteral("View"), ticks[r].view);
-            RegionData.post();
-        }
-        if (keep >= 0)
-            RegionData.setRecNo(keep + 1);
-        RegionData.enableControls();
-    }
+    showRegionTicks(more.toString(), users.value(QStringLiteral("view_country")).toString());
 
     if (!m_rights.open)
         return;
@@ -429,6 +412,26 @@ void TfrmUsers::UpdateExtraCountries()
     }
 }
 
+void TfrmUsers::showRegionTicks(const QString& moreCountry, const QString& viewCountry)
+{
+    QList<orders::RegionTick> ticks;
+    for (int r = 0; r < RegionData.recordCount(); ++r)
+        ticks.append({RegionData.valueAt(r, 0).toLongLong(), RegionData.stringAt(r, 1), false, false});
+    orders::applyRegionLists(ticks, moreCountry, viewCountry);
+    const int keep = RegionData.currentRow();
+    RegionData.disableControls();
+    for (int r = 0; r < ticks.size(); ++r) {
+        RegionData.setRecNo(r + 1);
+        RegionData.edit();
+        RegionData.setValue(QStringLiteral("Edit"), ticks[r].shop);
+        RegionData.setValue(QStringLiteral("View"), ticks[r].view);
+        RegionData.post();
+    }
+    if (keep >= 0)
+        RegionData.setRecNo(keep + 1);
+    RegionData.enableControls();
+}
+
 void TfrmUsers::UserViewFocusedRecordChanged()
 {
     UpdateExtraCountries();
@@ -439,19 +442,20 @@ void TfrmUsers::regionTickChanged(bool shop, bool on)
     const int row = RegionData.currentRow();
     if (row < 0)
         return;
-    QList<orders::RegionTick> ticks;
-    for (int r = 0; r < RegionData.recordCount(); ++r)
-        ticks.append({RegionData.valueAt(r, 0).toLongLong(), RegionData.stringAt(r, 1),
-                      RegionData.valueAt(r, 2).toBool(), RegionData.valueAt(r, 3).toBool()});
-    if (shop)
-        orders::setShopTick(ticks, row, on);
-    else
-        orders::setViewTick(ticks, row, on);
+    db::Query& users = MainData->dbUsers;
+    if (!users.isOpen() || users.isEmpty() || users.currentRow() < 0)
+        return;
+    // Only the ticked region changes in the lists as stored; regions the grid does not show (a
+    // narrowed scope) stay in them.
+    const qint64 region = RegionData.valueAt(row, 0).toLongLong();
+    const orders::RegionLists lists = orders::tickedRegionLists(
+        orders::storedRegionLists(MainData->MyConnection, users.value(QStringLiteral("id")).toInt()), region,
+        shop, on);
     // The user's row first: a refused or failed write leaves the ticks as they were.
-    admin().setRegionLists(orders::regionListsFrom(ticks));
+    admin().setRegionLists(lists);
     RegionData.edit();
-    RegionData.setValue(QStringLiteral("Edit"), ticks[row].shop);
-    RegionData.setValue(QStringLiteral("View"), ticks[row].view);
+    RegionData.setValue(QStringLiteral("Edit"), orders::regionListIds(lists.moreCountry).contains(region));
+    RegionData.setValue(QStringLiteral("View"), orders::regionListIds(lists.viewCountry).contains(region));
     RegionData.post();
 }
 

@@ -76,43 +76,32 @@ void applyRegionLists(QList<RegionTick>& regions, const QString& moreCountry, co
     }
 }
 
-void setShopTick(QList<RegionTick>& regions, int row, bool on)
+RegionLists tickedRegionLists(const RegionLists& stored, qint64 region, bool shopColumn, bool on)
 {
-    if (row < 0 || row >= regions.size())
-        return;
-    RegionTick& r = regions[row];
-    if (r.view) {
-        r.view = false;
-        r.shop = true;
-        return;
-    }
-    r.shop = on;
-}
-
-void setViewTick(QList<RegionTick>& regions, int row, bool on)
-{
-    if (row < 0 || row >= regions.size())
-        return;
-    RegionTick& r = regions[row];
-    if (r.shop) {
-        r.shop = false;
-        r.view = true;
-        return;
-    }
-    r.view = on;
-}
-
-RegionLists regionListsFrom(const QList<RegionTick>& regions)
-{
-    QList<qint64> shop;
-    QList<qint64> view;
-    for (const RegionTick& r : regions) {
-        if (r.shop)
-            shop << r.region;
-        if (r.view)
-            view << r.region;
+    QList<qint64> shop = regionListIds(stored.moreCountry);
+    QList<qint64> view = regionListIds(stored.viewCountry);
+    if (region > 0) { // 0 and below stand for no region
+        QList<qint64>& changed = shopColumn ? shop : view;
+        QList<qint64>& other = shopColumn ? view : shop;
+        if (other.removeAll(region) > 0)
+            on = true; // the tick moves over
+        changed.removeAll(region);
+        if (on)
+            changed << region;
     }
     return {regionListText(shop), regionListText(view)};
+}
+
+RegionLists storedRegionLists(db::Connection& connection, int userId)
+{
+    db::Query user(connection);
+    user.setSQL(QStringLiteral("SELECT more_country, view_country FROM jos_users WHERE id = :id"));
+    user.setParam(QStringLiteral("id"), userId);
+    user.open();
+    if (user.isEmpty())
+        return {};
+    return {user.value(QStringLiteral("more_country")).toString(),
+            user.value(QStringLiteral("view_country")).toString()};
 }
 
 db::Condition userSearchCondition(const QString& text)

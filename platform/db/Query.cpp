@@ -12,6 +12,7 @@ namespace db {
 namespace {
 const QString kMasterPrefix = QStringLiteral("zuk_master_");
 const QString kKeyPrefix = QStringLiteral("zuk_key_");
+const QString kPagePrefix = QStringLiteral("zuk_page_");
 
 QString joinConditions(const QStringList& parts)
 {
@@ -86,6 +87,12 @@ void Query::setMaster(Dataset* master, const QList<MasterLink>& links)
     m_lastMasterValues.clear();
     if (master)
         m_masterLink = connect(master, &Dataset::recordMoved, this, &Query::followMaster);
+}
+
+void Query::setPagedByKey(const QList<PageKey>& keys, int rows)
+{
+    m_pageKeys = keys;
+    m_pageRows = std::max(0, rows);
 }
 
 void Query::setUpdateTable(const QString& table, const QStringList& keyFields)
@@ -166,9 +173,20 @@ void Query::runInto(const Plan& p, FieldList& fields, RowStore& rows, Statement*
 {
     if (m_sql.trimmed().isEmpty())
         throw Error::usage(QStringLiteral("%1: no statement to open").arg(objectName()));
+    const bool own = statement == nullptr;
+    const bool paged = own && isPaged();
+    if (paged) {
+        Plan first = p;
+        first.text += QStringLiteral("\nLIMIT ") + QString::number(m_pageRows);
+        m_moreRows = false;
+        if (!m_stmt)
+            m_stmt = std::make_unique<Statement>(m_connection);
+        runInto(first, fields, rows, m_stmt.get(), 0);
+        m_moreRows = rows.size() == m_pageRows;
+        return;
+    }
     QByteArray text;
     const QVariantList values = boundValues(p, text);
-    const bool own = statement == nullptr;
     if (own) {
         if (!m_stmt)
             m_stmt = std::make_unique<Statement>(m_connection);
@@ -205,8 +223,74 @@ void Query::runInto(const Plan& p, FieldList& fields, RowStore& rows, Statement*
     }
 }
 
+Query::Plan Query::pagePlan(const QVariantList& after, bool rest) const
+{
+    // k1 >= v1 AND (k1 > v1 OR (k2 >= v2 AND (k2 > v2 OR ...))): the rows after the last one, in a
+    // form the server reads as a range on the first key.
+    QString condition;
+    QVariantMap values;
+    for (qsizetype i = m_pageKeys.size() - 1; i >= 0; --i) {
+        const QString name = kPagePrefix + QString::number(i);
+        const QString& column = m_pageKeys[i].column;
+        values.insert(name, after.value(i));
+        condition = condition.isEmpty() ? column + QStringLiteral(" > :") + name
+                                        : column + QStringLiteral(" >= :") + name + QStringLiteral(" AND (") +
+                                              column + QStringLiteral(" > :") + name +
+                                              QStringLiteral(" OR (") + condition + QStringLiteral("))");
+    }
+    Plan p = plan(condition, values);
+    if (!rest)
+        p.text += QStringLiteral("\nLIMIT ") + QString::number(m_pageRows);
+    return p;
+}
+
+void Query::readPages(RowStore& store, int maxRows)
+{
+    qsizetype left = maxRows;
+    while (m_moreRows && (maxRows < 0 || left > 0)) {
+        if (store.isEmpty()) {
+            m_moreRows = false;
+            return;
+        }
+        QVariantList after;
+        const qsizetype last = store.size() - 1;
+        for (const PageKey& k : m_pageKeys) {
+            const int c = fieldIndex(k.field);
+            if (c < 0)
+                throw Error::usage(
+                    QStringLiteral("%1: no key field '%2' to read on by").arg(objectName(), k.field), m_sql);
+            after << (store.isNull(last, c) ? QVariant()
+                                            : codec::toVariant(fields()[c], store.cell(last, c)));
+        }
+        // Each page on a statement of its own: the session keeps it prepared for the next page.
+        Statement statement(m_connection);
+        FieldList pageFields;
+        RowStore page;
+        // Every row left (fetchAll, a locate that does not find) comes with one statement.
+        const bool rest = maxRows < 0;
+        runInto(pagePlan(after, rest), pageFields, page, &statement, 0);
+        if (pageFields.size() != fieldCount())
+            throw Error::usage(QStringLiteral("%1: the statement's columns changed").arg(objectName()),
+                               m_sql);
+        std::vector<RowStore::Cell> cells(static_cast<size_t>(fieldCount()));
+        for (qsizetype r = 0; r < page.size(); ++r) {
+            for (int c = 0; c < fieldCount(); ++c) {
+                const QByteArrayView v = page.cell(r, c);
+                cells[static_cast<size_t>(c)] = {v.data(), v.size(), page.isNull(r, c)};
+            }
+            store.append(store.build(cells.data()));
+        }
+        m_moreRows = !rest && page.size() == m_pageRows;
+        left -= page.size();
+    }
+}
+
 void Query::readMoreRows(RowStore& store, int maxRows)
 {
+    if (isPaged()) {
+        readPages(store, maxRows);
+        return;
+    }
     if (!m_moreRows || !m_stmt)
         return;
     const QByteArray text = sql::toPositional(m_readText).text.toUtf8();
@@ -289,9 +373,13 @@ void Query::refresh()
         return;
     }
     post();
+    const int held = recordCount();
     FieldList fields;
     RowStore rows;
     runInto(plan(), fields, rows);
+    // Read in pages: as many rows again as were held, so that a view keeps its place.
+    if (isPaged() && m_moreRows && rows.size() < held && fields.size() == fieldCount())
+        readPages(rows, held - static_cast<int>(rows.size()));
     replaceKeepingCurrent(std::move(fields), std::move(rows));
 }
 
