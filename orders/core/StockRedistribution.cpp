@@ -217,7 +217,7 @@ RedistributionResult bookRedistribution(db::Connection& connection, const Redist
             return result(Outcome::Refused, regionRefusedMessage(c.countryId));
 
     for (const RegionChange& c : changed)
-        if (c.newStock < 0 || c.oldStock < 0)
+        if (c.newStock < 0)
             return result(Outcome::Refused, QStringLiteral("The new stock of %1 cannot be below 0; nothing "
                                                            "has been changed.")
                                                 .arg(c.regionName));

@@ -209,6 +209,15 @@ void UserAdmin::setDefaultRegion(int region)
 {
     requireManage();
     requireRow();
+    // 0 stands for all regions and -1 for several; any other id must be a region that exists.
+    if (region != 0 && region != -1) {
+        db::Query known(m_users.connection());
+        known.setSQL(QStringLiteral("SELECT COUNT(*) AS n FROM jos_country WHERE country_id = :id"));
+        known.setParam(QStringLiteral("id"), region);
+        known.open();
+        if (known.value(QStringLiteral("n")).toInt() == 0)
+            throw AdminError(QStringLiteral("The default region does not exist; nothing was changed."));
+    }
     m_users.edit();
     m_users.setValue(QStringLiteral("country_id"), region);
     postOrCancel();

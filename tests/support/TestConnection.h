@@ -3,7 +3,9 @@
 #include "TestDatabase.h"
 #include "db/Connection.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
+#include <functional>
 #include <tuple>
 #include <type_traits>
 
@@ -33,6 +35,19 @@ inline void killSession(quint64 threadId)
             return;
         QThread::msleep(20);
     }
+}
+
+// Waits, with a generous deadline, until count() gives expected (the server rolls a cut session back
+// only once it sees its client go); returns the last count.
+inline int settledCount(const std::function<int()>& count, int expected)
+{
+    QDeadlineTimer deadline(20000);
+    int n = count();
+    while (n != expected && !deadline.hasExpired()) {
+        QThread::msleep(20);
+        n = count();
+    }
+    return n;
 }
 
 } // namespace zuk::test

@@ -12,6 +12,7 @@
 #include "orders/core/OrderComments.h"
 #include "orders/core/OrderResend.h"
 #include "orders/core/ShipmentConfirmation.h"
+#include "orders/core/StockRedistribution.h"
 #include "orders/core/UserAdmin.h"
 #include "shell/Codes.h"
 
@@ -83,18 +84,6 @@ protected:
         relayed = std::make_unique<db::Connection>(s);
         relayed->setLostHandler([](const db::Error&) { return db::LostAction::ReconnectExecute; });
         relayed->open();
-    }
-
-    // The server rolls back a cut session once it sees the client go.
-    static int settled(const std::function<int()>& count, int expected)
-    {
-        QDeadlineTimer deadline(20000);
-        int n = count();
-        while (n != expected && !deadline.hasExpired()) {
-            QThread::msleep(20);
-            n = count();
-        }
-        return n;
     }
 
     QList<WritePath> writePaths()
@@ -207,6 +196,31 @@ protected:
                                id);
              },
              true},
+            {"stock redistribution",
+             [this] {
+                 const int south = zuk::test::addRegion(QStringLiteral("South"));
+                 zuk::test::addProduct(QStringLiteral("SKU-17"), south, 10, 1.0);
+                 return qint64(south);
+             },
+             [](db::Connection& c, qint64 south) {
+                 const Redistribution moved{QStringLiteral("SKU-17"),
+                                            {{kRegion, QStringLiteral("North"), 10, 7},
+                                             {int(south), QStringLiteral("South"), 10, 13}},
+                                            {}};
+                 const RedistributionResult r = bookRedistribution(
+                     c, moved, {1, kAdmin.function, ScopeUser{RegionAll, QStringLiteral("0"), {}}}, kNow);
+                 return Told{r.booked(), r.message};
+             },
+             [](qint64 south) {
+                 // Booked once: 13 in the South; twice would make it 16.
+                 return (fixture()
+                             .scalar("SELECT product_in_stock FROM jos_vm_product WHERE country_id = ?",
+                                     {south})
+                             .toInt() -
+                         10) /
+                        3;
+             },
+             true},
             {"on hold: add", [] { return qint64(0); },
              [](db::Connection& c, qint64) { return told(addToOnHold(c, kNow, kAdmin, nullptr)); },
              [](qint64 k) { return scalar("SELECT COUNT(*) FROM jos_zuk_onhold WHERE ? = 0", k); }, true},
@@ -257,7 +271,8 @@ TEST_F(LostReply, EveryWritePathTellsTheTruthAfterALostCommitAndARepeatMakesNoDu
             const Told first = path.act(*relayed, key);
             ASSERT_TRUE(proxy->hasCut());
             EXPECT_EQ(first.done, replyCut) << qPrintable(first.message);
-            EXPECT_EQ(settled([&] { return path.effect(key); }, replyCut ? 1 : 0), replyCut ? 1 : 0);
+            EXPECT_EQ(zuk::test::settledCount([&] { return path.effect(key); }, replyCut ? 1 : 0),
+                      replyCut ? 1 : 0);
             if (!first.done) {
                 EXPECT_FALSE(first.message.isEmpty());
                 EXPECT_FALSE(first.message.contains(QStringLiteral("error 20"))) << qPrintable(first.message);

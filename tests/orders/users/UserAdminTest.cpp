@@ -243,6 +243,13 @@ TEST_F(UserAdminTest, AdministratorBlocksAndChangesRoleAndRegion)
 
     admin.setDefaultRegion(RegionMultiple);
     EXPECT_EQ(row(target, QStringLiteral("country_id")).value(0).toInt(), -1);
+
+    // A region that does not exist is refused in plain words and nothing is written.
+    for (int missing : {4, 999, -2}) {
+        focus(target);
+        EXPECT_THROW(admin.setDefaultRegion(missing), AdminError) << missing;
+        EXPECT_EQ(row(target, QStringLiteral("country_id")).value(0).toInt(), -1);
+    }
 }
 
 TEST_F(UserAdminTest, NewUserComesWithItsSenderAddressOrNotAtAll)
