@@ -369,6 +369,7 @@ void TfrmCheckOut::Initialize()
 
     (refShown ? static_cast<QWidget*>(RefEdit) : customernote)->setFocus();
     FrameEnter();
+    prepareOrder();
 }
 
 void TfrmCheckOut::TabActivated()
@@ -377,6 +378,26 @@ void TfrmCheckOut::TabActivated()
     FrameEnter();
     if (lblValue->isVisibleTo(this))
         showCartValue();
+    prepareOrder(); // the cart may have another size now, or the session be a new one
+}
+
+void TfrmCheckOut::prepareOrder()
+{
+    // Prepared while the person fills in the screen, so that the order itself, also the first of the
+    // session, runs each statement in one request. What the session holds already costs nothing.
+    TMainData& data = *MainData;
+    shop::OrderCreation::Preparation next;
+    next.cartLines = data.dbShoppingCart.isOpen() ? data.dbShoppingCart.recordCount() : 0;
+    next.stockBound =
+        !roleIs(data.qryUsers.field(QStringLiteral("Function")).asString(), Role::ShopperNoStock);
+    next.reservations = btnCreateReservation->isVisibleTo(this);
+    next.reference = RefEdit->isVisibleTo(this);
+    try {
+        shop::OrderCreation(data.MyConnection).prepare(next);
+    } catch (const db::Error& e) {
+        // Each statement is then prepared with its first run.
+        qCWarning(lcCheckout).noquote() << "checkout statements not prepared ahead:" << e.message();
+    }
 }
 
 void TfrmCheckOut::showAddress()

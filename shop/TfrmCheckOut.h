@@ -99,6 +99,7 @@ private:
     void applyLook();
     void showAddress();
     void showCartValue();
+    void prepareOrder();
     void setShipButtonsEnabled(bool enabled);
     void afterShip(const shop::ShipResult& result);
     void rereadCart();

@@ -22,6 +22,7 @@
 #include "ui/FocusEntry.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
+#include "ui/NumberEntry.h"
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
@@ -32,16 +33,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
 #include <limits>
-#include <QRegularExpression>
 
 namespace zuk {
+
+Q_LOGGING_CATEGORY(lcShop, "zuk.shop")
 
 namespace {
 
@@ -50,6 +54,17 @@ const QString kShowWithout = QStringLiteral("Show items without stock");
 const QString kNoStockRole = QStringLiteral("Shopper NoStock");
 const QString kQuantityTooLarge = QStringLiteral("Quantity is too large.");
 constexpr int CategoryIdRole = Qt::UserRole + 1;
+
+// Why a cart quantity was not written, in plain words.
+QString quantityNotWritten(const db::Error& e)
+{
+    constexpr int OutOfRange = 1264; // ER_WARN_DATA_OUT_OF_RANGE: the line value beyond its column
+    if (e.number() == OutOfRange)
+        return kQuantityTooLarge;
+    if (e.isConnectionLost())
+        return QStringLiteral("The quantity was not saved: the connection to the database was lost.");
+    return QStringLiteral("The quantity was not saved: the database refused it (error %1).").arg(e.number());
+}
 
 // Option n (1-based) of the user's option string is set.
 bool option(const QString& opties, int n)
@@ -164,6 +179,10 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     m_cards = new ShopCardModel(MainData->dbCartSelection, MainData->MyConnection, this);
     m_cardDelegate = new ShopCardDelegate(m_look, this);
     SelectionGrid->setModel(m_cards);
+    connect(m_cards, &ShopCardModel::fetchFailed, this, [this](const QString& detail) {
+        qCWarning(lcShop).noquote() << "next cards not read:" << detail;
+        ShowMessageDialog(this, QStringLiteral("The next products could not be read from the database."));
+    });
     SelectionGrid->setItemDelegate(m_cardDelegate);
     connect(m_cardDelegate, &ShopCardDelegate::partClicked, this, [this](int row, CardPart part) {
         switch (part) {
@@ -558,6 +577,7 @@ void TfrmShoppingCart::openSelection()
     const QString filter = sel.filterSQL();
     sel.setSQL(selectionWithoutPictures(sel.sql()));
     sel.setFilterSQL(filter);
+    shop::readSelectionInPages(sel);
     sel.open();
 }
 
@@ -953,6 +973,13 @@ void TfrmShoppingCart::CartViewquantityPropertiesValidate(const QString& text)
         refreshCart();
         return;
     }
+    // "12.5" or "9O" is no quantity: refused, not read as 0 or as its digits.
+    const ui::NumberRange any{-1e18, 1e18};
+    if (!text.trimmed().isEmpty() && !ui::readNumber(text, ui::NumberKind::Whole, any)) {
+        ShowMessageDialog(this, ui::refusedNumber(text, ui::NumberKind::Whole, any));
+        refreshCart();
+        return;
+    }
     try {
         const shop::CartQuantityChange change =
             shop::ShoppingCart(MainData->MyConnection, userText("id").toInt())
@@ -962,9 +989,9 @@ void TfrmShoppingCart::CartViewquantityPropertiesValidate(const QString& text)
     } catch (const shop::CartError& e) {
         ShowMessageDialog(this, e.message());
     } catch (const db::Error& e) {
-        // A line value beyond its column: refused by the server.
-        qWarning().noquote() << "cart quantity not written:" << e.message();
-        ShowMessageDialog(this, kQuantityTooLarge);
+        // The server's own words go to the diagnostics; the person hears what went wrong.
+        qWarning().noquote() << "cart quantity not written:" << e.number() << e.message();
+        ShowMessageDialog(this, quantityNotWritten(e));
     }
     refreshCart();
 }

@@ -1,6 +1,7 @@
 #include "shell/SharedDialogs.h"
 
 #include "DialogResponder.h"
+#include "TestFonts.h"
 #include "db/VirtualTable.h"
 #include "shell/DialogWidths.h"
 #include "shell/TdlgInsufficientStock.h"
@@ -200,6 +201,8 @@ TEST_F(SharedDialogs, DialogsTakeTheirWidthsClampedAndWrapTheirText)
         d.hide();
     };
     TdlgMessage wrapped(nullptr, look, words);
+    // How many lines the text takes depends on the face the edition's font resolves to.
+    ASSERT_TRUE(test::setIn(wrapped.lblDisplay->font(), "DejaVu Sans"));
     EXPECT_GT(wrapped.height(), TdlgMessage::DesignHeight);
     fits(wrapped, *wrapped.lblDisplay);
     TdlgYesNo wrappedQuestion(nullptr, look, words, false, {}, {});
