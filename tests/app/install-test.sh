@@ -4,7 +4,7 @@
 # AppStream metainfo, the man page, the editions file; both validators; --help and --version.
 #   install-test.sh BUILD_DIR
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
