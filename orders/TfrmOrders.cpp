@@ -13,6 +13,7 @@
 #include "report/ReportFiles.h"
 #include "report/XlsxExport.h"
 #include "shell/Codes.h"
+#include "shell/ExportRun.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -578,12 +579,9 @@ void TfrmOrders::btnExcelClick()
 
 QString TfrmOrders::exportList(const QString& fileName)
 {
-    try {
-        return report::exportGridToXlsx(fileName, *Orderview, true);
-    } catch (const report::ReportError& e) {
-        ShowMessageDialog(this, QString::fromUtf8(e.what()));
-        return {};
-    }
+    QString written;
+    runExport(this, [&] { written = report::exportGridToXlsx(fileName, *Orderview, true); });
+    return written;
 }
 
 bool TfrmOrders::eventFilter(QObject* watched, QEvent* event)

@@ -5,7 +5,6 @@
 #include "orders/core/OrderDocuments.h"
 #include "report/ReportEngine.h"
 #include "report/ReportPreview.h"
-#include "report/SessionPrinter.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "ui/Grid.h"
@@ -82,8 +81,6 @@ void printDocument(TfrmOrders& screen, orders::OrderDocument document)
         definition = orders::palletNote(data);
         break;
     }
-    // The paper chosen in Printer Setup; the document keeps its own orientation.
-    definition.paper = report::SessionPrinter::instance().paperFor(definition.paper);
     const auto zoom = document == orders::OrderDocument::PalletNote ? report::ReportPreview::Zoom::WholePage
                                                                      : report::ReportPreview::Zoom::PageWidth;
     report::showPreview(report::layOut(definition), zoom, &screen);

@@ -5,6 +5,7 @@
 #include "orders/OrderDateEdit.h"
 #include "report/ReportFiles.h"
 #include "report/XlsxExport.h"
+#include "shell/ExportRun.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -649,13 +650,13 @@ void TfrmProductOrderDetail::btnSaveExcelClick()
                QStringLiteral("Save to Excel")});
     if (chosen.isEmpty())
         return;
-    report::exportGridToXlsx(chosen, *Grid, true);
+    runExport(this, [&] { report::exportGridToXlsx(chosen, *Grid, true); });
 }
 
 void TfrmProductOrderDetail::btnSavePDFClick()
 {
     ReportLink.setTitle(pdfTitle(reservationsMode(), shownSku(), RegionBox->currentText()));
-    report::exportToPdfWithDialog(ReportLink, this);
+    runExport(this, [&] { report::exportToPdfWithDialog(ReportLink, this); });
 }
 
 // ---- layout ----

@@ -9,6 +9,7 @@
 #include "report/ReportFiles.h"
 #include "report/XlsxExport.h"
 #include "shell/Codes.h"
+#include "shell/ExportRun.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -618,13 +619,13 @@ void TfrmStockList::btnSaveExcelClick()
                orders::stockReportName(report::reportTimestamp()), QStringLiteral("Save to Excel")});
     if (chosen.isEmpty())
         return;
-    report::exportGridToXlsx(chosen, *Grid, true);
+    runExport(this, [&] { report::exportGridToXlsx(chosen, *Grid, true); });
 }
 
 void TfrmStockList::btnSavePDFClick()
 {
     ReportLink.setTitle(orders::stockReportName(report::reportTimestamp()));
-    report::exportToPdfWithDialog(ReportLink, this);
+    runExport(this, [&] { report::exportToPdfWithDialog(ReportLink, this); });
 }
 
 void TfrmStockList::btnEmailExcelClick()

@@ -2,6 +2,7 @@
 
 #include "db/DatasetModel.h"
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 #include "db/Field.h"
 #include "orders/EditableDatasetModel.h"
 #include "orders/GridEditDelegate.h"
@@ -494,7 +495,7 @@ void TfrmUsers::btnAddClick()
     try {
         MainData->dbUsers.setFilterSQL(QString());
     } catch (const db::Error& e) {
-        report(e.message());
+        report(db::plainRefusalLogged(e));
         return;
     }
     if (!ShowYesNoDialog(this, QStringLiteral("Are you sure you want to add a new User ?"), true))
@@ -551,7 +552,7 @@ void TfrmUsers::UserGridExit()
     try {
         users.post();
     } catch (const db::Error& e) {
-        report(e.message());
+        report(db::plainRefusalLogged(e));
     }
 }
 
@@ -563,7 +564,7 @@ void TfrmUsers::AddressGridExit()
     try {
         sender.post();
     } catch (const db::Error& e) {
-        report(e.message());
+        report(db::plainRefusalLogged(e));
     }
 }
 
@@ -579,7 +580,7 @@ void TfrmUsers::SlowSearchTimerTimer()
     try {
         MainData->dbUsers.setFilterSQL(c.sql, c.values);
     } catch (const db::Error& e) {
-        report(e.message());
+        report(db::plainRefusalLogged(e));
     }
 }
 

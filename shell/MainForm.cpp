@@ -12,6 +12,7 @@
 #include "shell/MainData.h"
 #include "shell/MainMenuTable.h"
 #include "shell/MainPictureButton.h"
+#include "shell/ManualLocation.h"
 #include "shell/OptionsRules.h"
 #include "shell/ProgramInfo.h"
 #include "shell/RememberedLogin.h"
@@ -398,8 +399,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TMainForm::FormCreate()
 {
-    if (sys::screenSize().height() > 768 && windowState() == Qt::WindowNoState)
-        setGeometry(0, 0, width(), 800);
+    placeOnScreen();
     InitializeApplication();
 }
 
@@ -500,7 +500,7 @@ bool TMainForm::stepLook()
 {
     const QString key = editionKey();
     const QString file = m_options.editionsFile.isEmpty()
-                             ? editionsFilePath(QCoreApplication::applicationDirPath())
+                             ? editionsFilePath(m_options.programPath, QCoreApplication::applicationDirPath())
                              : m_options.editionsFile;
     try {
         m_editions = EditionsFile::load(file);
@@ -1060,13 +1060,15 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     disconnectDatabase();
+    keepPlace();
     QMainWindow::closeEvent(event);
 }
 
 void TMainForm::btnHelpClick()
 {
-    const QString manual = QDir::current().filePath(editionKey() + QStringLiteral(".PDF"));
-    if (QFileInfo::exists(manual)) {
+    const QString manual = findManual(
+        editionKey(), programFolders(m_options.programPath, QCoreApplication::applicationDirPath()));
+    if (!manual.isEmpty()) {
         if (!sys::openFile(manual))
             ShowMessageDialog(this, QStringLiteral("Sorry, the manual could not be opened: no program to open "
                                                    "PDF files was found."));

@@ -52,7 +52,7 @@ struct StartupOptions
 {
     QString programPath;   // argv[0] as started (a link's own name, not its target)
     QStringList arguments; // the words after it
-    QString editionsFile;  // empty: $ZUK_EDITIONS_FILE, else editions.ini beside the program
+    QString editionsFile;  // empty: looked up by editionsFilePath()
     QString secretFolder;  // empty: the per-user data folder
     sys::SecretStore::Backend secretBackend = sys::SecretStore::Backend::Automatic;
     // The connection's fall-back moves between these ports.
@@ -240,6 +240,9 @@ protected:
 
 private:
     void InitializeApplication();
+    // The opening place on the available screen, and keeping it for the next start of the edition.
+    void placeOnScreen();
+    void keepPlace();
 
     // Start-up, in order.
     void stepFormatSettings();       // 1

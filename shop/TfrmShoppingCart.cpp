@@ -22,6 +22,7 @@
 #include "ui/FocusEntry.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
+#include "ui/NumberEntry.h"
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
@@ -53,6 +54,17 @@ const QString kShowWithout = QStringLiteral("Show items without stock");
 const QString kNoStockRole = QStringLiteral("Shopper NoStock");
 const QString kQuantityTooLarge = QStringLiteral("Quantity is too large.");
 constexpr int CategoryIdRole = Qt::UserRole + 1;
+
+// Why a cart quantity was not written, in plain words.
+QString quantityNotWritten(const db::Error& e)
+{
+    constexpr int OutOfRange = 1264; // ER_WARN_DATA_OUT_OF_RANGE: the line value beyond its column
+    if (e.number() == OutOfRange)
+        return kQuantityTooLarge;
+    if (e.isConnectionLost())
+        return QStringLiteral("The quantity was not saved: the connection to the database was lost.");
+    return QStringLiteral("The quantity was not saved: the database refused it (error %1).").arg(e.number());
+}
 
 // Option n (1-based) of the user's option string is set.
 bool option(const QString& opties, int n)
@@ -961,6 +973,13 @@ void TfrmShoppingCart::CartViewquantityPropertiesValidate(const QString& text)
         refreshCart();
         return;
     }
+    // "12.5" or "9O" is no quantity: refused, not read as 0 or as its digits.
+    const ui::NumberRange any{-1e18, 1e18};
+    if (!text.trimmed().isEmpty() && !ui::readNumber(text, ui::NumberKind::Whole, any)) {
+        ShowMessageDialog(this, ui::refusedNumber(text, ui::NumberKind::Whole, any));
+        refreshCart();
+        return;
+    }
     try {
         const shop::CartQuantityChange change =
             shop::ShoppingCart(MainData->MyConnection, userText("id").toInt())
@@ -970,9 +989,9 @@ void TfrmShoppingCart::CartViewquantityPropertiesValidate(const QString& text)
     } catch (const shop::CartError& e) {
         ShowMessageDialog(this, e.message());
     } catch (const db::Error& e) {
-        // A line value beyond its column: refused by the server.
-        qWarning().noquote() << "cart quantity not written:" << e.message();
-        ShowMessageDialog(this, kQuantityTooLarge);
+        // The server's own words go to the diagnostics; the person hears what went wrong.
+        qWarning().noquote() << "cart quantity not written:" << e.number() << e.message();
+        ShowMessageDialog(this, quantityNotWritten(e));
     }
     refreshCart();
 }

@@ -4,7 +4,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Query.h"
-#include "db/Transaction.h"
+#include "db/UnitOfWork.h"
 #include "orders/core/AdminError.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
@@ -154,6 +154,14 @@ QString UserAdmin::addFailedMessage()
     return QStringLiteral("The new user could not be added; nothing was saved.");
 }
 
+QString UserAdmin::addUnknownMessage()
+{
+    return QStringLiteral(
+        "The connection to the database was lost while the new user was being saved, and it "
+        "could not be found out whether it was. Search for \"Loginname\" in the list before "
+        "you add the user again.");
+}
+
 void UserAdmin::requireOpen() const
 {
     if (!m_rights.open)
@@ -232,30 +240,53 @@ int UserAdmin::addUser(db::Connection& connection, const QDateTime& now)
 {
     requireManage();
     qint64 id = 0;
+    QString infoId;
     try {
-        db::Transaction transaction(connection);
-        db::Command user(connection);
-        user.setSQL(QStringLiteral("INSERT INTO jos_users (name, username, usertype, params, registerdate) "
-                                   "VALUES (:name, :username, :usertype, :params, :registerdate)"));
-        user.execute({{QStringLiteral("name"), QStringLiteral("Full Username")},
-                      {QStringLiteral("username"), QStringLiteral("Loginname")},
-                      {QStringLiteral("usertype"), QStringLiteral("Registered")},
-                      {QStringLiteral("params"), QStringLiteral(" ")},
-                      {QStringLiteral("registerdate"), now}});
-        id = user.lastInsertId();
-        db::Command address(connection);
-        address.setSQL(QStringLiteral(
-            "INSERT INTO jos_vm_user_info (user_info_id, user_id, address_type, address_type_name, "
-            "user_email) "
-            "SELECT :info_id, id, :type, :type_name, email FROM jos_users WHERE id = :user_id"));
-        address.execute({{QStringLiteral("info_id"), newClientId(connection)},
-                         {QStringLiteral("type"), QString(AddressType::Sender)},
-                         {QStringLiteral("type_name"), QString(AddressType::SenderName)},
-                         {QStringLiteral("user_id"), id}});
-        transaction.commit();
+        // The sender address's id is made here, before the transaction: after a lost COMMIT it tells
+        // whether the new user is stored.
+        infoId = newClientId(connection);
     } catch (const db::Error& e) {
         throw AdminError(addFailedMessage(), e.message());
     }
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            db::Command user(connection);
+            user.setSQL(
+                QStringLiteral("INSERT INTO jos_users (name, username, usertype, params, registerdate) "
+                               "VALUES (:name, :username, :usertype, :params, :registerdate)"));
+            user.execute({{QStringLiteral("name"), QStringLiteral("Full Username")},
+                          {QStringLiteral("username"), QStringLiteral("Loginname")},
+                          {QStringLiteral("usertype"), QStringLiteral("Registered")},
+                          {QStringLiteral("params"), QStringLiteral(" ")},
+                          {QStringLiteral("registerdate"), now}});
+            id = user.lastInsertId();
+            db::Command address(connection);
+            address.setSQL(QStringLiteral(
+                "INSERT INTO jos_vm_user_info (user_info_id, user_id, address_type, address_type_name, "
+                "user_email) "
+                "SELECT :info_id, id, :type, :type_name, email FROM jos_users WHERE id = :user_id"));
+            address.execute({{QStringLiteral("info_id"), infoId},
+                             {QStringLiteral("type"), QString(AddressType::Sender)},
+                             {QStringLiteral("type_name"), QString(AddressType::SenderName)},
+                             {QStringLiteral("user_id"), id}});
+            return true;
+        },
+        [&] {
+            db::Query stored(connection);
+            stored.setSQL(
+                QStringLiteral("SELECT user_id FROM jos_vm_user_info WHERE user_info_id = :info_id"));
+            stored.setParam(QStringLiteral("info_id"), infoId);
+            stored.open();
+            if (stored.isEmpty())
+                return false;
+            id = stored.value(QStringLiteral("user_id")).toLongLong();
+            return true;
+        });
+    if (work.outcome == db::Outcome::Unknown)
+        throw AdminError(addUnknownMessage(), work.detail);
+    if (!work.done())
+        throw AdminError(addFailedMessage(), work.detail);
     if (m_users.isOpen())
         m_users.refresh();
     else

@@ -91,6 +91,7 @@ public:
     // The refusal texts.
     static QString notAllowedMessage();
     static QString addFailedMessage();
+    static QString addUnknownMessage();
 
 private:
     void requireOpen() const;

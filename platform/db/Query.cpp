@@ -295,24 +295,48 @@ void Query::readMoreRows(RowStore& store, int maxRows)
         return;
     const QByteArray text = sql::toPositional(m_readText).text.toUtf8();
     bool more = false;
+    bool restarted = false;
+    FieldList fields;
+    RowStore fresh;
     m_connection.run(Work::Read, m_readText, [&](Attempt& a) {
         if (!m_stmt->isFetching() || !m_stmt->isPrepared(a, text)) {
-            // The cursor went with its session: run again and pass over the rows already held.
+            // The cursor went with its session, and rows may have come or gone meanwhile: the result is
+            // read again from its first row and replaces what was held (skipping as many would list some
+            // rows twice and lose others).
             if (!m_stmt->isPrepared(a, text))
                 m_stmt->prepare(a, text, m_readText);
             m_stmt->execute(a, m_readValues);
-            FieldList fields;
-            RowStore passed;
-            m_stmt->beginFetch(fields, passed);
+            fields = {};
+            fresh = RowStore();
+            m_stmt->beginFetch(fields, fresh);
             if (fields.size() != fieldCount())
                 throw Error::usage(QStringLiteral("%1: the statement's columns changed").arg(objectName()),
                                    m_readText);
-            if (!m_stmt->fetchRows(passed, store.size()))
-                return;
+            restarted = true;
+            more = m_stmt->fetchRows(fresh, maxRows < 0 ? maxRows : store.size() + maxRows);
+            return;
         }
         more = m_stmt->fetchRows(store, maxRows);
     });
     m_moreRows = more;
+    if (restarted)
+        replaceKeepingCurrent(std::move(fields), std::move(fresh));
+}
+
+void Query::replaceKeepingCurrent(FieldList fields, RowStore rows)
+{
+    // The current row by its key, where one is declared and present.
+    QStringList keys;
+    QVariantList keyValues;
+    for (const QString& k : m_keyFields)
+        if (hasField(k)) {
+            keys << k;
+            keyValues << storedValue(currentRow(), fieldIndex(k));
+        }
+    const int oldRow = currentRow();
+    setContents(std::move(fields), std::move(rows), oldRow);
+    if (!keys.isEmpty() && oldRow >= 0 && !isEmpty())
+        locate(keys, keyValues);
 }
 
 void Query::stopReading()
@@ -349,15 +373,6 @@ void Query::refresh()
         return;
     }
     post();
-    // Remember the current row by its key, where one is declared and present.
-    QStringList keys;
-    QVariantList keyValues;
-    for (const QString& k : m_keyFields)
-        if (hasField(k)) {
-            keys << k;
-            keyValues << storedValue(currentRow(), fieldIndex(k));
-        }
-    const int oldRow = currentRow();
     const int held = recordCount();
     FieldList fields;
     RowStore rows;
@@ -365,9 +380,7 @@ void Query::refresh()
     // Read in pages: as many rows again as were held, so that a view keeps its place.
     if (isPaged() && m_moreRows && rows.size() < held && fields.size() == fieldCount())
         readPages(rows, held - static_cast<int>(rows.size()));
-    setContents(std::move(fields), std::move(rows), oldRow);
-    if (!keys.isEmpty() && oldRow >= 0 && !isEmpty())
-        locate(keys, keyValues);
+    replaceKeepingCurrent(std::move(fields), std::move(rows));
 }
 
 void Query::followMaster()

@@ -91,6 +91,8 @@ protected:
     void initNewRow(QVariantList& values) override;
     bool hasMoreRows() const override { return m_moreRows; }
     void readMoreRows(RowStore& store, int maxRows) override;
+    // Replaces every row, the current one found again by its key.
+    void replaceKeepingCurrent(FieldList fields, RowStore rows);
     int fetchBlockSize() const override { return isPaged() ? m_pageRows : m_fetchSize; }
 
 private:

@@ -376,8 +376,8 @@ public:
 
     // The delivery ('ST') and sender ('BT') rows in one request; each row leaves the columns it does
     // not name to their defaults. In the delivery row a private person's name moves into an empty
-    // (not NULL) company, cut to the company's width: it is the addressee line, and three names of 32
-    // do not fit into 64. The sender row comes from the user's own 'BT' row; without one its copied
+    // (not NULL) company when it fits the company's width (three names of 32 may not fit into 64);
+    // a longer one stays in the name columns, so no part of the name is lost. The sender row comes from the user's own 'BT' row; without one its copied
     // columns stay NULL.
     void writeAddresses(qint64 orderId) const
     {
@@ -393,10 +393,12 @@ public:
             const QString last = textOrEmpty(st.value(QStringLiteral("last_name")));
             const QString contact =
                 trimmed(trimmed(first + QLatin1Char(' ') + middle) + QLatin1Char(' ') + last);
-            st.insert(QStringLiteral("company"),
-                      trimmed(AddressRules::capText(contact, AddressRules::CompanyWidth)));
-            for (const char* name : {"first_name", "middle_name", "last_name"})
-                st.insert(QLatin1String(name), QString());
+            // A name longer than the company takes stays in its own columns, never cut.
+            if (contact.size() <= AddressRules::CompanyWidth) {
+                st.insert(QStringLiteral("company"), contact);
+                for (const char* name : {"first_name", "middle_name", "last_name"})
+                    st.insert(QLatin1String(name), QString());
+            }
         }
         QVariantMap bt;
         for (const char* column :
