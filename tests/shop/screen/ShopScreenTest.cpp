@@ -373,8 +373,12 @@ TEST_F(ShopSelection, ThousandsOfProductsOpenQuicklyAndReadOnlyVisiblePictures)
 
     // Scrolling to the end again and again reads the rest, page by page: the cards are then exactly
     // the whole list.
+    tabs->resize(1280, 760);
+    tabs->show();
+    settle(0);
     QScrollBar* bar = shop->SelectionGrid->verticalScrollBar();
     for (int i = 0; i < 500 && shop->cardModel()->canFetchMore(QModelIndex()); ++i) {
+        bar->setValue(bar->maximum() - 1); // the view reads on when the bar reaches its end
         bar->setValue(bar->maximum());
         settle(0);
     }
