@@ -1,7 +1,8 @@
 // Checkout benchmark against a local server: carts of 1, 5, 20, 100 and 500 lines checked out through a
 // relay that counts the round trips on the socket, first with no delay and then with every answer held
 // back by --delay-ms (default 20), with the time per order beside the goal of at most 12 round trips:
-// each size first on a new session (which prepares the statements) and then again on the same one.
+// each size on a new session without preparing, as the first order of a session whose checkout screen
+// prepared the statements when it opened, and then again on the same session.
 // With no delay the same carts also go through the per-line checkout (one statement per line and
 // step) for comparison.
 // Connection from ZUK_TEST_DB_HOST / _PORT / _USER / _PASSWORD (as the tests). Its scratch database,
@@ -184,10 +185,17 @@ int runBench(int delayMs)
         db::Connection c(s);
         std::printf(" answers held back by %d ms:\n", delay);
         for (const int lines : kSizes) {
-            // A new session prepares each statement once, a round trip of its own under compression.
+            // A new session prepares each statement once, a round trip of its own under compression,
+            // unless the checkout screen prepared them when it opened.
             c.close();
             c.open();
-            report("checkout, new session", lines, measure(c, relay, userId, r, lines, 1, bulk), false);
+            report("new session, unprepared", lines, measure(c, relay, userId, r, lines, 1, bulk), false);
+            c.close();
+            c.open();
+            shop::OrderCreation::Preparation next;
+            next.cartLines = lines;
+            shop::OrderCreation(c).prepare(next);
+            report("first order of a session", lines, measure(c, relay, userId, r, lines, 1, bulk), true);
             report("checkout again", lines, measure(c, relay, userId, r, lines, delay ? 3 : 5, bulk), true);
         }
         if (delay == 0)

@@ -8,6 +8,7 @@
 //   bench_db --host H --port P --user U --password W [--rows N]
 // The scratch database it creates is dropped at the end. It reports figures and never fails on them.
 
+#include "LoadAverage.h"
 #include "SqlFile.h"
 #include "db/Command.h"
 #include "db/Connection.h"
@@ -173,8 +174,9 @@ int main(int argc, char** argv)
         rawSize.open();
         const double rawMb = rawSize.value(QStringLiteral("bytes")).toDouble() / (1024.0 * 1024.0);
         std::printf("bench_db: %d rows x %d columns of jos_vm_product, raw data (as text) %.1f MiB; "
-                    "server %s:%u; median of %d runs\n",
-                    rows, columns, rawMb, qPrintable(s.host), s.port, kRuns);
+                    "server %s:%u; median of %d runs; load average %s\n",
+                    rows, columns, rawMb, qPrintable(s.host), s.port, kRuns,
+                    qPrintable(zuk::bench::loadAverage()));
         std::vector<double> startup;
         for (int run = 0; run < kRuns; ++run)
             startup.push_back(cliFetch(s, database, QStringLiteral("SELECT 1"), false));
@@ -233,13 +235,15 @@ int main(int argc, char** argv)
             line("open + every cell (the fair line)", rows, fair);
             line(compress ? "mariadb --batch --quick --compress > /dev/null" : "mariadb --batch --quick > /dev/null",
                  rows, client, QStringLiteral("reference"));
-            std::printf("  => open + every cell = %.2f x the client (median)\n",
-                        client.median > 0 ? fair.median / client.median : 0.0);
+            const double ratio = client.median > 0 ? fair.median / client.median : 0.0;
+            std::printf("  => open + every cell = %.2f x the client (median); goal <= 1.0 x: %s\n", ratio,
+                        ratio <= 1.0 ? "met" : "NOT met");
             std::printf(
                 "  memory: peak %.1f MiB (VmHWM), growth while fetching %.1f MiB, rows held %.1f MiB; "
-                "raw data %.1f MiB -> growth %.2f x raw\n",
+                "raw data %.1f MiB -> growth %.2f x raw; goal <= 1.5 x: %s\n",
                 peakKb / 1024.0, growthKb / 1024.0, arenaBytes / (1024.0 * 1024.0), rawMb,
-                rawMb > 0 ? growthKb / 1024.0 / rawMb : 0.0);
+                rawMb > 0 ? growthKb / 1024.0 / rawMb : 0.0,
+                rawMb > 0 && growthKb / 1024.0 / rawMb <= 1.5 ? "met" : "NOT met");
         }
 
         std::printf("\n(b) insert 10,000 rows\n");

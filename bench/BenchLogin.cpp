@@ -10,6 +10,7 @@
 // reports figures and never fails on them. Argument: [products,...] (default 2000,20000,100000).
 
 #include "LargeData.h"
+#include "LoadAverage.h"
 #include "StartupSupport.h"
 #include "TestConnection.h"
 #include "TestDatabase.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -138,7 +140,12 @@ int main(int argc, char** argv)
                 now << selectionTable(asNow);
                 before << selectionTable(asFirstWritten);
             }
-            report("start-up, connection to main window", median(runs));
+            const Figures login = median(runs);
+            report("start-up, connection to main window", login);
+            if (products >= 100000)
+                std::printf(
+                    "  goal at 100,000 products <= 150 ms on the local server: %s (load average %s)\n",
+                    login.ms <= 150 ? "met" : "NOT met", qPrintable(bench::loadAverage()));
             report("selection table", median(now));
             report("selection table as first written", median(before));
         }

@@ -2,9 +2,9 @@
 // 2,000, 20,000 and 100,000 products in the demonstration's Benelux region (300 generated categories,
 // 20,000 orders; bench/large-data.sql). For each size the demonstration's shopper opens the shop for
 // the region, and then narrows it by a search:
-//   shop             - the real shop screen: the list without pictures through the keys (a category
-//                      test with EXISTS), pictures read for the cards in view, the tree's counts from one
-//                      grouped statement;
+//   shop             - the real shop screen: the list without pictures (a category test with EXISTS)
+//                      read in pages by its key as the cards scroll into view, pictures read for the
+//                      cards in view, the tree's counts from one grouped statement;
 // and the same reads painted with the same cards on a plain view, three ways:
 //   list by the keys - the statements of the shop screen;
 //   former list      - the list statement joined with the category links and folded with DISTINCT
@@ -18,6 +18,7 @@
 
 #include "Builders.h"
 #include "LargeData.h"
+#include "LoadAverage.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "db/Field.h"
@@ -25,6 +26,7 @@
 #include "db/VirtualTable.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "shell/UiContext.h"
 #include "shell/WorkTabPage.h"
@@ -302,7 +304,7 @@ void Bench::paintUntilPictures(QWidget& w)
 
 Figures Bench::openShop()
 {
-    m_form->Region = kRegion;
+    zuk::session().setScope(kRegion);
     return measure(m_data->MyConnection, [&](Figures& f) {
         m_tabs = std::make_unique<WorkTabs>();
         m_tabs->resize(kFrame + QSize(10, 40));
@@ -416,6 +418,7 @@ int Bench::run(const QList<int>& sizes)
         std::printf("  unexpected dialog %s answered with Cancel\n", qPrintable(d.objectName()));
         return 0;
     });
+    QList<QPair<int, double>> firstScreens; // products, ms
     for (const int products : sizes) {
         const double seconds = bench::loadLargeData({products, 300, 20000});
         std::printf("\n%d generated products, 300 categories, 20,000 orders (loaded in %.1f s); search \"%s\"\n",
@@ -443,12 +446,15 @@ int Bench::run(const QList<int>& sizes)
                 m_shop->SearchEdit->setText(QString());
                 m_shop->TimerSlowSearchTimer();
                 db::Dataset& sel = m_data->dbCartSelection;
+                sel.fetchAll(); // the cards read in pages: every page, as scrolling to the end would
                 for (int r = 0; r < sel.recordCount(); ++r)
                     shown << sel.valueAt(r, sel.fieldIndex(QStringLiteral("product_id"))).toLongLong();
             }
             closeShop();
         }
-        report("shop: open", median(open));
+        const Figures opened = median(open);
+        report("shop: open", opened);
+        firstScreens.append({products, opened.ms});
         report("shop: search", median(search));
         for (const Way way : {Way::Keys, Way::Former, Way::AsStored}) {
             if (way == Way::AsStored && products > 20000) {
@@ -474,6 +480,19 @@ int Bench::run(const QList<int>& sizes)
         m_form.reset();
         m_data.reset();
         m_sandbox.reset();
+    }
+    // The goals: at 100,000 products at most 200 ms, and within 1.5 x of the smallest catalogue.
+    std::printf("\nFirst screen of the shop against its goals (machine load %s):\n",
+                qPrintable(bench::loadAverage()));
+    for (const auto& [products, ms] : firstScreens) {
+        const double ratio = firstScreens.front().second > 0 ? ms / firstScreens.front().second : 0;
+        std::printf("  %7d products %8.1f ms", products, ms);
+        if (products >= 100000)
+            std::printf("   goal <= 200 ms: %s", ms <= 200 ? "met" : "NOT met");
+        if (products != firstScreens.front().first)
+            std::printf("   %.2f x the %d-product figure, goal <= 1.5 x: %s", ratio,
+                        firstScreens.front().first, ratio <= 1.5 ? "met" : "NOT met");
+        std::printf("\n");
     }
     return 0;
 }

@@ -3,10 +3,10 @@
 #include "catalogue/SideTableModel.h"
 #include "db/Dataset.h"
 #include "ui/Accessibility.h"
+#include "ui/NumberEntry.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSpinBox>
 
 namespace zuk {
 
@@ -49,12 +49,9 @@ QWidget* SideTableDelegate::createEditor(QWidget* parent, const QStyleOptionView
                 box->addItem(e.caption, e.code);
             return box;
         }
-        if (m->isWholeNumber(index.column())) {
-            auto* spin = new QSpinBox(parent);
-            spin->setRange(std::max(m->minimum(index.column()), -1000000000), 1000000000);
-            return spin;
-        }
         auto* edit = new QLineEdit(parent);
+        if (m->isWholeNumber(index.column()))
+            return edit; // checked whole when committed: a spin box drops the keys it does not take
         if (m->maxLength(index.column()) > 0)
             edit->setMaxLength(m->maxLength(index.column()));
         return edit;
@@ -70,11 +67,25 @@ void SideTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         const int at = box->findData(value.toString());
         box->setCurrentIndex(at < 0 ? 0 : at);
-    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
-        spin->setValue(value.isNull() ? spin->minimum() : value.toInt());
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         edit->setText(value.toString());
     }
+}
+
+void SideTableDelegate::setTyped(QLineEdit* edit, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    const SideTableModel* m = this->model(index);
+    if (m && m->isWholeNumber(index.column())) {
+        if (edit->text().trimmed().isEmpty())
+            return; // no figure typed: the cell keeps its value
+        const ui::NumberRange range{double(std::max(m->minimum(index.column()), -1000000000)), 1000000000};
+        const std::optional<QVariant> number =
+            ui::takeNumber(edit->parentWidget(), edit->text(), ui::NumberKind::Whole, range);
+        if (number)
+            model->setData(index, number->toString(), Qt::EditRole);
+        return;
+    }
+    model->setData(index, edit->text(), Qt::EditRole);
 }
 
 void SideTableDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
@@ -82,10 +93,8 @@ void SideTableDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 {
     if (auto* box = qobject_cast<QComboBox*>(editor))
         model->setData(index, box->currentData().toString(), Qt::EditRole);
-    else if (auto* spin = qobject_cast<QSpinBox*>(editor))
-        model->setData(index, QString::number(spin->value()), Qt::EditRole);
     else if (auto* edit = qobject_cast<QLineEdit*>(editor))
-        model->setData(index, edit->text(), Qt::EditRole);
+        setTyped(edit, model, index);
 }
 
 } // namespace zuk

@@ -3,12 +3,14 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+class QLineEdit;
+
 namespace zuk {
 
 class SideTableModel;
 
 // The editors of a SideTableModel's cells: a pick list for code columns, a text box capped at the
-// column's width, a number box for whole numbers. Painting stays with the grid's own delegate.
+// column's width, also for whole numbers, which are checked when committed. Painting stays with the grid's own delegate.
 class SideTableDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
 
 private:
     const SideTableModel* model(const QModelIndex& index) const;
+    void setTyped(QLineEdit* edit, QAbstractItemModel* model, const QModelIndex& index) const;
 
     QPointer<QAbstractItemDelegate> m_painter;
 };

@@ -57,19 +57,6 @@ QPixmap placeholder()
     return secondClientEdition() ? MainForm->KolvanNoProduct : MainForm->NoProduct;
 }
 
-// The products screen's list holds the SKU exactly (letter case counts).
-bool listed(const QString& sku)
-{
-    db::Query& list = MainData->dbMiniProduct;
-    if (!list.isOpen())
-        return false;
-    const int column = list.fieldIndex(QStringLiteral("product_sku"));
-    for (int r = 0; r < list.recordCount(); ++r)
-        if (list.stringAt(r, column) == sku)
-            return true;
-    return false;
-}
-
 void reread(db::Query& q)
 {
     if (q.isOpen())
@@ -113,7 +100,7 @@ TdlgNewProduct::TdlgNewProduct(QWidget* owner, const Look& look) : BorderlessDia
     ui::toggleChecksInWholeCell(Regions);
     Regions->setObjectName(QStringLiteral("Regions"));
     Regions->setGeometry(16, 164, 328, 412);
-    cxLabel3->setBuddy(Regions);
+    ui::nameAfterCaption(Regions, cxLabel3);
     cxCheckBox1 = new QCheckBox(QStringLiteral("Create AND Publish also"), p);
     cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
     cxCheckBox1->setGeometry(16, 586, 328, 22);
@@ -221,10 +208,7 @@ void TdlgNewProduct::cxButton1Click()
         refuse(QString::fromLatin1(catalogue::SkuTooShortMessage));
         return;
     }
-    if (listed(sku)) {
-        refuse(QString::fromLatin1(catalogue::SkuExistsMessage));
-        return;
-    }
+    // Whether the SKU exists is asked of the database when the rows are written, not of the list.
     // The ticked regions by name; a name no region bears gets nothing.
     catalogue::NewProductRequest request;
     QStringList names;
@@ -281,7 +265,10 @@ void TdlgNewProduct::cxButton1Click()
         result = catalogue::createNewProduct(MainData->MyConnection, request, beforeRegion);
     } catch (const db::Error& e) {
         qCWarning(lcNewProduct) << "new product not created:" << e.number() << e.message();
-        failure = QStringLiteral("The product could not be created; nothing was written.\n") + e.message();
+        failure = e.isConnectionLost()
+                      ? QStringLiteral("The product could not be created: the connection to the database was "
+                                       "lost; nothing was written.")
+                      : QStringLiteral("The product could not be created; nothing was written.");
     }
     if (failure.isEmpty()) {
         switch (result.outcome) {
@@ -291,6 +278,11 @@ void TdlgNewProduct::cxButton1Click()
             cxButton1->setEnabled(true);
             cxButton2->setEnabled(true);
             refuse(QString::fromLatin1(catalogue::SkuExistsMessage));
+            return;
+        case catalogue::NewProductResult::Outcome::Busy:
+            cxButton1->setEnabled(true);
+            cxButton2->setEnabled(true);
+            refuse(QString::fromLatin1(catalogue::SkuBusyMessage));
             return;
         case catalogue::NewProductResult::Outcome::TooLong:
             cxButton1->setEnabled(true);

@@ -3,6 +3,7 @@
 #include "catalogue/core/ProductCardRules.h"
 #include "catalogue/core/ProductEditStore.h"
 #include "catalogue/core/ProductPicture.h"
+#include "catalogue/core/ProductScreenRights.h"
 #include "catalogue/core/RegionProductRows.h"
 #include "db/Error.h"
 #include "db/Field.h"
@@ -67,6 +68,15 @@ inline const QString kDiscardFailed =
 db::Query& detail()
 {
     return MainData->dbFullProduct;
+}
+
+// The role of the logged-in user, the acting user of every write here.
+QString actingRole()
+{
+    db::Query& u = MainData->qryUsers;
+    return u.isOpen() && !u.isEmpty() && u.hasField(QStringLiteral("Function"))
+               ? u.value(QStringLiteral("Function")).toString()
+               : QString();
 }
 
 // The declared width of a text column of the detail rows (0 when unknown).
@@ -321,9 +331,29 @@ int TdlgProductEdit::addRow(const QString& name, const QString& caption, QWidget
     if (!hint.isEmpty())
         editor->setToolTip(hint);
     editor->installEventFilter(this);
+    mirrorValue(row, editor);
     Grid->setCellWidget(row, 0, editor);
     m_rows << editor;
     return row;
+}
+
+void TdlgProductEdit::mirrorValue(int row, QWidget* editor)
+{
+    // Tools read the grid's cells, not the widgets set into them: the cell carries the value too.
+    auto* item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled);
+    Grid->setItem(row, 0, item);
+    const auto show = [item](const QString& text) { item->setData(Qt::AccessibleTextRole, text); };
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        connect(line, &QLineEdit::textChanged, this, show);
+        show(line->text());
+    } else if (auto* whole = qobject_cast<QSpinBox*>(editor)) {
+        connect(whole, &QSpinBox::textChanged, this, show);
+        show(whole->text());
+    } else if (auto* number = qobject_cast<QDoubleSpinBox*>(editor)) {
+        connect(number, &QDoubleSpinBox::textChanged, this, show);
+        show(number->text());
+    }
 }
 
 QLineEdit* TdlgProductEdit::addText(const QString& name, const QString& caption, const QString& column,
@@ -507,15 +537,11 @@ void TdlgProductEdit::btnSaveClick()
     v.hsCode = GridHSCode->text();
     v.price = QString::number(GridPrice->value(), 'f', GridPrice->decimals());
 
-    // Every region row the editor stands for (the detail rows), written together.
-    db::Query& d = detail();
-    QList<qint64> ids;
-    const int idColumn = d.fieldIndex(QStringLiteral("product_id"));
-    for (int r = 0; r < d.recordCount(); ++r)
-        if (idColumn >= 0 && !d.isNullAt(r, idColumn))
-            ids << d.valueAt(r, idColumn).toLongLong();
     try {
-        saveProductEdit(MainData->MyConnection, ids, sku(), v, toUnixLocalAsUtc(sys::now()));
+        saveProductEdit(MainData->MyConnection, actingRole(), m_opened, v);
+    } catch (const ProductEditRefused& e) {
+        ShowMessageDialog(this, QString::fromUtf8(e.what()));
+        return;
     } catch (const db::Error& e) {
         qCWarning(lcProductEdit) << "save failed:" << e.number() << e.message();
         ShowMessageDialog(this, kSaveFailed);
@@ -546,8 +572,11 @@ void TdlgProductEdit::cxButton3Click()
     }
     // Stored at once, whether or not the rest is saved.
     try {
-        storePicture(MainData->MyConnection, sku(), data);
+        storePicture(MainData->MyConnection, actingRole(), sku(), data);
     } catch (const PictureSkuTooLong& e) {
+        ShowMessageDialog(this, QString::fromUtf8(e.what()));
+        return;
+    } catch (const ProductEditRefused& e) {
         ShowMessageDialog(this, QString::fromUtf8(e.what()));
         return;
     } catch (const db::Error& e) {
@@ -591,7 +620,10 @@ void TdlgProductEdit::PlaatjeDelete()
     if (m_picture.isEmpty())
         return;
     try {
-        clearPicture(MainData->MyConnection, sku());
+        clearPicture(MainData->MyConnection, actingRole(), sku());
+    } catch (const ProductEditRefused& e) {
+        ShowMessageDialog(this, QString::fromUtf8(e.what()));
+        return;
     } catch (const db::Error& e) {
         qCWarning(lcProductEdit) << "picture not cleared:" << e.number() << e.message();
         ShowMessageDialog(this, kPictureNotStored);
@@ -654,9 +686,22 @@ void ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>&
         placeholderInBox = kolvan;
     }
     dialog.fillFromDetailRow();
+    // The rows Save will write, by id, as they stand now.
+    ProductEditRows opened;
+    const int idColumn = d.fieldIndex(QStringLiteral("product_id"));
+    for (int r = 0; r < d.recordCount(); ++r)
+        if (idColumn >= 0 && !d.isNullAt(r, idColumn))
+            opened.shown << d.valueAt(r, idColumn).toLongLong();
+    opened.priced = skuProductIds(MainData->MyConnection, sku);
+    dialog.setOpenedRows(opened);
     if (!newProduct && !hasPicture && MainForm && pictureSkuFits(sku) &&
         isEdition(MainForm->editionKey(), EditionKey::Zareridozu2)) {
-        storePicture(MainData->MyConnection, sku, jpegData(MainForm->KolvanNoProduct.toImage()));
+        try {
+            storePicture(MainData->MyConnection, actingRole(), sku,
+                         jpegData(MainForm->KolvanNoProduct.toImage()));
+        } catch (const ProductEditRefused&) {
+            // Only an editing role opens the editor; nobody else leaves a placeholder behind.
+        }
         hasPicture = pointPictures(sku);
     }
     db::Query& pictures = MainData->dbPictures;

@@ -5,6 +5,7 @@
 // For a new product it is the second step of creating it; a new product closed without saving is
 // removed again.
 
+#include "catalogue/core/ProductEditStore.h"
 #include "shell/BorderlessDialog.h"
 
 #include <QList>
@@ -74,6 +75,9 @@ public:
     // Fills the rows from the detail row (the current row of MainData->dbFullProduct).
     void fillFromDetailRow();
     void setPlaceholder(const QPixmap& picture) { m_placeholder = picture; }
+    // The rows Save writes (by id), taken when the editor opens.
+    void setOpenedRows(const catalogue::ProductEditRows& rows) { m_opened = rows; }
+    const catalogue::ProductEditRows& openedRows() const { return m_opened; }
     // The picture box shows this JPEG (or the placeholder when there is none); for a new product in
     // the client editions the box itself shows their placeholder.
     void showPicture(const QByteArray& data);
@@ -94,6 +98,7 @@ protected:
 
 private:
     int addRow(const QString& name, const QString& caption, QWidget* editor, const QString& hint = {});
+    void mirrorValue(int row, QWidget* editor);
     QLineEdit* addText(const QString& name, const QString& caption, const QString& column,
                        const QString& hint = {});
     QLineEdit* addNumber(const QString& name, const QString& caption, const QString& column, bool whole);
@@ -102,6 +107,7 @@ private:
     void PlaatjeContextMenu(const QPoint& at);
 
     bool m_newProduct;
+    catalogue::ProductEditRows m_opened;
     QPixmap m_placeholder;
     QByteArray m_picture;   // what the picture box shows, as stored
     QList<QWidget*> m_rows; // editors in row order

@@ -12,6 +12,7 @@
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/Scope.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
@@ -106,7 +107,7 @@ TdlgProductRequestEdit::TdlgProductRequestEdit(QWidget* owner, int requestId)
     }
     m_mode = catalogue::editorMode(function(), isNew(), m_status);
 
-    int categoryRegion = MainForm && MainForm->Region > 0 ? MainForm->Region : 0;
+    int categoryRegion = session().region() > 0 ? session().region() : 0;
     if (categoryRegion == 0 && MainData->qryUsers.isOpen() && !MainData->qryUsers.isEmpty())
         categoryRegion = std::max(0, MainData->qryUsers.value(QStringLiteral("country_id")).toInt());
     fillCountries();
@@ -161,7 +162,7 @@ void TdlgProductRequestEdit::buildControls()
     RegionCheckBox = new QListWidget(Panel);
     ui::toggleChecksInWholeCell(RegionCheckBox);
     RegionCheckBox->setObjectName(QStringLiteral("RegionCheckBox"));
-    cxLabel6->setBuddy(RegionCheckBox);
+    ui::nameAfterCaption(RegionCheckBox, cxLabel6);
 
     cxDBImage1 = new QLabel(Panel);
     cxDBImage1->setObjectName(QStringLiteral("cxDBImage1"));
@@ -256,7 +257,7 @@ void TdlgProductRequestEdit::buildRows()
             price->setGroupSeparatorShown(true);
             price->setButtonSymbols(QAbstractSpinBox::NoButtons);
             if (MainForm)
-                price->setLocale(MainForm->FMT.locale);
+                price->setLocale(session().formats().locale);
             editor = price;
             break;
         }

@@ -7,6 +7,7 @@
 #include "report/ReportError.h"
 #include "report/XlsxExport.h"
 #include "shell/Codes.h"
+#include "shell/ExportRun.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/SharedDialogs.h"
@@ -206,11 +207,7 @@ void TfrmProductRequests::btnExportToXLSClick()
         ui::askSaveFileName(this, {QStringLiteral("FileSaveDialog"), ui::FileKind::Workbook});
     if (chosen.isEmpty())
         return;
-    try {
-        report::exportGridToXlsx(chosen, *cxGrid1, true);
-    } catch (const report::ReportError& e) {
-        ShowMessageDialog(this, QString::fromUtf8(e.what()));
-    }
+    runExport(this, [&] { report::exportGridToXlsx(chosen, *cxGrid1, true); });
 }
 
 void TfrmProductRequests::ProductRequestViewCellDblClick()

@@ -18,6 +18,7 @@
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/Scope.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTableWidget>
@@ -70,7 +72,7 @@ QString editionKey()
 
 int scopeRegion()
 {
-    return MainForm ? MainForm->Region : 0;
+    return session().region();
 }
 
 ScopeUser scopeUser()
@@ -713,6 +715,33 @@ void TfrmProducts::Timer1Timer()
                                                m_showUnpublished, activeOnly()}));
 }
 
+db::Condition TfrmProducts::listCondition() const
+{
+    return catalogue::searchCondition(
+        {editionKey(), scopeRegion(), scopeUser(), QString(), m_showUnpublished, activeOnly()});
+}
+
+db::Condition TfrmProducts::renameCondition() const
+{
+    return catalogue::renameListCondition(scopeRegion(), scopeUser(), activeOnly());
+}
+
+void TfrmProducts::showAllCategories()
+{
+    const QSignalBlocker block(CategoryEdit);
+    CategoryEdit->setCurrentText(kAllCategories);
+    bindList(false);
+}
+
+void TfrmProducts::ScopeChanged()
+{
+    fillStatusTable();
+    Timer1Timer();
+    if (categoryChosen())
+        CategoryEditPropertiesChange();
+    UpdateSaldo();
+}
+
 void TfrmProducts::CategoryEditPropertiesChange()
 {
     if (categoryChosen()) {
@@ -720,8 +749,7 @@ void TfrmProducts::CategoryEditPropertiesChange()
         extra.setParam(QStringLiteral("category"), CategoryEdit->currentText());
         // The list of the category is narrowed at once as the search will narrow it, so that it never
         // shows what the full list would not (unpublished products, other regions').
-        const db::Condition condition = catalogue::searchCondition(
-            {editionKey(), scopeRegion(), scopeUser(), QString(), m_showUnpublished, activeOnly()});
+        const db::Condition condition = listCondition();
         extra.setFilterSQL(condition.sql, condition.values);
         reread(extra);
         bindList(true);
@@ -751,24 +779,6 @@ void TfrmProducts::btnEditClick()
     UpdateSaldo();
 }
 
-void TfrmProducts::btnNewClick()
-{
-    SearchEdit->clear();
-    // The emptied search narrows the list now, not while the editor is open on the new product.
-    Timer1->stop();
-    Timer1Timer();
-    if (!MainForm || !MainForm->ShowNewProductDialog)
-        return;
-    TMainForm::NewProductWritten written;
-    if (!MainForm->ShowNewProductDialog(this, false, &written))
-        return;
-    ShowProductEditDialog(this, true, written.productIds, written.madePicture);
-    // Saved it stays, discarded it is gone: the list as it now stands.
-    reread(MainData->dbMiniProduct);
-    MainData->dbMiniProduct.locate(QStringLiteral("product_sku"), written.sku);
-    UpdateSaldo();
-}
-
 void TfrmProducts::btnReservationsClick()
 {
     if (!MainForm || !MainForm->ShowReservationEditDialog)
@@ -781,8 +791,7 @@ void TfrmProducts::btnReservationsClick()
                                 : QString();
         if (!full.locate(QStringLiteral("product_sku"), sku)) {
             // The full list may be narrowed by an earlier search: narrow it as the category list is.
-            applyCondition(full, catalogue::searchCondition({editionKey(), scopeRegion(), scopeUser(),
-                                                             QString(), m_showUnpublished, activeOnly()}));
+            applyCondition(full, listCondition());
             if (!full.locate(QStringLiteral("product_sku"), sku))
                 return; // never redistribute another product's stock
         }
@@ -791,30 +800,18 @@ void TfrmProducts::btnReservationsClick()
     PublishedRefresh();
 }
 
-void TfrmProducts::btnChangeSKUClick()
+void TfrmProducts::setInactiveShown(bool shown)
 {
-    if (!MainForm || !MainForm->ShowChangeSKUDialog)
-        return;
-    const QString sku = MainForm->ShowChangeSKUDialog(this);
-    if (sku.isEmpty())
-        return;
-    SearchEdit->clear();
-    applyCondition(MainData->dbMiniProduct,
-                   catalogue::renameListCondition(scopeRegion(), scopeUser(), activeOnly()));
-    MainData->dbMiniProduct.locate(QStringLiteral("product_sku"), sku);
+    btnNoLongerUsed->setText(
+        QString::fromLatin1(shown ? catalogue::ExcludeInactiveCaption : catalogue::IncludeInactiveCaption));
+    btnDeActivate->setText(
+        QString::fromLatin1(shown ? catalogue::ActivateCaption : catalogue::DeactivateCaption));
+    MainData->dbFullProduct.setParam(QStringLiteral("active"), !shown);
 }
 
 void TfrmProducts::btnNoLongerUsedClick()
 {
-    if (btnNoLongerUsed->text() != QLatin1String(catalogue::IncludeInactiveCaption)) {
-        btnNoLongerUsed->setText(QString::fromLatin1(catalogue::IncludeInactiveCaption));
-        btnDeActivate->setText(QString::fromLatin1(catalogue::DeactivateCaption));
-        MainData->dbFullProduct.setParam(QStringLiteral("active"), true);
-    } else {
-        btnNoLongerUsed->setText(QString::fromLatin1(catalogue::ExcludeInactiveCaption));
-        btnDeActivate->setText(QString::fromLatin1(catalogue::ActivateCaption));
-        MainData->dbFullProduct.setParam(QStringLiteral("active"), false);
-    }
+    setInactiveShown(btnNoLongerUsed->text() == QLatin1String(catalogue::IncludeInactiveCaption));
     Timer1->start();
     reread(MainData->dbFullProduct);
 }
@@ -884,13 +881,19 @@ void TfrmProducts::GridViewCellClick(int column, int row)
     }
     db::Query& details = MainData->dbFullProduct;
     if (details.isOpen() && details.locate(QStringLiteral("country_id"), region)) {
-        details.edit();
-        details.setValue(QStringLiteral("product_publish"),
-                         published ? QStringLiteral("N") : QStringLiteral("Y"));
-        details.post();
-        table.edit();
-        table.setValue(QStringLiteral("Check"), !published);
-        table.post();
+        const qint64 row = details.field(QStringLiteral("product_id")).asInt();
+        try {
+            catalogue::setProductPublished(MainData->MyConnection, userText("Function"), row, !published);
+        } catch (const catalogue::ProductEditRefused& e) {
+            ShowMessageDialog(this, QString::fromUtf8(e.what()));
+        } catch (const db::Error&) {
+            ShowMessageDialog(this, QStringLiteral("The product could not be published or hidden in ") +
+                                        name + QStringLiteral("; nothing was changed."));
+        }
+        PublishedRefresh();
+        details.locate(QStringLiteral("product_id"), row);
+        showDetails();
+        return;
     }
     PublishedRefresh();
 }
@@ -929,6 +932,9 @@ void TfrmProducts::createInRegion(int region, const QString& regionName)
         else
             ShowMessageDialog(this, QString::fromLatin1(catalogue::CreatedMeanwhileMessage));
         return;
+    case catalogue::RegionProductResult::Outcome::Busy:
+        ShowMessageDialog(this, QString::fromLatin1(catalogue::SkuBusyMessage));
+        return;
     case catalogue::RegionProductResult::Outcome::SourceGone:
     case catalogue::RegionProductResult::Outcome::NotAllowed:
         PublishedRefresh();
@@ -945,6 +951,9 @@ void TfrmProducts::createInRegion(int region, const QString& regionName)
         table.post();
     }
     PublishedRefresh();
+    // The details on the row just made.
+    if (MainData->dbFullProduct.locate(QStringLiteral("product_id"), result.productId))
+        showDetails();
 }
 
 } // namespace zuk

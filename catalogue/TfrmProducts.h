@@ -42,6 +42,8 @@ public:
     static constexpr const char* NotAvailableYet = "Not available yet";
 
     void Initialize();
+    // The list, the chosen category's list and the status table are read again for the new scope.
+    void ScopeChanged() override;
 
     // The status per region of the focused SKU: loaded with its details and picture on every change
     // of the focused row; read again after a change.
@@ -119,6 +121,16 @@ private:
     bool activeOnly() const;
     void setHookButton(ui::ThemedButton* button, bool available);
     void createInRegion(int countryId, const QString& regionName);
+    // The list's condition with no search words, and the one the rename shows the list under.
+    db::Condition listCondition() const;
+    db::Condition renameCondition() const;
+    void showAllCategories();
+    void setInactiveShown(bool shown);
+    // Empties the search text without running the list.
+    void clearSearchQuietly();
+    // After a write: every list that shows the SKU is read again (search emptied, the category left
+    // when the product is not in it) and stands on it; the details on the row productId when given.
+    void showWritten(const QString& sku, qint64 productId, const db::Condition& fullList);
     void layoutControls();
     void scheduleFocus();
 

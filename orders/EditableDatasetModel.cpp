@@ -2,6 +2,7 @@
 
 #include "db/Dataset.h"
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 #include "orders/GridEditDelegate.h"
 #include "orders/core/AdminError.h"
 
@@ -134,7 +135,7 @@ bool EditableDatasetModel::setData(const QModelIndex& index, const QVariant& val
         emit writeFailed(error.message());
         return false;
     } catch (const db::Error& error) {
-        emit writeFailed(error.message());
+        emit writeFailed(db::plainRefusalLogged(error));
         return false;
     }
     return true;

@@ -1,9 +1,8 @@
 #include "orders/GridEditDelegate.h"
 #include "ui/Accessibility.h"
+#include "ui/NumberEntry.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
-#include <QIntValidator>
 #include <QLineEdit>
 
 namespace zuk {
@@ -49,20 +48,7 @@ QWidget* GridEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         const int maxLength = index.data(MaxLengthRole).toInt();
         if (maxLength > 0)
             line->setMaxLength(maxLength);
-        switch (index.data(NumberKindRole).toInt()) {
-        case 1:
-            line->setValidator(new QIntValidator(line));
-            break;
-        case 2: {
-            auto* v = new QDoubleValidator(line);
-            v->setNotation(QDoubleValidator::StandardNotation);
-            v->setLocale(QLocale::c());
-            line->setValidator(v);
-            break;
-        }
-        default:
-            break;
-        }
+        // Figures are checked whole when committed (setModelData), not key by key.
         return line;
     };
     QWidget* editor = make();
@@ -99,8 +85,15 @@ void GridEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         return;
     }
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        if (line->text() != index.data(Qt::EditRole).toString())
-            model->setData(index, line->text(), Qt::EditRole);
+        if (line->text() == index.data(Qt::EditRole).toString())
+            return;
+        const int kind = index.data(NumberKindRole).toInt();
+        // A figure not of its kind is refused with a word; the cell keeps its value.
+        if (kind != 0 && !line->text().trimmed().isEmpty() &&
+            !ui::takeNumber(line->parentWidget(), line->text(),
+                            kind == 1 ? ui::NumberKind::Whole : ui::NumberKind::Decimal))
+            return;
+        model->setData(index, line->text(), Qt::EditRole);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <algorithm>
 
 namespace zuk {
 
@@ -23,12 +24,25 @@ void GridFooter::setText(int column, const QString& text)
         m_texts.remove(column);
     else
         m_texts.insert(column, text);
+    updateAccessibleName();
     update();
+}
+
+void GridFooter::updateAccessibleName()
+{
+    // Painted figures are told to assistive tools as text, in column order.
+    QList<int> columns = m_texts.keys();
+    std::sort(columns.begin(), columns.end());
+    QStringList parts;
+    for (int c : std::as_const(columns))
+        parts << m_texts.value(c);
+    setAccessibleName(parts.join(QStringLiteral("; ")));
 }
 
 void GridFooter::clear()
 {
     m_texts.clear();
+    updateAccessibleName();
     update();
 }
 

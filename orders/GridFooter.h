@@ -26,6 +26,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void updateAccessibleName();
+
     QTableView* m_grid;
     QHash<int, QString> m_texts;
 };

@@ -2,6 +2,7 @@
 
 #include "db/Dataset.h"
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 #include "orders/GridEditDelegate.h"
 
 #include <QImage>
@@ -167,7 +168,7 @@ bool RecordGridModel::setData(const QModelIndex& index, const QVariant& value, i
         m_dataset->edit();
         m_dataset->setValue(r.field, v);
     } catch (const db::Error& e) {
-        emit writeFailed(e.message());
+        emit writeFailed(db::plainRefusalLogged(e));
         return false;
     }
     return true;
@@ -181,7 +182,7 @@ bool RecordGridModel::setPicture(int row, const QByteArray& bytes)
         m_dataset->edit();
         m_dataset->setValue(m_rows[row].field, bytes.isEmpty() ? QVariant() : QVariant(bytes));
     } catch (const db::Error& e) {
-        emit writeFailed(e.message());
+        emit writeFailed(db::plainRefusalLogged(e));
         return false;
     }
     m_pictures.remove(row);

@@ -2,9 +2,9 @@
 
 #include "ui/Grid.h"
 #include "ui/Accessibility.h"
+#include "ui/NumberEntry.h"
 
 #include <QApplication>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,8 +93,7 @@ QWidget* StockButtonDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     line->setObjectName(QStringLiteral("StockEditor"));
     line->setFrame(false);
     line->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) | Qt::AlignVCenter);
-    // Whole numbers that the stock column holds; a sign is allowed for a difference.
-    line->setValidator(new QIntValidator(-999999999, 999999999, line));
+    // Whole numbers that the stock column holds (a sign for a difference), checked when committed.
     ui::nameCellEditor(line, index);
     return line;
 }
@@ -110,8 +109,13 @@ void StockButtonDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
 void StockButtonDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                        const QModelIndex& index) const
 {
-    if (auto* line = qobject_cast<QLineEdit*>(editor))
-        model->setData(index, line->text(), Qt::EditRole);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        return;
+    if (!line->text().trimmed().isEmpty() &&
+        !ui::takeNumber(line->parentWidget(), line->text(), ui::NumberKind::Whole, {-999999999, 999999999}))
+        return; // refused with a word; the cell keeps its value
+    model->setData(index, line->text(), Qt::EditRole);
 }
 
 void StockButtonDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

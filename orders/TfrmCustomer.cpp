@@ -1,6 +1,7 @@
 #include "orders/TfrmCustomer.h"
 
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 #include "orders/EditableDatasetModel.h"
 #include "orders/GridEditDelegate.h"
 #include "orders/RecordGridModel.h"
@@ -231,7 +232,7 @@ void TfrmCustomer::CustomerDetailsExit()
     try {
         settings.post();
     } catch (const db::Error& e) {
-        report(e.message());
+        report(db::plainRefusalLogged(e));
     }
 }
 
@@ -247,7 +248,7 @@ void TfrmCustomer::RegionGridExit()
     try {
         countries.post();
     } catch (const db::Error& e) {
-        report(e.message());
+        report(db::plainRefusalLogged(e));
     }
 }
 

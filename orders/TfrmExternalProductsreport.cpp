@@ -6,6 +6,7 @@
 #include "orders/core/ExternalProductsReport.h"
 #include "report/ReportError.h"
 #include "report/XlsxExport.h"
+#include "shell/ExportRun.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/SharedDialogs.h"
@@ -146,12 +147,9 @@ void TfrmExternalProductsreport::btnExportClick()
 
 QString TfrmExternalProductsreport::exportList(const QString& fileName)
 {
-    try {
-        return report::exportGridToXlsx(fileName, *GridVerstuurd, true);
-    } catch (const report::ReportError& e) {
-        ShowMessageDialog(this, QString::fromUtf8(e.what()));
-        return {};
-    }
+    QString written;
+    runExport(this, [&] { written = report::exportGridToXlsx(fileName, *GridVerstuurd, true); });
+    return written;
 }
 
 void TfrmExternalProductsreport::resizeEvent(QResizeEvent* event)

@@ -13,9 +13,11 @@
 #include "report/ReportFiles.h"
 #include "report/XlsxExport.h"
 #include "shell/Codes.h"
+#include "shell/ExportRun.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
@@ -51,7 +53,7 @@ QString mainFormText(QLabel* label)
 
 int currentRegion()
 {
-    return MainForm ? MainForm->Region : 0;
+    return session().region();
 }
 
 QString editionKey()
@@ -61,7 +63,7 @@ QString editionKey()
 
 QLocale userLocale()
 {
-    return MainForm ? MainForm->FMT.locale : QLocale();
+    return session().formats().locale;
 }
 
 orders::OrderListUser currentUser()
@@ -176,6 +178,7 @@ void TfrmOrders::buildGrids()
     const QString dateTime = QStringLiteral("dd-MM-yyyy HH:mm");
     Orderview = new ui::Grid(Panel);
     Orderview->setObjectName(QStringLiteral("Orderview"));
+    Orderview->setAccessibleName(QStringLiteral("Orders"));
     OrderviewModel = new db::DatasetModel(
         &MainData->qryOrders,
         {column("order_id", QStringLiteral("QOR Order"), 72),
@@ -202,6 +205,7 @@ void TfrmOrders::buildGrids()
 
     OrderLinesView = new ui::Grid(Panel);
     OrderLinesView->setObjectName(QStringLiteral("OrderLinesView"));
+    OrderLinesView->setAccessibleName(QStringLiteral("Order lines"));
     OrderLinesModel =
         new db::DatasetModel(&MainData->QryOrderLines,
                              {column("product_quantity", QStringLiteral("Quantity"), 70, Qt::AlignCenter),
@@ -389,6 +393,11 @@ void TfrmOrders::OrderDetailFilterChange()
 {
     TimerSlowSearch->stop();
     applyCondition(orders::composeOrderFilter(filterInput(), currentRegion(), currentUser()));
+}
+
+void TfrmOrders::ScopeChanged()
+{
+    OrderDetailFilterChange();
 }
 
 void TfrmOrders::AddressFilterChange()
@@ -579,12 +588,9 @@ void TfrmOrders::btnExcelClick()
 
 QString TfrmOrders::exportList(const QString& fileName)
 {
-    try {
-        return report::exportGridToXlsx(fileName, *Orderview, true);
-    } catch (const report::ReportError& e) {
-        ShowMessageDialog(this, QString::fromUtf8(e.what()));
-        return {};
-    }
+    QString written;
+    runExport(this, [&] { written = report::exportGridToXlsx(fileName, *Orderview, true); });
+    return written;
 }
 
 bool TfrmOrders::eventFilter(QObject* watched, QEvent* event)

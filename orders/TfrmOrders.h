@@ -43,6 +43,8 @@ public:
     explicit TfrmOrders(QWidget* parent = nullptr);
 
     void Initialize();
+    // The list is read again for the new scope, with the filters as they stand.
+    void ScopeChanged() override;
 
     // ---- The list ----
     void OrderDetailFilterChange(); // the composer, run by TimerSlowSearch

@@ -5,9 +5,9 @@
 #include "orders/core/OrderDocuments.h"
 #include "report/ReportEngine.h"
 #include "report/ReportPreview.h"
-#include "report/SessionPrinter.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "ui/Grid.h"
 
 namespace zuk {
@@ -63,7 +63,7 @@ void printDocument(TfrmOrders& screen, orders::OrderDocument document)
         MainData->dbAddressFrom,
         MainData->dbParameters,
         MainData->dbCountry,
-        MainForm ? MainForm->FMT.locale : QLocale(),
+        session().formats().locale,
     };
     orders::OrderDocumentData data = orders::collectOrderDocument(sources);
     data.serials = serials;
@@ -82,8 +82,6 @@ void printDocument(TfrmOrders& screen, orders::OrderDocument document)
         definition = orders::palletNote(data);
         break;
     }
-    // The paper chosen in Printer Setup; the document keeps its own orientation.
-    definition.paper = report::SessionPrinter::instance().paperFor(definition.paper);
     const auto zoom = document == orders::OrderDocument::PalletNote ? report::ReportPreview::Zoom::WholePage
                                                                      : report::ReportPreview::Zoom::PageWidth;
     report::showPreview(report::layOut(definition), zoom, &screen);

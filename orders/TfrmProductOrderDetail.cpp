@@ -5,10 +5,12 @@
 #include "orders/OrderDateEdit.h"
 #include "report/ReportFiles.h"
 #include "report/XlsxExport.h"
+#include "shell/ExportRun.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/Scope.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Diagnostics.h"
@@ -211,14 +213,16 @@ TfrmProductOrderDetail::TfrmProductOrderDetail(QWidget* parent)
 
     Grid = new ui::Grid(Panel);
     Grid->setObjectName(QStringLiteral("Grid"));
+    // Named by the title above it, which changes with the view.
+    Grid->setAccessibleName(cxLabel1->text());
     Grid->horizontalHeader()->setStretchLastSection(false);
     GridFooterBar = new GridFooter(Grid, Panel);
     GridFooterBar->setObjectName(QStringLiteral("GridFooter"));
     OrderDetailModel = new db::DatasetModel(&dbOrderDetail, orderLineColumns(), this);
     InboundModel = new db::DatasetModel(&dbInbound, inboundColumns(), this);
     if (MainForm) {
-        OrderDetailModel->setLocale(MainForm->FMT.locale);
-        InboundModel->setLocale(MainForm->FMT.locale);
+        OrderDetailModel->setLocale(session().formats().locale);
+        InboundModel->setLocale(session().formats().locale);
     }
     ProductView = new OrderLinesView(OrderDetailModel, this);
     InboundView = InboundModel;
@@ -574,6 +578,7 @@ void TfrmProductOrderDetail::btnReservationsClick()
 {
     if (btnReservations->text() == QLatin1String(SwitchToReservations)) {
         cxLabel1->setText(QString::fromLatin1(ReservationsTitle));
+        Grid->setAccessibleName(cxLabel1->text());
         for (QWidget* w : dateControls())
             w->hide();
         clearDates();
@@ -581,6 +586,7 @@ void TfrmProductOrderDetail::btnReservationsClick()
         btnReservations->setText(QString::fromLatin1(SwitchToOrders));
     } else {
         cxLabel1->setText(QString::fromLatin1(OrdersTitle));
+        Grid->setAccessibleName(cxLabel1->text());
         for (QWidget* w : dateControls())
             w->show();
         setDates(thisMonthWindow(sys::now().date()));
@@ -624,7 +630,7 @@ void TfrmProductOrderDetail::updateFooter()
     GridFooterBar->clear();
     if (Grid->model() != ProductView || !dbOrderDetail.isOpen())
         return;
-    const QLocale locale = MainForm ? MainForm->FMT.locale : QLocale();
+    const QLocale locale = session().formats().locale;
     const int field = dbOrderDetail.fieldIndex(QStringLiteral("product_quantity"));
     double total = 0;
     for (int r = 0; field >= 0 && r < dbOrderDetail.recordCount(); ++r)
@@ -650,13 +656,13 @@ void TfrmProductOrderDetail::btnSaveExcelClick()
                QStringLiteral("Save to Excel")});
     if (chosen.isEmpty())
         return;
-    report::exportGridToXlsx(chosen, *Grid, true);
+    runExport(this, [&] { report::exportGridToXlsx(chosen, *Grid, true); });
 }
 
 void TfrmProductOrderDetail::btnSavePDFClick()
 {
     ReportLink.setTitle(pdfTitle(reservationsMode(), shownSku(), RegionBox->currentText()));
-    report::exportToPdfWithDialog(ReportLink, this);
+    runExport(this, [&] { report::exportToPdfWithDialog(ReportLink, this); });
 }
 
 // ---- layout ----

@@ -94,7 +94,7 @@ TfrmReservationEdit::TfrmReservationEdit(QWidget* owner, const Look& look, db::Q
         QLabel* l = label(name, QString());
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
-        l->setAccessibleName(caption);
+        l->setAccessibleDescription(caption);
         return l;
     };
 
@@ -116,6 +116,7 @@ TfrmReservationEdit::TfrmReservationEdit(QWidget* owner, const Look& look, db::Q
     lblDifferenceCaption = label(QStringLiteral("lblDifferenceCaption"), QStringLiteral("Difference :"));
     lblDifference = figure(QStringLiteral("lblDifference"), QStringLiteral("Difference :"));
     lblDifference->setText(QStringLiteral("0"));
+    lblDifference->setAccessibleName(QStringLiteral("Difference : 0"));
     lblAllowed =
         label(QStringLiteral("lblAllowed"),
               QStringLiteral("Total amount of stock can not be changed,\nso difference must be zero."));
@@ -332,6 +333,9 @@ void TfrmReservationEdit::UpdateTotals()
     lblOldStock->setText(orders::stockTotalText(oldTotal));
     lblNewStock->setText(orders::stockTotalText(newTotal));
     lblDifference->setText(orders::stockTotalText(newTotal - oldTotal));
+    // The figures are read with their captions ("New stock : 120").
+    for (QLabel* figure : {lblOldStock, lblNewStock, lblDifference})
+        figure->setAccessibleName(figure->accessibleDescription() + QLatin1Char(' ') + figure->text());
     QPalette p = lblDifference->palette();
     p.setColor(QPalette::WindowText,
                newTotal != oldTotal ? QColor(Qt::red) : palette().color(QPalette::WindowText));

@@ -7,6 +7,7 @@
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "sys/Diagnostics.h"
@@ -94,7 +95,8 @@ const int AddressWidths[] = {64, 32, 32, 32, 64, 64, 32, 32}; // the address col
 
 } // namespace
 
-TfrmShipReservation::TfrmShipReservation(QWidget* parent) : TfrmZUKFrame(parent)
+TfrmShipReservation::TfrmShipReservation(QWidget* parent)
+    : TfrmZUKFrame(parent), m_lines(MainData->MyConnection)
 {
     setObjectName(QStringLiteral("frmShipReservation"));
 
@@ -260,11 +262,6 @@ void TfrmShipReservation::applyLook()
 void TfrmShipReservation::Initialize()
 {
     TMainData& data = *MainData;
-    db::Query& orders = data.qryOrders;
-    m_orderId = orders.isOpen() && !orders.isEmpty() ? orders.field(QStringLiteral("order_id")).asInt() : 0;
-
-    // 1. The order's delivery address.
-    showAddress();
 
     // 2. The reference, shown unless the settings say 'N'.
     const bool refShown =
@@ -273,22 +270,14 @@ void TfrmShipReservation::Initialize()
     RefEdit->setVisible(refShown);
     cxLabel3->setVisible(refShown);
 
-    // 4. The header's texts, the sender comment the order's own.
-    showTexts();
-
-    // The lines (the orders screen has them open; a closed list is opened on the order); 5. the price
-    // goes when the user hides prices.
-    try {
-        if (!data.QryOrderLines.isOpen() && m_orderId != 0)
-            data.QryOrderLines.open();
-    } catch (const db::Error& e) {
-        qCWarning(lcShipReservation).noquote() << "order lines not read:" << e.message();
-    }
+    // The lines are this screen's own, read by the order's id (5. the price goes when the user hides
+    // prices).
+    m_lines.setSQL(QStringLiteral("SELECT * FROM jos_vm_order_item WHERE order_id = :order_id"));
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const QString money =
         MainForm ? MainForm->cxEditRepository1CurrencyItem1 : QStringLiteral("€ ,0.00;€ -,0.00");
     CartViewModel = new db::DatasetModel(
-        &data.QryOrderLines,
+        &m_lines,
         {{QStringLiteral("order_item_sku"), QStringLiteral("SKU"), 160, left, QString(), true},
          {QStringLiteral("order_item_name"), QStringLiteral("Description"), 460, left, QString(), true},
          {QStringLiteral("product_quantity"), QStringLiteral("Quantity"), 90, Qt::AlignCenter, QString(),
@@ -297,7 +286,7 @@ void TfrmShipReservation::Initialize()
           Qt::AlignRight | Qt::AlignVCenter, money, true}},
         this);
     if (MainForm)
-        CartViewModel->setLocale(MainForm->FMT.locale);
+        CartViewModel->setLocale(session().formats().locale);
     const bool hidePrices =
         userOptionIsOne(textOf(data.qryUsers.value(QStringLiteral("opties"))), UserOption::HidePricing);
     CartViewModel->setColumnVisible(QStringLiteral("product_final_price"), !hidePrices);
@@ -308,8 +297,50 @@ void TfrmShipReservation::Initialize()
     header->setSectionResizeMode(CartViewModel->columnOf(QStringLiteral("order_item_name")),
                                  QHeaderView::Stretch);
 
-    btnShip->setEnabled(m_orderId != 0);
+    // 1. The address, 4. the texts and the lines of the order the list focuses.
+    loadOrder(listedOrderId());
     (refShown ? static_cast<QWidget*>(RefEdit) : CustomerNote)->setFocus();
+}
+
+qint64 TfrmShipReservation::listedOrderId() const
+{
+    db::Query& orders = MainData->qryOrders;
+    return orders.isOpen() && !orders.isEmpty() ? orders.value(QStringLiteral("order_id")).toLongLong() : 0;
+}
+
+void TfrmShipReservation::loadOrder(qint64 orderId)
+{
+    // Everything shown comes from the database by this one id, never from the list's current row,
+    // which another screen may move meanwhile.
+    m_orderId = orderId;
+    showAddress();
+    showTexts();
+    readLines();
+    btnShip->setEnabled(m_orderId != 0);
+}
+
+void TfrmShipReservation::readLines()
+{
+    m_lines.setParam(QStringLiteral("order_id"), m_orderId);
+    try {
+        if (m_lines.isOpen())
+            m_lines.refresh();
+        else
+            m_lines.open();
+    } catch (const db::Error& e) {
+        qCWarning(lcShipReservation).noquote() << "order lines not read:" << e.message();
+    }
+}
+
+void TfrmShipReservation::TabActivated()
+{
+    // Opened again for another order (or the list now focuses one): that order, whole. For the same
+    // order what the user typed stays; only the lines are read again.
+    const qint64 listed = listedOrderId();
+    if (listed != m_orderId)
+        loadOrder(listed);
+    else
+        readLines();
 }
 
 void TfrmShipReservation::showAddress()
@@ -368,9 +399,20 @@ void TfrmShipReservation::fillCountries(const QString& code)
 
 void TfrmShipReservation::showTexts()
 {
-    db::Query& orders = MainData->qryOrders;
+    db::Query header(MainData->MyConnection);
+    header.setSQL(
+        QStringLiteral("SELECT customerref, customer_note, sendercomment, personalmsg, deliveryinstr "
+                       "FROM jos_vm_orders WHERE order_id = :order_id"));
+    header.setParam(QStringLiteral("order_id"), m_orderId);
+    try {
+        if (m_orderId != 0)
+            header.open();
+    } catch (const db::Error& e) {
+        qCWarning(lcShipReservation).noquote() << "order header not read:" << e.message();
+    }
+    const bool read = header.isOpen() && !header.isEmpty();
     auto stored = [&](const char* column) {
-        return m_orderId != 0 ? textOf(orders.value(QLatin1String(column))) : QString();
+        return read ? textOf(header.value(QLatin1String(column))) : QString();
     };
     m_loadedHeader = {{QStringLiteral("customerref"), stored("customerref")},
                       {QStringLiteral("customer_note"), stored("customer_note")},

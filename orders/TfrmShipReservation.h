@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Query.h"
 #include "shell/TfrmZUKFrame.h"
 
 #include <QStringList>
@@ -38,6 +39,8 @@ public:
 
     void Initialize();
     void btnShipClick();
+    // Brought forward (also by opening it again): the order the list focuses now, whole.
+    void TabActivated() override;
 
     // The order's delivery address ('ST').
     QLabel* cxLabel2;               // "Addressee :"
@@ -86,8 +89,12 @@ private:
     void fillCountries(const QString& code);
     QList<QLineEdit*> addressEdits() const;
     void rereadOrders();
+    qint64 listedOrderId() const;
+    void loadOrder(qint64 orderId);
+    void readLines();
 
     qint64 m_orderId = 0;
+    db::Query m_lines;           // the shown order's lines
     QVariantMap m_loadedHeader;  // column -> text as shown when the screen opened
     QVariantMap m_loadedAddress; // the same for the delivery address
     QStringList m_loadedDelivery;

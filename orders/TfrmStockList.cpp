@@ -9,10 +9,12 @@
 #include "report/ReportFiles.h"
 #include "report/XlsxExport.h"
 #include "shell/Codes.h"
+#include "shell/ExportRun.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/Scope.h"
+#include "shell/Session.h"
 #include "shell/TdlgPatience.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
@@ -264,6 +266,15 @@ void TfrmStockList::buildView(StockGridView& view, orders::StockListView kind, d
         if (m_shown == &view)
             updateFooter();
     });
+    // The footer sums what the view shows: a funnel narrows it as much as a new query does.
+    const auto follow = [this, &view] {
+        if (m_shown == &view)
+            updateFooter();
+    };
+    connect(view.sorted, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(view.sorted, &QAbstractItemModel::rowsRemoved, this, follow);
+    connect(view.sorted, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(view.sorted, &QAbstractItemModel::modelReset, this, follow);
 }
 
 void TfrmStockList::show(StockGridView& view)
@@ -340,7 +351,7 @@ void TfrmStockList::Initialize()
     dbRegions.close();
     dbRegions.open();
 
-    if (MainForm && MainForm->Region == 0) {
+    if (session().region() == 0) {
         setColumnShown(BrumView, QStringLiteral("actual_stock"), true);
         setColumnShown(BrumView, QStringLiteral("minimum_stock"), true);
     }
@@ -583,27 +594,33 @@ void TfrmStockList::updateFooter()
     if (!m_shown || m_shown->kind == StockListView::Brum)
         return;
     db::Query& q = *m_shown->query;
-    const QLocale locale = MainForm ? MainForm->FMT.locale : QLocale();
+    const QLocale locale = session().formats().locale;
     double total = 0;
     qint64 stock = 0;
     const int totalField = q.fieldIndex(QStringLiteral("total"));
     const int stockField = q.fieldIndex(QStringLiteral("actual_stock"));
-    for (int r = 0; r < q.recordCount(); ++r) {
+    // The rows the view shows after its funnels, each traced back to its dataset row.
+    const QSortFilterProxyModel& shown = *m_shown->sorted;
+    const int rows = shown.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const int row = m_shown->pictures->mapToSource(shown.mapToSource(shown.index(r, 0))).row();
+        if (row < 0)
+            continue;
         if (totalField >= 0)
-            total += q.valueAt(r, totalField).toDouble();
+            total += q.valueAt(row, totalField).toDouble();
         if (stockField >= 0)
-            stock += q.valueAt(r, stockField).toLongLong();
+            stock += q.valueAt(row, stockField).toLongLong();
     }
     const int sku = m_shown->model->columnOf(QStringLiteral("product_sku"));
     GridFooterBar->setText(m_shown->model->columnOf(QStringLiteral("total")),
                            db::formatNumber(total, QString::fromUtf8(FooterMoneyFormat), locale));
-    GridFooterBar->setText(sku, m_shown->kind == StockListView::Stock ? locale.toString(q.recordCount())
+    GridFooterBar->setText(sku, m_shown->kind == StockListView::Stock ? locale.toString(rows)
                                                                       : locale.toString(stock));
 }
 
 QString TfrmStockList::shortDate() const
 {
-    const QLocale locale = MainForm ? MainForm->FMT.locale : QLocale();
+    const QLocale locale = session().formats().locale;
     return locale.toString(sys::now().date(), QLocale::ShortFormat);
 }
 
@@ -619,13 +636,13 @@ void TfrmStockList::btnSaveExcelClick()
                orders::stockReportName(report::reportTimestamp()), QStringLiteral("Save to Excel")});
     if (chosen.isEmpty())
         return;
-    report::exportGridToXlsx(chosen, *Grid, true);
+    runExport(this, [&] { report::exportGridToXlsx(chosen, *Grid, true); });
 }
 
 void TfrmStockList::btnSavePDFClick()
 {
     ReportLink.setTitle(orders::stockReportName(report::reportTimestamp()));
-    report::exportToPdfWithDialog(ReportLink, this);
+    runExport(this, [&] { report::exportToPdfWithDialog(ReportLink, this); });
 }
 
 void TfrmStockList::btnEmailExcelClick()

@@ -8,6 +8,7 @@
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/Scope.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/TdlgPatience.h"
 #include "shell/UiContext.h"
@@ -104,9 +105,10 @@ TfrmTop10::TfrmTop10(QWidget* parent)
 
     Top10View = new ui::Grid(Panel);
     Top10View->setObjectName(QStringLiteral("Top10View"));
+    Top10View->setAccessibleName(lblTitle->text());
     Top10Model = new db::DatasetModel(&dbTop10, top10Columns(), this);
     if (MainForm)
-        Top10Model->setLocale(MainForm->FMT.locale);
+        Top10Model->setLocale(session().formats().locale);
     Top10Sorted = new ui::MultiKeySortProxy(this);
     Top10Sorted->setSourceModel(Top10Model);
     Top10View->setModel(Top10Sorted);

@@ -2,6 +2,7 @@
 
 #include "db/DatasetModel.h"
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 #include "db/Field.h"
 #include "orders/EditableDatasetModel.h"
 #include "orders/GridEditDelegate.h"
@@ -399,24 +400,7 @@ void TfrmUsers::UpdateExtraCountries()
     btnBlock->setText(!block.isNull() && block.toInt() != 0 ? QStringLiteral("De-Block User (activate)")
                                                             : QStringLiteral("Block User (de-activate)"));
 
-    QList<orders::RegionTick> ticks;
-    for (int r = 0; r < RegionData.recordCount(); ++r)
-        ticks.append({RegionData.valueAt(r, 0).toLongLong(), RegionData.stringAt(r, 1), false, false});
-    orders::applyRegionLists(ticks, more.toString(), users.value(QStringLiteral("view_country")).toString());
-    {
-        const int keep = RegionData.currentRow();
-        RegionData.disableControls();
-        for (int r = 0; r < ticks.size(); ++r) {
-            RegionData.setRecNo(r + 1);
-            RegionData.edit();
-            RegionData.setValue(QStringLiteral("Edit"), ticks[r].shop);
-            RegionData.setValue(QStringLiteral("View"), ticks[r].view);
-            RegionData.post();
-        }
-        if (keep >= 0)
-            RegionData.setRecNo(keep + 1);
-        RegionData.enableControls();
-    }
+    showRegionTicks(more.toString(), users.value(QStringLiteral("view_country")).toString());
 
     if (!m_rights.open)
         return;
@@ -430,6 +414,26 @@ void TfrmUsers::UpdateExtraCountries()
     }
 }
 
+void TfrmUsers::showRegionTicks(const QString& moreCountry, const QString& viewCountry)
+{
+    QList<orders::RegionTick> ticks;
+    for (int r = 0; r < RegionData.recordCount(); ++r)
+        ticks.append({RegionData.valueAt(r, 0).toLongLong(), RegionData.stringAt(r, 1), false, false});
+    orders::applyRegionLists(ticks, moreCountry, viewCountry);
+    const int keep = RegionData.currentRow();
+    RegionData.disableControls();
+    for (int r = 0; r < ticks.size(); ++r) {
+        RegionData.setRecNo(r + 1);
+        RegionData.edit();
+        RegionData.setValue(QStringLiteral("Edit"), ticks[r].shop);
+        RegionData.setValue(QStringLiteral("View"), ticks[r].view);
+        RegionData.post();
+    }
+    if (keep >= 0)
+        RegionData.setRecNo(keep + 1);
+    RegionData.enableControls();
+}
+
 void TfrmUsers::UserViewFocusedRecordChanged()
 {
     UpdateExtraCountries();
@@ -440,19 +444,20 @@ void TfrmUsers::regionTickChanged(bool shop, bool on)
     const int row = RegionData.currentRow();
     if (row < 0)
         return;
-    QList<orders::RegionTick> ticks;
-    for (int r = 0; r < RegionData.recordCount(); ++r)
-        ticks.append({RegionData.valueAt(r, 0).toLongLong(), RegionData.stringAt(r, 1),
-                      RegionData.valueAt(r, 2).toBool(), RegionData.valueAt(r, 3).toBool()});
-    if (shop)
-        orders::setShopTick(ticks, row, on);
-    else
-        orders::setViewTick(ticks, row, on);
+    db::Query& users = MainData->dbUsers;
+    if (!users.isOpen() || users.isEmpty() || users.currentRow() < 0)
+        return;
+    // Only the ticked region changes in the lists as stored; regions the grid does not show (a
+    // narrowed scope) stay in them.
+    const qint64 region = RegionData.valueAt(row, 0).toLongLong();
+    const orders::RegionLists lists = orders::tickedRegionLists(
+        orders::storedRegionLists(MainData->MyConnection, users.value(QStringLiteral("id")).toInt()), region,
+        shop, on);
     // The user's row first: a refused or failed write leaves the ticks as they were.
-    admin().setRegionLists(orders::regionListsFrom(ticks));
+    admin().setRegionLists(lists);
     RegionData.edit();
-    RegionData.setValue(QStringLiteral("Edit"), ticks[row].shop);
-    RegionData.setValue(QStringLiteral("View"), ticks[row].view);
+    RegionData.setValue(QStringLiteral("Edit"), orders::regionListIds(lists.moreCountry).contains(region));
+    RegionData.setValue(QStringLiteral("View"), orders::regionListIds(lists.viewCountry).contains(region));
     RegionData.post();
 }
 
@@ -496,7 +501,7 @@ void TfrmUsers::btnAddClick()
     try {
         MainData->dbUsers.setFilterSQL(QString());
     } catch (const db::Error& e) {
-        report(e.message());
+        report(db::plainRefusalLogged(e));
         return;
     }
     if (!ShowYesNoDialog(this, QStringLiteral("Are you sure you want to add a new User ?"), true))
@@ -553,7 +558,7 @@ void TfrmUsers::UserGridExit()
     try {
         users.post();
     } catch (const db::Error& e) {
-        report(e.message());
+        report(db::plainRefusalLogged(e));
     }
 }
 
@@ -565,7 +570,7 @@ void TfrmUsers::AddressGridExit()
     try {
         sender.post();
     } catch (const db::Error& e) {
-        report(e.message());
+        report(db::plainRefusalLogged(e));
     }
 }
 
@@ -581,7 +586,7 @@ void TfrmUsers::SlowSearchTimerTimer()
     try {
         MainData->dbUsers.setFilterSQL(c.sql, c.values);
     } catch (const db::Error& e) {
-        report(e.message());
+        report(db::plainRefusalLogged(e));
     }
 }
 

@@ -79,6 +79,8 @@ private:
     void buildControls();
     void fillRegions();
     void regionTickChanged(bool shop, bool on);
+    // The region grid's ticks from the user's stored lists.
+    void showRegionTicks(const QString& moreCountry, const QString& viewCountry);
     orders::UserAdmin admin() const;
     void report(const QString& message);
     void editColumn(const QString& field);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace zuk {
 
@@ -24,12 +25,68 @@ QString updateControlFileUrl(const QString& host, const QString& key)
     return QStringLiteral("https://") + host + QStringLiteral("/updates/") + key + QStringLiteral(".INF");
 }
 
-QString editionsFilePath(const QString& executableDir)
+// The folder of the program as started; a bare name was found through PATH.
+static QString startedFolder(const QString& programPath)
+{
+    if (programPath.isEmpty())
+        return {};
+    if (!programPath.contains(QLatin1Char('/'))) {
+        const QString found = QStandardPaths::findExecutable(programPath);
+        return found.isEmpty() ? QString() : QFileInfo(found).absolutePath();
+    }
+    return QFileInfo(programPath).absolutePath();
+}
+
+QStringList programFolders(const QString& programPath, const QString& executableDir)
+{
+    QStringList folders;
+    for (const QString& dir : {startedFolder(programPath), executableDir}) {
+        if (!dir.isEmpty() && !folders.contains(dir))
+            folders << dir;
+    }
+    return folders;
+}
+
+namespace {
+
+// $XDG_CONFIG_HOME first, then each of $XDG_CONFIG_DIRS in its order (else /etc/xdg).
+QStringList configFolders()
+{
+    QStringList folders;
+    QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (home.isEmpty() || QDir::isRelativePath(home))
+        home = QDir::home().filePath(QStringLiteral(".config"));
+    folders << home;
+    const QStringList system =
+        qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& dir : system) {
+        if (!QDir::isRelativePath(dir))
+            folders << dir;
+    }
+    if (folders.size() == 1)
+        folders << QStringLiteral("/etc/xdg");
+    return folders;
+}
+
+} // namespace
+
+QString editionsFilePath(const QString& programPath, const QString& executableDir)
 {
     const QString overridden = qEnvironmentVariable("ZUK_EDITIONS_FILE");
     if (!overridden.isEmpty())
         return overridden;
-    return QDir(executableDir).filePath(QStringLiteral("editions.ini"));
+    const QString name = QStringLiteral("editions.ini");
+    QStringList candidates;
+    for (const QString& dir : programFolders(programPath, executableDir))
+        candidates << QDir(dir).filePath(name);
+    const QStringList config = configFolders();
+    for (const QString& dir : config)
+        candidates << QDir(dir).filePath(QStringLiteral("VuskShop/") + name);
+    for (const QString& candidate : std::as_const(candidates)) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QDir(config.last()).filePath(QStringLiteral("VuskShop/") + name);
 }
 
 EditionsFileError::EditionsFileError(const QString& message) : std::runtime_error(message.toStdString()) {}

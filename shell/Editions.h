@@ -15,11 +15,24 @@ namespace zuk {
 // cut before its first ".exe".
 QString editionKeyFromProgram(const QString& programPath);
 
+// The edition's desktop entry, without ".desktop"; the package installs one by this name.
+inline QString desktopEntryName(const QString& key)
+{
+    return QStringLiteral("vuskshop-") + key;
+}
+
 // "https://" + host + "/updates/" + key + ".INF"
 QString updateControlFileUrl(const QString& host, const QString& key);
 
-// The settings file: $ZUK_EDITIONS_FILE when set, else editions.ini beside the executable.
-QString editionsFilePath(const QString& executableDir);
+// The folder of the program as started (an edition's link; a bare name is looked up in PATH), then
+// that of the executable it resolves to, each once.
+QStringList programFolders(const QString& programPath, const QString& executableDir);
+
+// The settings file, the first of: $ZUK_EDITIONS_FILE; editions.ini beside the program as started
+// (an edition's link), then beside the executable it resolves to; VuskShop/editions.ini in the
+// user's configuration folder ($XDG_CONFIG_HOME), then in the system's ($XDG_CONFIG_DIRS, else
+// /etc/xdg). When none exists, the system's place, so that the error names where it belongs.
+QString editionsFilePath(const QString& programPath, const QString& executableDir);
 
 // A settings file that cannot be read or is malformed; the text names the file and the line.
 class EditionsFileError : public std::runtime_error

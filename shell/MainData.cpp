@@ -275,7 +275,9 @@ QString TMainData::NewUUID()
 db::LostAction TMainData::MyConnectionConnectionLost(const db::Error& error)
 {
     qCWarning(lcMainData).noquote() << "connection lost:" << error.number() << error.message();
-    if (ConnectionLost < SilentReconnects) {
+    if (ConnectionLost == 0 || !FirstLoss.isValid())
+        FirstLoss.start();
+    if (ConnectionLost < SilentReconnects && FirstLoss.elapsed() < SilentSeconds * 1000) {
         ++ConnectionLost;
         return db::LostAction::ReconnectExecute;
     }
@@ -288,6 +290,7 @@ db::LostAction TMainData::MyConnectionConnectionLost(const db::Error& error)
         return db::LostAction::Raise;
     }
     ConnectionLost = 0;
+    FirstLoss.invalidate();
     return db::LostAction::ReconnectExecute;
 }
 
@@ -301,12 +304,13 @@ void TMainData::onReconnected()
         makeSelectionTable();
     } catch (const db::Error& e) {
         qCWarning(lcMainData).noquote() << "selection table not made again:" << e.message();
-        ui::runMessageBox(nullptr, QMessageBox::Warning, QString::fromLatin1(ApplicationTitle),
-                          QStringLiteral("The connection to the database was made again, but the shop's "
-                                         "selection could not be rebuilt: quantities picked in the shop are "
-                                         "lost, and the shop may not work until the program is restarted.\n\n") +
-                              e.message(),
-                          QMessageBox::Ok, QMessageBox::Ok);
+        ui::runMessageBox(
+            nullptr, QMessageBox::Warning, QString::fromLatin1(ApplicationTitle),
+            QStringLiteral("The connection to the database was made again, but the shop's "
+                           "selection could not be rebuilt: quantities picked in the shop are "
+                           "lost, and the shop may not work until the program is restarted.\n\n") +
+                e.message(),
+            QMessageBox::Ok, QMessageBox::Ok);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "db/StoredProc.h"
 #include "db/VirtualTable.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <functional>
 
@@ -24,9 +25,13 @@ public:
 
     // Silent reconnections in a row before the user is asked; the main window's activation resets it.
     static constexpr int SilentReconnects = 20;
+    // Silent reconnections stop this long after the first loss of a series (a server that no longer
+    // answers), so that the question comes within about a minute.
+    static constexpr int SilentSeconds = 45;
 
     db::Connection MyConnection;
-    int ConnectionLost = 0; // silent reconnections since the main window was last activated
+    int ConnectionLost = 0;  // silent reconnections since the main window was last activated
+    QElapsedTimer FirstLoss; // since the first of those
 
     // Shared datasets (the data source of each is the dataset itself: grids bind a DatasetModel).
     db::Query qryUsers{MyConnection};     // the logged-in user's row, set by the login check

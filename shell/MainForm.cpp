@@ -12,6 +12,7 @@
 #include "shell/MainData.h"
 #include "shell/MainMenuTable.h"
 #include "shell/MainPictureButton.h"
+#include "shell/ManualLocation.h"
 #include "shell/OptionsRules.h"
 #include "shell/ProgramInfo.h"
 #include "shell/RememberedLogin.h"
@@ -27,6 +28,8 @@
 #include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "sys/Settings.h"
+#include "ui/Accessibility.h"
+#include "ui/FocusChain.h"
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
 #include "ui/SaveFileDialog.h"
@@ -69,17 +72,22 @@ const QString kExit = QStringLiteral("exit");
 constexpr int KeepAliveInterval = 30000;
 } // namespace
 
-QString connectionFailureMessage()
+QString connectionFailureMessage(const QString& host, unsigned port, const QString& cause)
 {
-    // Qt breaks message lines on line feeds.
-    return QStringList{
+    // The server and port last tried and the cause, so that the person (or their IT department)
+    // can act on it. Qt breaks message lines on line feeds.
+    QStringList lines{
         QStringLiteral("Connection can NOT be made."),
         QStringLiteral("Please check if you have access to the internet first."),
-        QStringLiteral("If you have internet access, outside access to port 3306 is probably closed."),
+        QStringLiteral("If you have internet access, outside access to port %1 is probably closed.")
+            .arg(port),
         QStringLiteral("Please ask your IT department for help."),
         QString(),
-        QStringLiteral("Application closing.")}
-        .join(QLatin1Char('\n'));
+        QStringLiteral("Server tried: %1, port %2.").arg(host).arg(port)};
+    if (!cause.trimmed().isEmpty())
+        lines << QStringLiteral("Cause: %1").arg(cause.trimmed());
+    lines << QString() << QStringLiteral("Application closing.");
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString blockedUserMessage()
@@ -104,6 +112,7 @@ TMainForm::~TMainForm()
     if (MainForm == this) {
         MainForm = nullptr;
         setCurrentLook(nullptr);
+        session().reset();
     }
     ui::forgetFolderStore(m_settings.get());
 }
@@ -190,6 +199,9 @@ void TMainForm::buildWindow()
     RegionSelected->setMaxVisibleItems(20);
     RegionSelected->resize(220, 26);
     connect(RegionSelected, &QComboBox::activated, this, [this] { RegionSelectedChange(); });
+    // Named by its caption ("Region :" or "Customer :"); its entries show only while the list is open.
+    RegionLabel->setBuddy(RegionSelected);
+    ui::declareItemParts(RegionSelected->view(), {});
 
     btnExitExtra = new ui::ThemedButton(QStringLiteral("Exit"), m_panel);
     btnExitExtra->setObjectName(QStringLiteral("btnExitExtra"));
@@ -210,9 +222,16 @@ void TMainForm::buildWindow()
     PageControl->installOn(this);
     PageControl->setHelpHandler([this] { btnHelpClick(); });
     PageControl->setScopeCheck([this](ScopeRule rule) { return checkScope(static_cast<int>(rule)); });
-    connect(PageControl, &WorkTabs::tabsChanged, this, [this](int) {
+    connect(PageControl, &WorkTabs::tabsChanged, this, [this](int pages) {
         PageControl->setGeometry(m_panel->rect());
         PageControl->raise();
+        // What the tabs cover is out of the tab order; with the last tab closed the focus comes
+        // back to the buttons.
+        for (QWidget* w : m_panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w != PageControl)
+                ui::setCoveredOutOfTabOrder(w, pages > 0);
+        if (pages == 0)
+            ui::focusFirstControl(m_panel);
     });
 
     buildMenu();
@@ -233,7 +252,7 @@ void TMainForm::buildMenu()
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     QHash<QString, QMenu*> menus;
     for (const MainMenuHeading& heading : mainMenuHeadings()) {
-        QMenu* menu = MainMenu->addMenu(heading.caption);
+        QMenu* menu = MainMenu->addMenu(withAccessKey(heading.caption, heading.accessKey));
         menu->setObjectName(heading.name);
         menus.insert(heading.name, menu);
     }
@@ -245,7 +264,7 @@ void TMainForm::buildMenu()
     // The actions belong to the window, so that an entry hidden from its menu still works for the
     // screens that click it (a hidden QAction could not be triggered).
     for (const MainMenuEntry& entry : mainMenuEntries()) {
-        auto* a = new QAction(entry.caption, this);
+        auto* a = new QAction(withAccessKey(entry.caption, entry.accessKey), this);
         a->setObjectName(entry.name);
         a->setSeparator(entry.separator);
         if (!entry.shortcut.isEmpty()) {
@@ -399,8 +418,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TMainForm::FormCreate()
 {
-    if (sys::screenSize().height() > 768 && windowState() == Qt::WindowNoState)
-        setGeometry(0, 0, width(), 800);
+    placeOnScreen();
     InitializeApplication();
 }
 
@@ -431,7 +449,7 @@ void TMainForm::InitializeApplication()
         stepWaitForLogin();
     } catch (const std::exception& e) {
         qCWarning(lcStartup).noquote() << "start-up failed:" << e.what();
-        stepFailurePath();
+        stepFailurePath(QString::fromUtf8(e.what()));
     }
     stepFreeLoginScreen();
 
@@ -470,8 +488,10 @@ void TMainForm::InitializeApplication()
 
 void TMainForm::stepFormatSettings()
 {
-    FMT.locale = QLocale::system();
-    FMT.currencyString = QStringLiteral("€");
+    FormatSettings formats;
+    formats.locale = QLocale::system();
+    formats.currencyString = QStringLiteral("€");
+    session().setFormats(formats);
 }
 
 void TMainForm::stepNarrowScreen()
@@ -501,7 +521,7 @@ bool TMainForm::stepLook()
 {
     const QString key = editionKey();
     const QString file = m_options.editionsFile.isEmpty()
-                             ? editionsFilePath(QCoreApplication::applicationDirPath())
+                             ? editionsFilePath(m_options.programPath, QCoreApplication::applicationDirPath())
                              : m_options.editionsFile;
     try {
         m_editions = EditionsFile::load(file);
@@ -617,6 +637,12 @@ void TMainForm::stepConnect()
 
 void TMainForm::stepConnectionStatus()
 {
+    // Success is told only once it is true; the failure follows with the next statement.
+    if (!m_data.MyConnection.isOpen()) {
+        SplashForm->cxLabel2->setText(
+            QStringLiteral("No connection to the database could be established..."));
+        return;
+    }
     SplashForm->cxLabel2->setText(
         announcesDemonstrationConnection(editionKey())
             ? QStringLiteral("A connection to the demonstration database has been succesfully established...")
@@ -672,11 +698,12 @@ void TMainForm::stepWaitForLogin()
     SplashForm->setWaiting(false);
 }
 
-void TMainForm::stepFailurePath()
+void TMainForm::stepFailurePath(const QString& cause)
 {
     TimerKeepAlive->stop();
+    const db::ConnectionSettings tried = m_data.MyConnection.settings();
     ui::runMessageBox(nullptr, QMessageBox::NoIcon, QString::fromLatin1(ApplicationTitle),
-                      connectionFailureMessage());
+                      connectionFailureMessage(tried.host, tried.port, cause));
     setWindowTitle(kExit);
     if (SplashForm)
         SplashForm->close();
@@ -715,15 +742,23 @@ void TMainForm::stepOpenParameters()
 void TMainForm::locateParametersRow(int id)
 {
     m_data.dbParameters.locate(QStringLiteral("ID"), id);
+    noteSettingsRow();
+}
+
+void TMainForm::noteSettingsRow()
+{
+    db::Query& parameters = m_data.dbParameters;
+    if (parameters.isOpen() && !parameters.isEmpty() && parameters.hasField(QStringLiteral("ID")))
+        session().setSettingsRow(parameters.value(QStringLiteral("ID")).toInt());
 }
 
 void TMainForm::stepCustomerRegion()
 {
     if (!isCustomerEdition(editionKey()))
         return;
-    Region = m_data.qryUsers.field(QStringLiteral("country_id")).asInt();
-    if (Region > 0)
-        locateParametersRow(Region);
+    const int region = m_data.qryUsers.field(QStringLiteral("country_id")).asInt();
+    if (region > 0)
+        locateParametersRow(region);
 }
 
 void TMainForm::stepButtonPictures()
@@ -750,7 +785,20 @@ void TMainForm::stepCaptionWithRole()
 
 void TMainForm::stepRights()
 {
-    m_function = m_data.qryUsers.field(QStringLiteral("Function")).asString();
+    db::Query& user = m_data.qryUsers;
+    m_function = user.field(QStringLiteral("Function")).asString();
+    const auto text = [&user](const char* name) {
+        const QString field = QLatin1String(name);
+        return user.hasField(field) ? user.value(field).toString() : QString();
+    };
+    SessionUser who;
+    who.id = text("id").toInt();
+    who.name = text("name");
+    who.role = m_function;
+    who.opties = text("opties");
+    who.email = text("email");
+    who.scope = scopeUserFrom(user);
+    session().setUser(who);
     applyRights();
 }
 
@@ -760,6 +808,7 @@ void TMainForm::stepParametersNotEmpty()
         m_data.dbParameters.open();
     if (m_data.dbParameters.isEmpty())
         m_data.dbParameters.refresh();
+    noteSettingsRow();
 }
 
 void TMainForm::stepScopeList()
@@ -785,7 +834,7 @@ void TMainForm::stepScopeList()
 
 void TMainForm::stepUserRegion()
 {
-    Region = m_data.qryUsers.field(QStringLiteral("country_id")).asInt();
+    session().setScope(m_data.qryUsers.field(QStringLiteral("country_id")).asInt(), m_scopeText);
 }
 
 void TMainForm::stepCaptionWithScope()
@@ -795,8 +844,8 @@ void TMainForm::stepCaptionWithScope()
 
 void TMainForm::stepQorshopParameters()
 {
-    if (editionKey() == QLatin1String(EditionKey::Qorshop) && Region != 0)
-        locateParametersRow(Region);
+    if (editionKey() == QLatin1String(EditionKey::Qorshop) && session().region() != 0)
+        locateParametersRow(session().region());
 }
 
 void TMainForm::stepQuickLists()
@@ -1061,13 +1110,15 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     disconnectDatabase();
+    keepPlace();
     QMainWindow::closeEvent(event);
 }
 
 void TMainForm::btnHelpClick()
 {
-    const QString manual = QDir::current().filePath(editionKey() + QStringLiteral(".PDF"));
-    if (QFileInfo::exists(manual)) {
+    const QString manual = findManual(
+        editionKey(), programFolders(m_options.programPath, QCoreApplication::applicationDirPath()));
+    if (!manual.isEmpty()) {
         if (!sys::openFile(manual))
             ShowMessageDialog(this, QStringLiteral("Sorry, the manual could not be opened: no program to open "
                                                    "PDF files was found."));
@@ -1273,7 +1324,7 @@ int TMainForm::CheckExternalStock(int Land)
 
 bool TMainForm::checkScope(int rule)
 {
-    if (Region < 1) {
+    if (session().region() < 1) {
         if (static_cast<ScopeRule>(rule) == ScopeRule::SingleRegionAuto && RegionSelected->count() == 1) {
             RegionSelected->setCurrentIndex(0);
             RegionSelectedChange();
@@ -1281,7 +1332,7 @@ bool TMainForm::checkScope(int rule)
             ShowRegionDialog();
         }
     }
-    return Region > 0;
+    return session().region() > 0;
 }
 
 void TMainForm::ShowRegionDialog()
@@ -1305,7 +1356,7 @@ void TMainForm::RegionSelectedChange()
         settingsIds << parameters.valueAt(row, settingsId).toInt();
 
     ScopeState before;
-    before.region = Region;
+    before.region = session().region();
     before.chooserText = m_scopeText;
     before.caption = windowTitle();
     // The names are read again: a region renamed since login is noticed here.
@@ -1317,7 +1368,6 @@ void TMainForm::RegionSelectedChange()
         RegionSelected->setCurrentText(change.chooserText);
         return;
     }
-    Region = change.region;
     m_scopeText = change.chooserText;
     setWindowTitle(change.caption);
     m_data.dbCountry.setFilterSQL(change.countryFilter.sql, change.countryFilter.values);
@@ -1327,6 +1377,8 @@ void TMainForm::RegionSelectedChange()
         locateParametersRow(*change.settingsRow);
         loadButtonPictures(false);
     }
+    // Last: the open screens that hear it read the settings row and the regions above as they now are.
+    session().setScope(change.region, change.chooserText);
 }
 
 } // namespace zuk

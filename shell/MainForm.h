@@ -7,6 +7,7 @@
 #include "shell/Edition.h"
 #include "shell/Editions.h"
 #include "shell/Look.h"
+#include "shell/Session.h"
 #include "shell/StartupSwitches.h"
 #include "sys/SecretStore.h"
 
@@ -52,19 +53,12 @@ struct StartupOptions
 {
     QString programPath;   // argv[0] as started (a link's own name, not its target)
     QStringList arguments; // the words after it
-    QString editionsFile;  // empty: $ZUK_EDITIONS_FILE, else editions.ini beside the program
+    QString editionsFile;  // empty: looked up by editionsFilePath()
     QString secretFolder;  // empty: the per-user data folder
     sys::SecretStore::Backend secretBackend = sys::SecretStore::Backend::Automatic;
     // The connection's fall-back moves between these ports.
     int usualPort = 3306;
     int fallbackPort = 443;
-};
-
-// Number, date and currency format of the user's locale, the currency string replaced by "€".
-struct FormatSettings
-{
-    QLocale locale;
-    QString currencyString;
 };
 
 class TMainForm : public QMainWindow
@@ -91,8 +85,6 @@ public:
     ui::ThemedButton* btnExitExtra = nullptr;
     QTimer* TimerKeepAlive = nullptr;
     bool lDebug = false;
-    FormatSettings FMT;
-    int Region = 0; // the current scope id
     StartupSwitches Switches;
 
     // Currency display and edit format of money columns.
@@ -240,6 +232,9 @@ protected:
 
 private:
     void InitializeApplication();
+    // The opening place on the available screen, and keeping it for the next start of the edition.
+    void placeOnScreen();
+    void keepPlace();
 
     // Start-up, in order.
     void stepFormatSettings();       // 1
@@ -258,7 +253,7 @@ private:
     void stepFirstPage();            // 14
     void stepRememberedLogin();      // 15
     void stepWaitForLogin();         // 16
-    void stepFailurePath();          // 17
+    void stepFailurePath(const QString& cause); // 17
     void stepFreeLoginScreen();      // 18
     void stepCaptionWithUser();      // 20, 21
     bool stepBlockedUser();          // 22; true: the program ends with exit code 1
@@ -283,6 +278,7 @@ private:
     void buildStatusBar();
     void applyLook();
     void locateParametersRow(int id);
+    void noteSettingsRow();
     void placeRegionLabel(int left, int top);
     void loadButtonPictures(bool atLogin);
     void applyRights();
@@ -336,7 +332,7 @@ extern TdlgPatience* dlgPatience;
 QColor titleColor(const QColor& wanted, const ui::GradientPanel& panel);
 
 // The first page of the failure path's message, its lines in order.
-QString connectionFailureMessage();
+QString connectionFailureMessage(const QString& host, unsigned port, const QString& cause);
 // The message of a blocked user (sixteen blanks after the comma).
 QString blockedUserMessage();
 

@@ -44,6 +44,8 @@ void MainPictureButton::paintEvent(QPaintEvent* event)
     if (!isEnabled())
         painter.setOpacity(0.4);
     paintFace(painter, hot);
+    painter.setOpacity(1.0);
+    paintFocus(painter);
 }
 
 void MainPictureButton::paintFace(QPainter& painter, bool hot) const

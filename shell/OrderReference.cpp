@@ -9,14 +9,26 @@
 
 namespace zuk::OrderReference {
 
+namespace {
+const QString kTakenSQL =
+    QStringLiteral("SELECT order_id, user_id, country_id,shipdate, user_info_id, customerref "
+                   "from jos_vm_orders where country_id = :region and customerref = :ref");
+const QString kLockSQL = QStringLiteral("SELECT GET_LOCK(:name, :wait) AS got");
+const QString kReleaseSQL = QStringLiteral("SELECT RELEASE_LOCK(:name) AS released");
+} // namespace
+
+QStringList statements()
+{
+    return {kLockSQL, kTakenSQL, kReleaseSQL};
+}
+
 bool isTaken(db::Connection& connection, int region, const QString& typed, qint64 exceptOrder)
 {
     const QString wanted = zuk::trimmed(typed);
     // The column's collation ignores case and trailing blanks, so the server narrows to candidates
     // and the exact comparison is made here.
     db::Query orders(connection);
-    orders.setSQL(QStringLiteral("SELECT order_id, user_id, country_id,shipdate, user_info_id, customerref "
-                                 "from jos_vm_orders where country_id = :region and customerref = :ref"));
+    orders.setSQL(kTakenSQL);
     orders.setParam(QStringLiteral("region"), region);
     orders.setParam(QStringLiteral("ref"), wanted);
     orders.open();
@@ -36,7 +48,7 @@ Lock::Lock(db::Connection& connection, int region, const QString& typed, int tim
         QCryptographicHash::hash(zuk::trimmed(typed).toUtf8(), QCryptographicHash::Sha1).toHex();
     m_name = QStringLiteral("zuk.ref.%1.").arg(region) + QString::fromLatin1(digest);
     db::Query lock(connection);
-    lock.setSQL(QStringLiteral("SELECT GET_LOCK(:name, :wait) AS got"));
+    lock.setSQL(kLockSQL);
     lock.setParam(QStringLiteral("name"), m_name);
     lock.setParam(QStringLiteral("wait"), timeoutSeconds);
     lock.open();
@@ -52,7 +64,7 @@ Lock::~Lock()
         return;
     try {
         db::Query release(m_connection);
-        release.setSQL(QStringLiteral("SELECT RELEASE_LOCK(:name) AS released"));
+        release.setSQL(kReleaseSQL);
         release.setParam(QStringLiteral("name"), m_name);
         release.open();
     } catch (...) {

@@ -4,6 +4,7 @@
 // reservation shipping both store one, so the test and its lock live here.
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Connection;
@@ -14,6 +15,9 @@ namespace zuk::OrderReference {
 // Whether an order of the region (other than exceptOrder) already carries the trimmed text as its
 // customerref, compared exactly (letter case and blanks count). Throws db::Error.
 bool isTaken(db::Connection& connection, int region, const QString& typed, qint64 exceptOrder = 0);
+
+// The statements of the test and the lock, to prepare ahead.
+QStringList statements();
 
 // Serialises the test-and-store of one reference in one region across all clients: a server lock
 // named after both, held from before the test until after the commit (or rollback) that stores the

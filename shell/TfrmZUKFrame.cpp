@@ -1,12 +1,17 @@
 #include "shell/TfrmZUKFrame.h"
 
 #include "shell/LookWidgets.h"
+#include "shell/Session.h"
+#include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
+#include "shell/WorkTabs.h"
 #include "ui/GradientPanel.h"
 #include "ui/ThemedButton.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace zuk {
 
@@ -26,6 +31,7 @@ TfrmZUKFrame::TfrmZUKFrame(QWidget* parent) : QFrame(parent)
     btnSluiten->resize(75, 25);
     applyButtonLook(*btnSluiten, currentLook());
     connect(btnSluiten, &QPushButton::clicked, this, &TfrmZUKFrame::btnSluitenClick);
+    connect(&session(), &Session::scopeChanged, this, [this] { ScopeChanged(); });
 }
 
 void TfrmZUKFrame::resizeEvent(QResizeEvent* event)
@@ -42,6 +48,24 @@ void TfrmZUKFrame::resizeEvent(QResizeEvent* event)
 void TfrmZUKFrame::btnSluitenClick()
 {
     postCloseTab(this);
+}
+
+void TfrmZUKFrame::closeWithWord(const QString& message)
+{
+    QPointer<TfrmZUKFrame> self(this);
+    QTimer::singleShot(0, this, [self, message] {
+        if (!self)
+            return;
+        ShowMessageDialog(self, message);
+        if (!self)
+            return;
+        for (QWidget* w = self->parentWidget(); w; w = w->parentWidget()) {
+            if (auto* tabs = qobject_cast<WorkTabs*>(w)) {
+                tabs->closeFrame(self);
+                return;
+            }
+        }
+    });
 }
 
 void TfrmZUKFrame::TabSheetClosing(QObject*, bool& allowChange)

@@ -40,6 +40,10 @@ public:
     // The tab was brought forward again (not when it first opens): a screen fills again what it
     // takes from other screens' state.
     virtual void TabActivated() {}
+    // The scope was changed in the main window (the session's scope is the new one). A screen whose
+    // data depends on the scope reads it again, or closes itself with a word (closeWithWord) where it
+    // cannot follow. Every open frame hears it, brought forward or not.
+    virtual void ScopeChanged() {}
     // True when the screen no longer fits the state it was opened for (another scope); opening it
     // again then replaces the tab instead of bringing it forward.
     virtual bool IsStale() const { return false; }
@@ -61,6 +65,9 @@ public:
 
     // Closes the frame's tab (through the main window's close step).
     void btnSluitenClick();
+    // Tells the person why, then closes this frame's own tab (whichever tab is in front); posted, so
+    // that the caller's handler ends first.
+    void closeWithWord(const QString& message);
 
     // The hook of function key n (1 to 12, not 5); false for a key without one.
     bool callFunctionKey(int n, QObject* sender);

@@ -3,9 +3,12 @@
 #include "shell/TfrmNotBuilt.h"
 #include "shell/UiContext.h"
 #include "shell/WorkTabPage.h"
+#include "ui/FocusChain.h"
 #include "ui/GradientPanel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 
 namespace zuk {
 
@@ -99,6 +102,20 @@ void WorkTabs::Fk5Execute(QObject*)
     else
         renumber();
     emit tabsChanged(count());
+    focusActiveFrame();
+}
+
+void WorkTabs::focusActiveFrame()
+{
+    TfrmZUKFrame* frame = activeFrame();
+    if (!frame || !isVisible())
+        return;
+    // The screen's own controls come before its Back button.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && frame->isAncestorOf(focused) && focused->isVisible())
+        return;
+    if (!ui::focusFirstControl(frame->Panel))
+        ui::focusFirstControl(frame);
 }
 
 void WorkTabs::renumber()
@@ -106,6 +123,28 @@ void WorkTabs::renumber()
     // From the titles kept on the pages, never parsed back out of the captions.
     for (int i = 0; i < count(); ++i)
         setTabText(i, caption(i + 1, page(i)->title()));
+}
+
+void WorkTabs::closeFrame(TfrmZUKFrame* frame)
+{
+    int index = -1;
+    for (int i = 0; i < count() && index < 0; ++i)
+        if (page(i) && page(i)->frame() == frame)
+            index = i;
+    if (index < 0)
+        return;
+    if (index == currentIndex()) {
+        Fk5Execute(this);
+        return;
+    }
+    // A tab behind: the one in front stays, and no tab that only passes through hears TabActivated.
+    QPointer<WorkTabPage> front = activePage();
+    m_opening = true;
+    setCurrentIndex(index);
+    Fk5Execute(this);
+    if (front && indexOf(front) >= 0)
+        setCurrentIndex(indexOf(front));
+    m_opening = false;
 }
 
 TfrmZUKFrame* WorkTabs::openScreen(const QString& frameClass)
@@ -127,8 +166,10 @@ TfrmZUKFrame* WorkTabs::openScreen(const QString& frameClass)
                 return activeFrame(); // the screen would not close
         }
     }
-    if (ExistTab(screen->moduleName))
+    if (ExistTab(screen->moduleName)) {
+        focusActiveFrame();
         return activeFrame();
+    }
     if (const auto step = m_beforeCreate.value(frameClass))
         step();
 
@@ -154,6 +195,9 @@ TfrmZUKFrame* WorkTabs::openScreen(const QString& frameClass)
         factory->initialize(*frame);
     }
     m_opening = false;
+    // Where Initialize put the focus it stays; else it goes to the first control, never staying on
+    // the main window's controls under the tabs.
+    focusActiveFrame();
     return frame;
 }
 

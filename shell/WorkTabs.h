@@ -43,6 +43,9 @@ public:
                    WorkTabPage* newTabSheet);
     // Closes the active tab, unless its frame refuses; renumbers the others.
     void Fk5Execute(QObject* sender = nullptr);
+    // Closes the tab of that frame through the same step; the tab in front stays in front when it
+    // is another.
+    void closeFrame(TfrmZUKFrame* frame);
 
     // Opens the screen of a frame class of the table (or activates its open tab) and returns its
     // frame; null when nothing opened (an unknown class, or the scope rule said no).
@@ -86,6 +89,8 @@ protected:
 
 private:
     void renumber();
+    // The active page's frame takes the focus unless one of its controls holds it.
+    void focusActiveFrame();
     void pageActivated(int index);
     int indexOfModule(const QString& moduleName) const;
     void functionKeyPressed(int n);

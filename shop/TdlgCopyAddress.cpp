@@ -1,6 +1,7 @@
 #include "shop/TdlgCopyAddress.h"
 
 #include "db/DatasetModel.h"
+#include "db/Query.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/SharedDialogs.h"
@@ -18,6 +19,19 @@
 #include <QVBoxLayout>
 
 namespace zuk {
+
+namespace {
+
+// The logged-in user's role: the acting user of the copy.
+QString actingRole()
+{
+    db::Query& u = MainData->qryUsers;
+    return u.isOpen() && !u.isEmpty() && u.hasField(QStringLiteral("Function"))
+               ? u.value(QStringLiteral("Function")).toString()
+               : QString();
+}
+
+} // namespace
 
 TdlgCopyAddresses::TdlgCopyAddresses(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -96,8 +110,9 @@ void TdlgCopyAddresses::cxButton2Click()
     const QString name = users.stringAt(row, users.fieldIndex(QStringLiteral("name")));
     if (ShowYesNoDialog(this, shop::AddressCopy::question(name), false)) {
         try {
-            const shop::AddressCopyResult result = shop::AddressCopy::copy(
-                MainData->MyConnection, userId, shop::AddressCopy::listedIds(MainData->dbAddress));
+            const shop::AddressCopyResult result =
+                shop::AddressCopy::copy(MainData->MyConnection, actingRole(), userId,
+                                        shop::AddressCopy::listedIds(MainData->dbAddress));
             ShowMessageDialog(this, shop::AddressCopy::resultMessage(result));
         } catch (const shop::AddressError& error) {
             ShowMessageDialog(this, error.message());

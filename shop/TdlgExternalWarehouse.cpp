@@ -6,6 +6,7 @@
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "shop/core/AddressError.h"
@@ -262,7 +263,7 @@ bool ShowExternalWarehouseDialog(QWidget* owner, const QString& searchText)
     const db::Query& user = MainData->qryUsers;
     const QString role =
         user.isOpen() && !user.isEmpty() ? user.value(QStringLiteral("Function")).toString() : QString();
-    TdlgExternalWareHouse dialog(owner, role, MainForm ? MainForm->Region : 0, searchText);
+    TdlgExternalWareHouse dialog(owner, role, session().region(), searchText);
     const bool ship = ui::runModal(dialog) == mrOk;
     if (!ship)
         dialog.restoreRegion();

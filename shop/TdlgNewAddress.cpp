@@ -4,8 +4,10 @@
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
+#include "shop/core/AddressBook.h"
 #include "shop/core/AddressError.h"
 #include "sys/Seams.h"
 #include "ui/GradientPanel.h"
@@ -269,8 +271,8 @@ void TdlgNewAddress::cxButton1Click()
             const db::Query& user = MainData->qryUsers;
             const int userId =
                 user.isOpen() && !user.isEmpty() ? user.value(QStringLiteral("id")).toInt() : 0;
-            m_savedId = shop::AddressRules::insertNew(MainData->MyConnection, e, userId,
-                                                      MainForm ? MainForm->Region : 0, sys::now());
+            m_savedId = shop::AddressRules::insertNew(MainData->MyConnection, e, userId, session().region(),
+                                                      sys::now());
         } else {
             shop::AddressRules::saveEdited(MainData->MyConnection, m_stored, e, sys::now());
             m_savedId = m_stored.userInfoId();
@@ -311,7 +313,11 @@ int ShowNewAddressDialog(QWidget* owner, bool isNew)
     if (result == mrOk && list.isOpen()) {
         // Read the list again and stand on the saved row (when the list's search still shows it).
         list.refresh();
-        list.locate(QStringLiteral("user_info_id"), dialog.savedId());
+        if (!list.locate(QStringLiteral("user_info_id"), dialog.savedId())) {
+            // The search hides it: the search goes, so that the row just saved is the chosen one.
+            shop::AddressBook::readList(list, {});
+            list.locate(QStringLiteral("user_info_id"), dialog.savedId());
+        }
     }
     return result;
 }

@@ -6,6 +6,7 @@
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "shell/WorkTabs.h"
@@ -13,6 +14,7 @@
 #include "shop/TdlgExternalWarehouse.h"
 #include "shop/TdlgNewAddress.h"
 #include "shop/core/AddressBook.h"
+#include "shop/core/ShopContext.h"
 #include "sys/Seams.h"
 #include "sys/SearchDelay.h"
 #include "ui/GradientPanel.h"
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -48,7 +51,7 @@ int currentUserId()
 
 int currentRegion()
 {
-    return MainForm ? MainForm->Region : 0;
+    return session().region();
 }
 
 QString currentEdition()
@@ -227,6 +230,9 @@ void TfrmAddresses::buildControls()
     connect(TimerSlowSearch, &QTimer::timeout, this, &TfrmAddresses::TimerSlowSearchTimer);
     connect(Grid, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { GridDBTableView1CellClick(index.row()); });
+    // Enter on a row chooses it, as a click does.
+    connect(Grid, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { GridDBTableView1CellClick(index.row()); });
     connect(cxButton1, &QPushButton::clicked, this, &TfrmAddresses::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &TfrmAddresses::cxButton2Click);
     connect(cxButton3, &QPushButton::clicked, this, &TfrmAddresses::cxButton3Click);
@@ -278,6 +284,25 @@ void TfrmAddresses::Initialize()
     showCurrentRow();
     SearchEdit->setFocus();
     PanelEnter();
+}
+
+void TfrmAddresses::ScopeChanged()
+{
+    if (currentRegion() <= 0) {
+        closeWithWord(shop::addressBookClosedByScopeMessage());
+        return;
+    }
+    // As Initialize: the new region's list, without the search, and "Next" waits for a choice.
+    TimerSlowSearch->stop();
+    {
+        const QSignalBlocker quiet(SearchEdit);
+        SearchEdit->clear();
+    }
+    shop::AddressBook::initialize(MainData->dbAddress, currentRole(), currentRegion(), currentUserId());
+    setCheckoutState(false, true);
+    showMoveStockState();
+    PanelEnter();
+    showCurrentRow();
 }
 
 void TfrmAddresses::TabActivated()
@@ -369,12 +394,24 @@ void TfrmAddresses::cxButton3Click()
 void TfrmAddresses::btnNewAddressClick()
 {
     ShowNewAddressDialog(this, true);
+    showSearchInForce();
 }
 
 void TfrmAddresses::btnEditAddressClick()
 {
     if (MainData->dbAddress.isOpen() && !MainData->dbAddress.isEmpty())
         ShowNewAddressDialog(this, false);
+    showSearchInForce();
+}
+
+void TfrmAddresses::showSearchInForce()
+{
+    // The dialog lifts a search that would hide the saved row; the box then shows none either.
+    if (MainData->dbAddress.filterSQL().isEmpty() && !SearchEdit->text().isEmpty()) {
+        TimerSlowSearch->stop();
+        const QSignalBlocker quiet(SearchEdit);
+        SearchEdit->clear();
+    }
 }
 
 void TfrmAddresses::btnMoveStockClick()

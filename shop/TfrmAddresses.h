@@ -29,6 +29,8 @@ public:
     void Initialize();
     // Brought forward again: "Next" and "Move stock to external warehouse" follow the cart as it is.
     void TabActivated() override;
+    // The list follows a single region; for more than one it closes with a word.
+    void ScopeChanged() override;
 
     ui::Grid* Grid;
     db::DatasetModel* GridModel;
@@ -79,6 +81,7 @@ protected:
 
 private:
     void showMoveStockState();
+    void showSearchInForce();
     void buildControls();
     void showCurrentRow();
     void setCheckoutState(bool enabled, bool themed);

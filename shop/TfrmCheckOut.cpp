@@ -6,6 +6,7 @@
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/TdlgProcessing.h"
 #include "shell/UiContext.h"
@@ -308,12 +309,16 @@ void TfrmCheckOut::Initialize()
     db::Query& user = data.qryUsers;
     const int userId = user.field(QStringLiteral("id")).asInt();
 
-    // The shop's region travels with its selection; a checkout opened without the shop takes the
-    // scope in force now.
-    const QVariant shopRegion = data.dbCartSelection.param(QStringLiteral("region"));
-    m_region = shopRegion.isValid() && !shopRegion.isNull() && shopRegion.toInt() > 0 ? shopRegion.toInt()
-               : MainForm                                                             ? MainForm->Region
-                                                                                      : 0;
+    // The order is for the scope in force; the shop, open or not, is never for another one (it closes
+    // when the scope changes).
+    m_region = session().region();
+    // The address shown is the shared list's current row, whoever moves it.
+    const auto followAddress = [this] {
+        showAddress();
+        FrameEnter();
+    };
+    connect(&data.dbAddress, &db::Dataset::currentRowChanged, this, followAddress);
+    connect(&data.dbAddress, &db::Dataset::reset, this, followAddress);
 
     if (!data.dbShoppingCart.isOpen()) {
         data.dbShoppingCart.setParam(QStringLiteral("user"), userId);
@@ -334,7 +339,7 @@ void TfrmCheckOut::Initialize()
         column("line_price", "Line Price", Qt::AlignRight | Qt::AlignVCenter, CurrencyFormat)};
     m_cartModel = new db::DatasetModel(&data.dbShoppingCart, columns, this);
     if (MainForm)
-        m_cartModel->setLocale(MainForm->FMT.locale);
+        m_cartModel->setLocale(session().formats().locale);
     CartView->setModel(m_cartModel);
     ui::bindToDataset(CartView);
     CartView->setItemDelegate(new TfrmCheckOutCards(*m_cartModel, shopFont(look, TextPixelSize), CartView));
@@ -370,6 +375,18 @@ void TfrmCheckOut::Initialize()
 
     (refShown ? static_cast<QWidget*>(RefEdit) : customernote)->setFocus();
     FrameEnter();
+    prepareOrder();
+}
+
+void TfrmCheckOut::ScopeChanged()
+{
+    if (session().region() <= 0) {
+        closeWithWord(shop::checkoutClosedByScopeMessage());
+        return;
+    }
+    m_region = session().region();
+    showAddress();
+    FrameEnter();
 }
 
 void TfrmCheckOut::TabActivated()
@@ -378,6 +395,26 @@ void TfrmCheckOut::TabActivated()
     FrameEnter();
     if (lblValue->isVisibleTo(this))
         showCartValue();
+    prepareOrder(); // the cart may have another size now, or the session be a new one
+}
+
+void TfrmCheckOut::prepareOrder()
+{
+    // Prepared while the person fills in the screen, so that the order itself, also the first of the
+    // session, runs each statement in one request. What the session holds already costs nothing.
+    TMainData& data = *MainData;
+    shop::OrderCreation::Preparation next;
+    next.cartLines = data.dbShoppingCart.isOpen() ? data.dbShoppingCart.recordCount() : 0;
+    next.stockBound =
+        !roleIs(data.qryUsers.field(QStringLiteral("Function")).asString(), Role::ShopperNoStock);
+    next.reservations = btnCreateReservation->isVisibleTo(this);
+    next.reference = RefEdit->isVisibleTo(this);
+    try {
+        shop::OrderCreation(data.MyConnection).prepare(next);
+    } catch (const db::Error& e) {
+        // Each statement is then prepared with its first run.
+        qCWarning(lcCheckout).noquote() << "checkout statements not prepared ahead:" << e.message();
+    }
 }
 
 void TfrmCheckOut::showAddress()
@@ -429,8 +466,8 @@ void TfrmCheckOut::showCartValue()
         lblValue->setText(QStringLiteral("Total Value")); // an emptied cart
         return;
     }
-    const QLocale locale = MainForm ? MainForm->FMT.locale : QLocale();
-    const QString currency = MainForm ? MainForm->FMT.currencyString : QStringLiteral("€");
+    const QLocale locale = session().formats().locale;
+    const QString currency = session().formats().currencyString;
     lblValue->setText(QStringLiteral("Total value : ") +
                       locale.toCurrencyString(total.toDouble(), currency, 2));
 }
@@ -492,10 +529,6 @@ void TfrmCheckOut::DoShip(bool reservation, const QDateTime& shipDate)
     using namespace shop;
     TMainData& data = *MainData;
 
-    if (MainForm && MainForm->Region != m_region) {
-        ShowMessageDialog(this, regionChangedMessage());
-        return;
-    }
     if (!data.dbAddress.isOpen() || data.dbAddress.isEmpty()) {
         ShowMessageDialog(this,
                           CheckoutTexts::noOrderPlaced(QStringLiteral("no delivery address is chosen.")));

@@ -75,6 +75,9 @@ public:
     void Initialize();
     // Brought forward again: the address, its sender comment and the cart's value as they now are.
     void TabActivated() override;
+    // The order is for the scope in force: a new single region is taken over, and the address shown
+    // follows the shared list; for more than one region checkout closes with a word.
+    void ScopeChanged() override;
     // The frame received the focus: the contact line of the delivery address.
     void FrameEnter();
 
@@ -88,7 +91,7 @@ public:
     bool DeliveryEdit1KeyDown(int key);
     bool DeliveryEdit2KeyDown(int key);
 
-    // The region the order is for: the shop's, taken when the screen opened.
+    // The region the order is for: the shop's, taken when the screen opened, then the scope's.
     int orderRegion() const { return m_region; }
 
 protected:
@@ -99,6 +102,7 @@ private:
     void applyLook();
     void showAddress();
     void showCartValue();
+    void prepareOrder();
     void setShipButtonsEnabled(bool enabled);
     void afterShip(const shop::ShipResult& result);
     void rereadCart();

@@ -6,6 +6,7 @@
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "shell/WorkTabs.h"
@@ -23,6 +24,7 @@
 #include "ui/FocusEntry.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
+#include "ui/NumberEntry.h"
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
@@ -33,16 +35,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
 #include <limits>
-#include <QRegularExpression>
 
 namespace zuk {
+
+Q_LOGGING_CATEGORY(lcShop, "zuk.shop")
 
 namespace {
 
@@ -51,6 +56,17 @@ const QString kShowWithout = QStringLiteral("Show items without stock");
 const QString kNoStockRole = QStringLiteral("Shopper NoStock");
 const QString kQuantityTooLarge = QStringLiteral("Quantity is too large.");
 constexpr int CategoryIdRole = Qt::UserRole + 1;
+
+// Why a cart quantity was not written, in plain words.
+QString quantityNotWritten(const db::Error& e)
+{
+    constexpr int OutOfRange = 1264; // ER_WARN_DATA_OUT_OF_RANGE: the line value beyond its column
+    if (e.number() == OutOfRange)
+        return kQuantityTooLarge;
+    if (e.isConnectionLost())
+        return QStringLiteral("The quantity was not saved: the connection to the database was lost.");
+    return QStringLiteral("The quantity was not saved: the database refused it (error %1).").arg(e.number());
+}
 
 // Option n (1-based) of the user's option string is set.
 bool option(const QString& opties, int n)
@@ -165,6 +181,10 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     m_cards = new ShopCardModel(MainData->dbCartSelection, MainData->MyConnection, this);
     m_cardDelegate = new ShopCardDelegate(m_look, this);
     SelectionGrid->setModel(m_cards);
+    connect(m_cards, &ShopCardModel::fetchFailed, this, [this](const QString& detail) {
+        qCWarning(lcShop).noquote() << "next cards not read:" << detail;
+        ShowMessageDialog(this, QStringLiteral("The next products could not be read from the database."));
+    });
     SelectionGrid->setItemDelegate(m_cardDelegate);
     connect(m_cardDelegate, &ShopCardDelegate::partClicked, this, [this](int row, CardPart part) {
         switch (part) {
@@ -204,8 +224,9 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     QuickListSelect->setObjectName(QStringLiteral("QuickListSelect"));
     QuickListSelect->installEventFilter(this);
     lblQuickList->setBuddy(QuickListSelect);
-    connect(QuickListSelect, &QComboBox::activated, this,
-            [this](int i) { QuickListSelectPropertiesChange(QuickListSelect->itemData(i).toInt()); });
+    // Every change of the chooser (mouse, keys, wheel or a call) passes the guard.
+    connect(QuickListSelect, &QComboBox::currentIndexChanged, this,
+            &TfrmShoppingCart::QuickListSelectChanged);
     connect(&MainData->dbQuickLists, &db::Dataset::reset, this, &TfrmShoppingCart::fillQuickListChooser);
     btnQuickListClear = button(QStringLiteral("btnQuickListClear"), QStringLiteral("Clear selection"), p);
     btnQuickListClear->hide();
@@ -383,8 +404,15 @@ bool TfrmShoppingCart::eventFilter(QObject* watched, QEvent* event)
                            : key == Qt::Key_Return || key == Qt::Key_Enter ? 2
                                                                            : -1;
         if (button >= 0 && card.isValid()) {
-            SelectionViewQuantityPropertiesButtonClick(
-                card.row(), button, QString::number(card.data(ShopCardModel::QuantityRole).toLongLong()));
+            // The editor commits its Return only later (queued), so the typed text is taken here
+            // first, under the typed-quantity rules, and the card's button then works on that.
+            QString quantity = QString::number(card.data(ShopCardModel::QuantityRole).toLongLong());
+            if (auto* editor = qobject_cast<QLineEdit*>(SelectionGrid->indexWidget(card))) {
+                const QString typed = editor->text();
+                emit m_cardDelegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+                quantity = QString::number(SelectionViewQuantityPropertiesValidate(card.row(), typed));
+            }
+            SelectionViewQuantityPropertiesButtonClick(card.row(), button, quantity);
             return true;
         }
     }
@@ -399,6 +427,9 @@ bool TfrmShoppingCart::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == QuickListSelect && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        m_quickListEntry = GuardAnswer::None; // what is picked from here on is asked for again
     // The guard runs when the person enters the box; a "No" stops the click that entered it (the
     // chooser does not drop down). The focus coming back from the chooser's own list is no entry.
     if (ui::isEntry(event)) {
@@ -462,14 +493,18 @@ bool TfrmShoppingCart::inStockView() const
 
 bool TfrmShoppingCart::IsStale() const
 {
-    return m_region && MainForm && !m_region->matchesScope(MainForm->Region);
+    return m_region && !m_region->matchesScope(session().region());
+}
+
+void TfrmShoppingCart::ScopeChanged()
+{
+    if (IsStale())
+        closeWithWord(shop::shopClosedByScopeMessage());
 }
 
 bool TfrmShoppingCart::regionStillInForce()
 {
-    if (m_region && MainForm && m_region->matchesScope(MainForm->Region))
-        return true;
-    if (m_region && !MainForm)
+    if (m_region && m_region->matchesScope(session().region()))
         return true;
     ShowMessageDialog(this, shop::regionChangedMessage());
     return false;
@@ -518,7 +553,7 @@ void TfrmShoppingCart::Initialize()
     const int user = userText("id").toInt();
     MainData->dbShoppingCart.setParam(QStringLiteral("user"), user);
 
-    m_region = shop::ShopRegion::capture(MainForm ? MainForm->Region : 0);
+    m_region = shop::ShopRegion::capture(session().region());
     if (!m_region) {
         ShowMessageDialog(this, shop::regionChangedMessage());
         return;
@@ -559,11 +594,14 @@ void TfrmShoppingCart::openSelection()
     const QString filter = sel.filterSQL();
     sel.setSQL(selectionWithoutPictures(sel.sql()));
     sel.setFilterSQL(filter);
+    shop::readSelectionInPages(sel);
     sel.open();
 }
 
 void TfrmShoppingCart::applyFilter(const db::Condition& condition)
 {
+    // A whole region's products or a big category take a second or two to read.
+    WaitCursor wait;
     db::Query& sel = MainData->dbCartSelection;
     const quint64 before = sel.contentsGeneration();
     sel.setFilterSQL(condition.sql, condition.values);
@@ -806,7 +844,26 @@ bool TfrmShoppingCart::QuickListSelectEnter()
     const bool go = guardQuantities();
     const QSignalBlocker block(SearchEdit);
     SearchEdit->clear();
+    m_quickListEntry = go ? GuardAnswer::Yes : GuardAnswer::No;
     return go;
+}
+
+void TfrmShoppingCart::QuickListSelectChanged(int index)
+{
+    if (index < 0)
+        return;
+    // Entering the box asked already (a "No" there holds for the change that follows, a wheel's);
+    // any other path asks here.
+    const GuardAnswer entered = m_quickListEntry;
+    const bool go = entered == GuardAnswer::None ? QuickListSelectEnter() : entered == GuardAnswer::Yes;
+    m_quickListEntry = GuardAnswer::None;
+    if (!go) {
+        const QSignalBlocker block(QuickListSelect);
+        QuickListSelect->setCurrentIndex(m_mode.quickListId ? QuickListSelect->findData(m_mode.quickListId)
+                                                            : -1);
+        return;
+    }
+    QuickListSelectPropertiesChange(QuickListSelect->itemData(index).toInt());
 }
 
 void TfrmShoppingCart::QuickListSelectPropertiesChange(int listId)
@@ -954,6 +1011,13 @@ void TfrmShoppingCart::CartViewquantityPropertiesValidate(const QString& text)
         refreshCart();
         return;
     }
+    // "12.5" or "9O" is no quantity: refused, not read as 0 or as its digits.
+    const ui::NumberRange any{-1e18, 1e18};
+    if (!text.trimmed().isEmpty() && !ui::readNumber(text, ui::NumberKind::Whole, any)) {
+        ShowMessageDialog(this, ui::refusedNumber(text, ui::NumberKind::Whole, any));
+        refreshCart();
+        return;
+    }
     try {
         const shop::CartQuantityChange change =
             shop::ShoppingCart(MainData->MyConnection, userText("id").toInt())
@@ -963,9 +1027,9 @@ void TfrmShoppingCart::CartViewquantityPropertiesValidate(const QString& text)
     } catch (const shop::CartError& e) {
         ShowMessageDialog(this, e.message());
     } catch (const db::Error& e) {
-        // A line value beyond its column: refused by the server.
-        qWarning().noquote() << "cart quantity not written:" << e.message();
-        ShowMessageDialog(this, kQuantityTooLarge);
+        // The server's own words go to the diagnostics; the person hears what went wrong.
+        qWarning().noquote() << "cart quantity not written:" << e.number() << e.message();
+        ShowMessageDialog(this, quantityNotWritten(e));
     }
     refreshCart();
 }
@@ -976,7 +1040,7 @@ void TfrmShoppingCart::CartViewDataControllerDataChanged()
         return;
     const auto caption =
         shop::totalCaption(shop::ShoppingCart(MainData->MyConnection, userText("id").toInt()).total(),
-                           MainForm ? MainForm->FMT.locale : QLocale());
+                           session().formats().locale);
     if (caption)
         lblTotal->setText(*caption);
 }
@@ -1026,7 +1090,7 @@ void TfrmShoppingCart::CheckShoppingCart()
         return ShowInsufficientStockDialog(this, MainData->OutOfStock);
     };
     const int settingsId = setting(QStringLiteral("ID")).toInt();
-    const QLocale locale = MainForm ? MainForm->FMT.locale : QLocale();
+    const QLocale locale = session().formats().locale;
     shop::CartCheck check;
     try {
         check = shop::checkCartForNext(MainData->MyConnection, context(),
@@ -1042,8 +1106,9 @@ void TfrmShoppingCart::CheckShoppingCart()
     case shop::CartCheck::Outcome::Cancelled:
         return;
     case shop::CartCheck::Outcome::EmptyCart:
+        // The address step opens all the same; checkout then tells there is nothing to ship.
         lblTotal->setText(shop::kTotalValueEmpty);
-        ShowMessageDialog(this, shop::kEmptyCartMessage);
+        openAddresses();
         return;
     case shop::CartCheck::Outcome::BelowMinimum:
         if (ShowYesNoDialog(this, check.question, false, shop::kContinueShopping, shop::kProceed))

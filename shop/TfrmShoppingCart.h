@@ -44,6 +44,8 @@ public:
     void Initialize();
     // Opened for another scope than the one in force now.
     bool IsStale() const override;
+    // Its selection and categories are those of the region it opened for: it closes with a word.
+    void ScopeChanged() override;
     void CalculateQuantities(bool bZero);
     void AddToShoppingCart();
     void CheckShoppingCart();
@@ -60,6 +62,8 @@ public:
     void SelectionViewCellClick(int row, CardPart part);
     bool QuickListSelectEnter();
     void QuickListSelectPropertiesChange(int listId);
+    // The chooser's value changed, by whatever path: the guard, then the list.
+    void QuickListSelectChanged(int index);
     void btnQuickListClearClick();
     void btnQuickListsClick();
 
@@ -141,6 +145,14 @@ private:
     CartLineDelegate* m_cartDelegate = nullptr;
     QWidget* m_cartHeader = nullptr;
     QObject* m_refusedPress = nullptr; // the box whose entering click was refused
+    // The guard's answer on entering the chooser, which its next change takes instead of asking.
+    enum class GuardAnswer
+    {
+        None,
+        Yes,
+        No
+    };
+    GuardAnswer m_quickListEntry = GuardAnswer::None;
 };
 
 } // namespace zuk

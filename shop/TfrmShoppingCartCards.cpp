@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <algorithm>
+#include <exception>
 
 namespace zuk {
 
@@ -56,6 +57,11 @@ ShopCardModel::ShopCardModel(db::Dataset& selection, db::Connection& connection,
     connect(&m_selection, &db::Dataset::reset, this, &ShopCardModel::datasetReset);
     connect(&m_selection, &db::Dataset::rowDataChanged, this,
             [this](int row) { emit dataChanged(index(row), index(row)); });
+    connect(&m_selection, &db::Dataset::rowsAppended, this, [this](int first, int last) {
+        beginInsertRows(QModelIndex(), first, last);
+        m_rows = last + 1;
+        endInsertRows();
+    });
     m_rows = m_selection.isOpen() ? m_selection.recordCount() : 0;
 }
 
@@ -70,6 +76,23 @@ void ShopCardModel::datasetReset()
 int ShopCardModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rows;
+}
+
+bool ShopCardModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_selection.canFetchMore();
+}
+
+void ShopCardModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid())
+        return;
+    try {
+        m_selection.fetchMore();
+    } catch (const std::exception& e) {
+        // Asked by the view while it scrolls, where nothing can take an exception.
+        emit fetchFailed(QString::fromUtf8(e.what()));
+    }
 }
 
 Qt::ItemFlags ShopCardModel::flags(const QModelIndex& index) const

@@ -43,6 +43,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The cards the selection has not read yet, a page at a time as the view scrolls to the end.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     // A quantity written to userselection, shown until the selection is read again.
     void setQuantity(int row, qint64 quantity);
@@ -50,6 +53,10 @@ public:
     void loadPendingPictures();
     // Pictures read from the server so far (for tests and measurements).
     int picturesRead() const { return m_picturesRead; }
+
+signals:
+    // Reading the next cards for the view failed; the cards held stay.
+    void fetchFailed(const QString& detail);
 
 private:
     void datasetReset();

@@ -369,6 +369,11 @@ INSERT INTO jos_zuk_serialnumbers (sku, itemnr, serialnr, customerref)
 SELECT i.order_item_sku, l.seq, CONCAT('SN', LPAD(i.order_item_id * 10 + l.seq, 8, '0')), o.customerref
 FROM jos_vm_order_item i JOIN jos_vm_orders o ON o.order_id = i.order_id JOIN seq_1_to_2 l
 WHERE o.order_id = 1;
+-- One serial as long as the column takes, printed whole beside its barcode.
+INSERT INTO jos_zuk_serialnumbers (sku, itemnr, serialnr, customerref)
+SELECT i.order_item_sku, 3, 'SN2026ABCD0001XYZQWE', o.customerref
+FROM jos_vm_order_item i JOIN jos_vm_orders o ON o.order_id = i.order_id
+WHERE o.order_id = 1 ORDER BY i.order_item_id LIMIT 1;
 INSERT INTO jos_zuk_onhold (OrderRef, Datum, Reden) VALUES
   ('PO-0050', @today - INTERVAL 10 DAY + INTERVAL 9 HOUR, 'Delivery address incomplete'),
   ('PO-0040', @today - INTERVAL 20 DAY + INTERVAL 15 HOUR, 'Awaiting payment');

@@ -1,6 +1,7 @@
 #include "catalogue/core/NewProductCreation.h"
 
 #include "catalogue/core/ProductScreenRights.h"
+#include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
@@ -33,6 +34,33 @@ void put(ProductColumns& columns, const QString& name, const QVariant& value)
             return;
         }
     columns.append({name, value});
+}
+
+// Any product row of the SKU, any region, active or not, compared under the column's collation.
+bool skuExists(db::Connection& connection, const QString& sku)
+{
+    db::Query existing(connection);
+    existing.setSQL(QStringLiteral("SELECT 1 AS found FROM jos_vm_product WHERE product_sku = :sku LIMIT 1"));
+    existing.setParam(QStringLiteral("sku"), sku);
+    existing.open();
+    return !existing.isEmpty();
+}
+
+// The product rows a press wrote, found by its image name (a fresh UUID); none when it did not commit.
+QList<qint64> rowsOfPress(db::Connection& connection, const NewProductRequest& request)
+{
+    QList<qint64> ids;
+    if (request.thumbImage.isEmpty())
+        return ids;
+    db::Query rows(connection);
+    rows.setSQL(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_thumb_image = :thumb "
+                               "AND product_sku = :sku ORDER BY product_id"));
+    rows.setParam(QStringLiteral("thumb"), request.thumbImage);
+    rows.setParam(QStringLiteral("sku"), request.sku);
+    rows.open();
+    for (rows.first(); !rows.eof(); rows.next())
+        ids << rows.value(QStringLiteral("product_id")).toLongLong();
+    return ids;
 }
 
 } // namespace
@@ -121,7 +149,19 @@ NewProductResult createNewProduct(db::Connection& connection, const NewProductRe
         result.outcome = NewProductResult::Outcome::TooLong;
         return result;
     }
+    // The SKU's rows may not exist anywhere: tested and written under the SKU's creation lock.
+    std::optional<SkuCreationLock> skuLock;
+    try {
+        skuLock.emplace(connection, request.sku);
+    } catch (const db::NamedLock::Busy&) {
+        result.outcome = NewProductResult::Outcome::Busy;
+        return result;
+    }
     db::Transaction transaction(connection);
+    if (skuExists(connection, request.sku)) {
+        result.outcome = NewProductResult::Outcome::AlreadyThere;
+        return result;
+    }
     ProductColumns columns = newProductColumns(request);
     QVariant price = QStringLiteral("0");
     if (request.sourceProductId != 0) {
@@ -156,7 +196,17 @@ NewProductResult createNewProduct(db::Connection& connection, const NewProductRe
         if (w.categoryId == 0)
             result.unlinkedRegions << request.regions[i];
     }
-    transaction.commit();
+    try {
+        transaction.commit();
+    } catch (const db::Error& e) {
+        // The answer to COMMIT lost: the press's image names are its own, so its rows tell.
+        if (!e.isConnectionLost())
+            throw;
+        const QList<qint64> made = rowsOfPress(connection, request);
+        if (made.size() != result.productIds.size())
+            throw;
+        result.productIds = made;
+    }
     return result;
 }
 

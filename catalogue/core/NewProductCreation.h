@@ -46,7 +46,8 @@ struct NewProductResult
     {
         Created,
         NotAllowed,   // the role may not create products: nothing written
-        AlreadyThere, // a ticked region has a row of the SKU: nothing written
+        AlreadyThere, // the SKU has a row in some region, active or not: nothing written
+        Busy,         // another workstation is creating the same SKU and did not finish: nothing written
         SourceGone,   // the product to duplicate no longer exists: nothing written
         TooLong,      // the SKU is longer than NewSkuMaxLength: nothing written
     };
@@ -68,6 +69,8 @@ struct SourceValues
 };
 std::optional<SourceValues> duplicateValues(db::Connection& connection, qint64 sourceProductId);
 
+// The SKU may not exist in any region yet; the test runs under a server lock on the SKU, inside the
+// press's transaction, so two workstations creating one SKU at once make it once.
 // beforeRegion(i) runs before the rows of the i-th region are written (for tests). Database errors
 // roll the whole press back and propagate.
 NewProductResult createNewProduct(db::Connection& connection, const NewProductRequest& request,

@@ -1,11 +1,13 @@
 #pragma once
 
-// Switching a SKU inactive or active again in every region, from the products list.
+// Switching a SKU inactive or active again in every region, from the products list, and publishing
+// or hiding it in one region.
 
 #include <QString>
 
 namespace db {
 class Command;
+class Connection;
 class Query;
 } // namespace db
 
@@ -20,5 +22,10 @@ inline constexpr const char* SelectOneProductMessage = "Please select at least o
 // and returns there after the list is read again; activating returns to the SKU itself. Returns the
 // SKU the list was located on.
 QString changeActive(db::Query& list, db::Command& deActivateProduct, bool active);
+
+// Publishes or hides one region row of a SKU (by its product_id). Throws ProductEditRefused for a
+// role that may not edit products; false when the row is gone.
+bool setProductPublished(db::Connection& connection, const QString& actingRole, qint64 productId,
+                         bool publish);
 
 } // namespace zuk::catalogue

@@ -1,7 +1,9 @@
 #include "catalogue/core/ProductEditStore.h"
 
+#include "catalogue/core/ProductScreenRights.h"
 #include "db/Command.h"
 #include "db/Connection.h"
+#include "db/Query.h"
 #include "db/SqlHelpers.h"
 #include "db/Transaction.h"
 #include "shell/Conventions.h"
@@ -11,12 +13,26 @@
 
 namespace zuk::catalogue {
 
-void saveProductEdit(db::Connection& connection, const QList<qint64>& productIds, const QString& sku,
-                     const ProductEditValues& v, qint64 mdate)
+QList<qint64> skuProductIds(db::Connection& connection, const QString& sku)
 {
+    db::Query rows(connection);
+    rows.setSQL(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :sku"));
+    rows.setParam(QStringLiteral("sku"), sku);
+    rows.open();
+    QList<qint64> ids;
+    for (rows.first(); !rows.eof(); rows.next())
+        ids << rows.value(QStringLiteral("product_id")).toLongLong();
+    return ids;
+}
+
+void saveProductEdit(db::Connection& connection, const QString& actingRole, const ProductEditRows& editRows,
+                     const ProductEditValues& v)
+{
+    requireProductEditing(actingRole);
     db::Transaction transaction(connection);
     // One statement for all region rows the editor shows.
-    const db::Condition rows = db::inList(QStringLiteral("product_id"), productIds, QStringLiteral("row"));
+    const db::Condition rows =
+        db::inList(QStringLiteral("product_id"), editRows.shown, QStringLiteral("row"));
     QString set = QStringLiteral(
         "UPDATE jos_vm_product SET product_name = :product_name, product_length = :product_length, "
         "product_width = :product_width, product_lwh_uom = :product_lwh_uom, product_weight = "
@@ -28,8 +44,7 @@ void saveProductEdit(db::Connection& connection, const QList<qint64>& productIds
         set += QStringLiteral("vrijveld%1 = :vrijveld%1, ").arg(n);
     for (int n = 1; n <= AdminFieldCount; ++n)
         set += QStringLiteral("adminveld%1 = :adminveld%1, ").arg(n);
-    set += QStringLiteral("hs_code = :hs_code, minimum_stock = :minimum_stock, mdate = :mdate WHERE ") +
-           rows.sql;
+    set += QStringLiteral("hs_code = :hs_code, minimum_stock = :minimum_stock WHERE ") + rows.sql;
 
     db::Command product(connection);
     product.setSQL(set);
@@ -52,19 +67,17 @@ void saveProductEdit(db::Connection& connection, const QList<qint64>& productIds
         values.insert(QStringLiteral("adminveld%1").arg(n), v.adminveld.value(n - 1));
     values.insert(QStringLiteral("hs_code"), v.hsCode);
     values.insert(QStringLiteral("minimum_stock"), v.minimumStock);
-    values.insert(QStringLiteral("mdate"), mdate);
     product.execute(values);
 
-    // The price of the SKU in every region, active or not.
+    // The price of the SKU in every region, active or not, as the editor found it.
+    const db::Condition priced =
+        db::inList(QStringLiteral("product_id"), editRows.priced, QStringLiteral("priced"));
     db::Command price(connection);
-    price.setSQL(QStringLiteral("UPDATE jos_vm_product_price\n"
-                                "left join jos_vm_product\n"
-                                "on (jos_vm_product.product_id=jos_vm_product_price.product_id)\n"
-                                "SET product_price = :product_price , jos_vm_product_price.mdate = :mdate\n"
-                                "WHERE product_sku = :sku"));
-    price.execute({{QStringLiteral("product_price"), v.price},
-                   {QStringLiteral("mdate"), mdate},
-                   {QStringLiteral("sku"), sku}});
+    price.setSQL(QStringLiteral("UPDATE jos_vm_product_price SET product_price = :product_price WHERE ") +
+                 priced.sql);
+    QVariantMap priceValues = priced.values;
+    priceValues.insert(QStringLiteral("product_price"), v.price);
+    price.execute(priceValues);
     transaction.commit();
 }
 

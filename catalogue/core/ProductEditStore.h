@@ -1,8 +1,8 @@
 #pragma once
 
-// What the product editor writes: the descriptive columns of every region row of a SKU and the
-// price of every price row of that SKU. It runs in one transaction: on an error nothing is written and the error is
-// thrown.
+// What the product editor writes: the descriptive columns of the region rows of a SKU it shows and
+// the price of every price row of that SKU. It runs in one transaction: on an error nothing is written and
+// the error is thrown.
 
 #include <QList>
 #include <QString>
@@ -41,11 +41,22 @@ struct ProductEditValues
 inline constexpr int FreeFieldCount = 8;
 inline constexpr int AdminFieldCount = 5;
 
-// Writes the values into the product rows with these ids (the SKU's region rows the editor shows)
-// and sets the price on every price row of the SKU's product rows, in all regions; mdate of the rows
-// written becomes `mdate`.
-void saveProductEdit(db::Connection& connection, const QList<qint64>& productIds, const QString& sku,
-                     const ProductEditValues& values, qint64 mdate);
+// The rows an editor opened: the region rows it shows (written with every value) and the product
+// rows whose price rows take the price (the SKU's rows in every region, active or not, when it
+// opened). Both by product_id, so that a SKU renamed or created meanwhile is not reached by its text.
+struct ProductEditRows
+{
+    QList<qint64> shown;
+    QList<qint64> priced;
+};
+
+// The SKU's product rows in every region, active or not (the rows its price is set on).
+QList<qint64> skuProductIds(db::Connection& connection, const QString& sku);
+
+// Writes the values into the rows, in one transaction; mdate stays as it is. Throws
+// ProductEditRefused (nothing written) for a role that may not edit products.
+void saveProductEdit(db::Connection& connection, const QString& actingRole, const ProductEditRows& rows,
+                     const ProductEditValues& values);
 
 // A number typed into an editor, for a column with this many digits before and after the point:
 // NULL for an empty text, the exact decimal text (a comma read as the point) for one that fits, none

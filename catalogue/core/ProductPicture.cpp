@@ -1,5 +1,6 @@
 #include "catalogue/core/ProductPicture.h"
 
+#include "catalogue/core/ProductScreenRights.h"
 #include "db/Command.h"
 
 #include <QBuffer>
@@ -64,8 +65,10 @@ bool pictureSkuFits(const QString& sku)
     return sku.toUcs4().size() <= PictureSkuWidth;
 }
 
-void storePicture(db::Connection& connection, const QString& sku, const QByteArray& data)
+void storePicture(db::Connection& connection, const QString& actingRole, const QString& sku,
+                  const QByteArray& data)
 {
+    requireProductEditing(actingRole);
     if (!pictureSkuFits(sku))
         throw PictureSkuTooLong();
     db::Command write(connection);
@@ -74,8 +77,9 @@ void storePicture(db::Connection& connection, const QString& sku, const QByteArr
     write.execute({{QStringLiteral("sku"), sku}, {QStringLiteral("picture"), data}});
 }
 
-void clearPicture(db::Connection& connection, const QString& sku)
+void clearPicture(db::Connection& connection, const QString& actingRole, const QString& sku)
 {
+    requireProductEditing(actingRole);
     db::Command write(connection);
     write.setSQL(QStringLiteral("UPDATE jos_zuk_pictures SET picture = NULL WHERE sku = :sku"));
     write.execute({{QStringLiteral("sku"), sku}});

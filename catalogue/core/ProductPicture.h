@@ -44,11 +44,13 @@ QByteArray storedPicture(const QImage& source);
 QImage readPictureFile(const QString& path, QString* error = nullptr);
 
 // Makes the data the SKU's picture: its picture row is written, or made when it has none. These
-// writers throw PictureSkuTooLong for a SKU that does not fit.
-void storePicture(db::Connection& connection, const QString& sku, const QByteArray& data);
+// writers throw PictureSkuTooLong for a SKU that does not fit, and ProductEditRefused for an acting
+// role that may not edit products.
+void storePicture(db::Connection& connection, const QString& actingRole, const QString& sku,
+                  const QByteArray& data);
 
 // The SKU's picture row keeps no picture.
-void clearPicture(db::Connection& connection, const QString& sku);
+void clearPicture(db::Connection& connection, const QString& actingRole, const QString& sku);
 
 // A picture row with only the SKU, when the SKU has none yet.
 void addEmptyPictureRow(db::Connection& connection, const QString& sku);

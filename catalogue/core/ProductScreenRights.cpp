@@ -1,27 +1,28 @@
 #include "catalogue/core/ProductScreenRights.h"
 
 #include "shell/Codes.h"
-
-#include <initializer_list>
+#include "shell/Conventions.h"
 
 namespace zuk::catalogue {
 
 namespace {
 
-bool oneOf(const QString& function, std::initializer_list<QLatin1String> roles)
+// A user without a role (a freshly added user) has no staff rights, whatever the tests below say.
+bool noRole(const QString& function)
 {
-    for (QLatin1String role : roles)
-        if (roleIs(function, role))
-            return true;
-    return false;
+    return trimmed(function).isEmpty();
 }
 
 } // namespace
 
+// The screen's tests on the role: staff are all but the shoppers, the viewers and the region
+// managers (those two compared trimmed).
 bool seesUnpublishedProducts(const QString& function)
 {
-    return oneOf(function, {Role::ShopAdministrator, Role::QorManagement, Role::QorEmployee, Role::Manager,
-                            Role::WarehouseAdmin});
+    if (noRole(function) || roleContainsShopper(function))
+        return false;
+    const QString t = trimmed(function);
+    return t != Role::Viewer && t != Role::RegionManager;
 }
 
 ProductScreenRights productScreenRights(const QString& function, const QString& editionKey)
@@ -30,14 +31,20 @@ ProductScreenRights productScreenRights(const QString& function, const QString& 
     const bool staff = seesUnpublishedProducts(function);
     r.publishedOnly = !staff;
     r.inactiveToggle = staff;
-    r.editing =
-        oneOf(function, {Role::ShopAdministrator, Role::QorManagement, Role::QorEmployee, Role::Manager});
+    r.editing = !noRole(function) && !roleContainsShopper(function) && !roleIs(function, Role::Viewer) &&
+                !roleIs(function, Role::WarehouseAdmin) && !roleIs(function, Role::RegionManager);
     r.boutique = r.editing && isEdition(editionKey, EditionKey::Varuzeroze);
     r.renameSku = roleIsAdministrator(function);
-    r.newProduct =
-        oneOf(function, {Role::ShopAdministrator, Role::QorManagement, Role::QorEmployee, Role::Manager});
+    r.newProduct = roleIs(function, Role::Manager) || roleIs(function, Role::QorEmployee) ||
+                   roleIsAdministrator(function);
     r.hidesPrice = roleIs(function, Role::ShopperNoStock);
     return r;
+}
+
+void requireProductEditing(const QString& actingRole)
+{
+    if (!productScreenRights(actingRole, QString()).editing)
+        throw ProductEditRefused();
 }
 
 } // namespace zuk::catalogue

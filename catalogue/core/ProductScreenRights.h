@@ -4,6 +4,7 @@
 // user without a role, or with one the program does not know, gets the viewer's narrow rights.
 
 #include <QString>
+#include <stdexcept>
 
 namespace zuk::catalogue {
 
@@ -24,5 +25,14 @@ ProductScreenRights productScreenRights(const QString& function, const QString& 
 
 // Staff: the list is not limited to published products.
 bool seesUnpublishedProducts(const QString& function);
+
+// What a core write of the products screen throws, before it writes, for a role without the right.
+class ProductEditRefused : public std::runtime_error
+{
+public:
+    ProductEditRefused() : std::runtime_error("Your role may not change products.") {}
+};
+// Throws ProductEditRefused unless the role may edit products (the editor, the picture, publishing).
+void requireProductEditing(const QString& actingRole);
 
 } // namespace zuk::catalogue

@@ -74,6 +74,13 @@ RegionProductResult createInRegion(db::Connection& connection, const QString& ac
         result.outcome = RegionProductResult::Outcome::NotAllowed;
         return result;
     }
+    std::optional<SkuCreationLock> skuLock;
+    try {
+        skuLock.emplace(connection, sku);
+    } catch (const db::NamedLock::Busy&) {
+        result.outcome = RegionProductResult::Outcome::Busy;
+        return result;
+    }
     db::Transaction transaction(connection);
     const std::optional<Source> source = readSource(connection, sourceProductId);
     if (!source) {

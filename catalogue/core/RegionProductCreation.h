@@ -20,6 +20,7 @@ struct RegionProductResult
         AlreadyThere, // the SKU has a row in the region (made meanwhile, or an inactive one): nothing written
         SourceGone,   // the row to copy from no longer exists: nothing written
         NotAllowed,   // the role may not edit products: nothing written
+        Busy,         // another workstation is creating rows of the SKU and did not finish: nothing written
     };
     Outcome outcome = Outcome::Created;
     int productId = 0;           // the new product row

@@ -168,6 +168,11 @@ QString NextFreeSKU(db::Connection& connection, db::Dataset& settings)
 
 // ---- product rows in a region ----
 
+SkuCreationLock::SkuCreationLock(db::Connection& connection, const QString& sku)
+    : m_lock(connection, QStringLiteral("zuk.sku."), sku.toCaseFolded())
+{
+}
+
 RegionProductWritten writeRegionProductRows(db::Connection& connection, const RegionProductRows& rows)
 {
     RegionProductWritten written;

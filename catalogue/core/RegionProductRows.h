@@ -9,6 +9,8 @@
 // has none) and a link to a category of the region. The callers decide the values; the writer
 // decides the order, the keys and the guard against a second product row of a SKU in a region.
 
+#include "db/NamedLock.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -97,6 +99,23 @@ struct RegionProductWritten
     bool categoryByName = false; // the category of the name asked for was found
     bool madePicture = false;    // this call made the SKU's picture row
     bool existingActive = false; // AlreadyThere: the row found is an active one
+};
+
+inline constexpr const char* SkuBusyMessage =
+    "Another workstation is creating this SKU just now; please try again in a moment.";
+
+// Makes the creation of a SKU's rows one step across workstations: taken before the transaction
+// that tests and writes them, given back after its commit. No unique key can guard a SKU that has a
+// row per region, and a locking read alone leaves two workstations each waiting on the other's gap
+// lock. The column ignores letter case, and so does the lock. Throws db::NamedLock::Busy when another
+// workstation holds it too long.
+class SkuCreationLock
+{
+public:
+    SkuCreationLock(db::Connection& connection, const QString& sku);
+
+private:
+    db::NamedLock m_lock;
 };
 
 // Writes one region's rows. It joins the caller's transaction (db::Transaction) when there is one,

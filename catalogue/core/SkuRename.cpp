@@ -5,9 +5,11 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/SqlHelpers.h"
-#include "db/Transaction.h"
+#include "db/UnitOfWork.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
+
+#include <algorithm>
 
 namespace zuk::catalogue {
 
@@ -33,6 +35,9 @@ QString refusalMessage(Refusal refusal)
         return QString::fromUtf8(SkuEmptyMessage);
     case Refusal::TooLong:
         return QString::fromUtf8(SkuTooLongMessage);
+    case Refusal::ControlCharacters:
+        return QStringLiteral(
+            "The new SKU may not contain control characters (such as tabs or line breaks).");
     case Refusal::Unchanged:
         return QString::fromUtf8(SkuSameMessage);
     case Refusal::NoRegion:
@@ -167,17 +172,13 @@ public:
     // commit went through, since the existence test found none there before.
     bool committed() const
     {
-        try {
-            db::Query rows(m_connection);
-            rows.setSQL(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :new"));
-            rows.setParam(QStringLiteral("new"), m_new);
-            if (!m_products.sql.isEmpty())
-                rows.setFilterSQL(m_products.sql, m_products.values);
-            rows.open();
-            return !rows.isEmpty();
-        } catch (const db::Error&) {
-            return false;
-        }
+        db::Query rows(m_connection);
+        rows.setSQL(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :new"));
+        rows.setParam(QStringLiteral("new"), m_new);
+        if (!m_products.sql.isEmpty())
+            rows.setFilterSQL(m_products.sql, m_products.values);
+        rows.open();
+        return !rows.isEmpty();
     }
 
 private:
@@ -233,6 +234,9 @@ SkuRenameResult renameSku(db::Connection& connection, const SkuRenameUser& user,
         return refuse(Refusal::Empty);
     if (result.newSku.size() > kSkuRenameMaxLength)
         return refuse(Refusal::TooLong);
+    if (std::any_of(result.newSku.cbegin(), result.newSku.cend(),
+                    [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
+        return refuse(Refusal::ControlCharacters);
     if (result.newSku == request.oldSku)
         return refuse(Refusal::Unchanged);
     if (!request.allRegions && request.region <= 0)
@@ -242,42 +246,51 @@ SkuRenameResult renameSku(db::Connection& connection, const SkuRenameUser& user,
         return refuse(Refusal::RegionNotAllowed);
 
     RenameRun run(connection, user, request, result.newSku);
-    bool committing = false;
+    db::WorkResult work;
     try {
-        db::Transaction transaction(connection);
-        if (run.newSkuExists())
-            throw Refused{request.allRegions ? Refusal::ExistsSomewhere : Refusal::ExistsInRegion};
-        if (!run.oldSkuRowsInScope())
-            throw Refused{request.allRegions ? Refusal::NotInUserRegions : Refusal::NotInRegion};
-        reached(SkuRenameStep::Checked);
-        result.productRows = run.renameProducts();
-        reached(SkuRenameStep::ProductsRenamed);
-        result.pictureKept = run.renamePicture();
-        reached(SkuRenameStep::PictureDone);
-        result.orderLines = run.renameOrderLines();
-        reached(SkuRenameStep::OrderLinesRenamed);
-        committing = true;
-        transaction.commit();
-        result.outcome = Outcome::Renamed;
+        // A loser of a race with another rename waits for the winner or deadlocks with it; the runner
+        // then tries again, and the check below tells it what is now true.
+        work = db::runUnitOfWork(
+            connection,
+            [&] {
+                if (run.newSkuExists())
+                    throw Refused{request.allRegions ? Refusal::ExistsSomewhere : Refusal::ExistsInRegion};
+                if (!run.oldSkuRowsInScope())
+                    throw Refused{request.allRegions ? Refusal::NotInUserRegions : Refusal::NotInRegion};
+                reached(SkuRenameStep::Checked);
+                result.productRows = run.renameProducts();
+                reached(SkuRenameStep::ProductsRenamed);
+                result.pictureKept = run.renamePicture();
+                reached(SkuRenameStep::PictureDone);
+                result.orderLines = run.renameOrderLines();
+                reached(SkuRenameStep::OrderLinesRenamed);
+                return true;
+            },
+            [&] { return run.committed(); });
     } catch (const Refused& r) {
         return refuse(r.refusal);
-    } catch (const db::Error& e) {
-        result.errorDetail = e.message();
-        if (committing && e.isConnectionLost() && run.committed()) {
-            result.outcome = Outcome::Renamed;
-            return result;
-        }
-        result.outcome = Outcome::Failed;
-        result.productRows = 0;
-        result.orderLines = 0;
-        result.pictureKept = false;
-        result.message =
-            e.isConnectionLost()
-                ? QStringLiteral("The SKU could not be renamed: the connection to the database was lost. "
-                                 "Nothing has been renamed.")
-                : QStringLiteral("The SKU could not be renamed: the database refused it. Nothing has been "
-                                 "renamed.");
     }
+    result.errorDetail = work.detail;
+    if (work.done()) {
+        result.outcome = Outcome::Renamed;
+        return result;
+    }
+    result.outcome = Outcome::Failed;
+    result.productRows = 0;
+    result.orderLines = 0;
+    result.pictureKept = false;
+    if (work.outcome == db::Outcome::Unknown)
+        result.message =
+            QStringLiteral("The connection to the database was lost while the SKU was being renamed, "
+                           "and it could not be found out whether it was. Look for the new SKU in "
+                           "the product list before you try again.");
+    else if (work.lost || work.lookedUp)
+        result.message =
+            QStringLiteral("The SKU could not be renamed: the connection to the database was lost. "
+                           "Nothing has been renamed.");
+    else
+        result.message = QStringLiteral("The SKU could not be renamed: the database refused it (") +
+                         work.plain + QStringLiteral("). Nothing has been renamed.");
     return result;
 }
 

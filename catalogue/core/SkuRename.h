@@ -80,6 +80,7 @@ struct SkuRenameResult
         NotAllowed,
         Empty,
         TooLong,
+        ControlCharacters,
         Unchanged,
         NoRegion,
         RegionNotAllowed,

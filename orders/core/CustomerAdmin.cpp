@@ -2,7 +2,8 @@
 
 #include "db/Command.h"
 #include "db/Error.h"
-#include "db/Transaction.h"
+#include "db/Query.h"
+#include "db/UnitOfWork.h"
 #include "orders/core/AdminError.h"
 #include "shell/Codes.h"
 
@@ -23,25 +24,41 @@ int addCustomer(db::Connection& connection, const QString& actingRole, const QSt
     if (!mayAddCustomer(actingRole, editionKey))
         throw AdminError(QStringLiteral("You are not allowed to create a customer."));
     qint64 id = 0;
-    try {
-        db::Transaction transaction(connection);
-        db::Command command(connection);
-        // country_nummer stays empty: it is filled in through the region grid.
-        command.setSQL(QStringLiteral("INSERT INTO jos_country (country_name) VALUES (:name)"));
-        command.execute({{QStringLiteral("name"), QStringLiteral("New Customer name")}});
-        id = command.lastInsertId();
-        command.setSQL(QStringLiteral("INSERT INTO jos_vm_category (country_id, category_description, "
-                                      "list_order) VALUES (:country_id, :description, 1)"));
-        command.execute({{QStringLiteral("country_id"), id},
-                         {QStringLiteral("description"), QStringLiteral("All Unspecified products")}});
-        command.setSQL(QStringLiteral("INSERT INTO jos_zuk_parameters (ID, klantNaam) VALUES (:id, :name)"));
-        command.execute(
-            {{QStringLiteral("id"), id}, {QStringLiteral("name"), QStringLiteral("New customer name")}});
-        transaction.commit();
-    } catch (const db::Error& e) {
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            db::Command command(connection);
+            // country_nummer stays empty: it is filled in through the region grid.
+            command.setSQL(QStringLiteral("INSERT INTO jos_country (country_name) VALUES (:name)"));
+            command.execute({{QStringLiteral("name"), QStringLiteral("New Customer name")}});
+            id = command.lastInsertId();
+            command.setSQL(QStringLiteral("INSERT INTO jos_vm_category (country_id, category_description, "
+                                          "list_order) VALUES (:country_id, :description, 1)"));
+            command.execute({{QStringLiteral("country_id"), id},
+                             {QStringLiteral("description"), QStringLiteral("All Unspecified products")}});
+            command.setSQL(
+                QStringLiteral("INSERT INTO jos_zuk_parameters (ID, klantNaam) VALUES (:id, :name)"));
+            command.execute(
+                {{QStringLiteral("id"), id}, {QStringLiteral("name"), QStringLiteral("New customer name")}});
+            return true;
+        },
+        [&] {
+            // The new id is known before the COMMIT and is never handed out again.
+            db::Query stored(connection);
+            stored.setSQL(QStringLiteral("SELECT COUNT(*) AS n FROM jos_zuk_parameters WHERE ID = :id"));
+            stored.setParam(QStringLiteral("id"), id);
+            stored.open();
+            return stored.value(QStringLiteral("n")).toInt() > 0;
+        });
+    if (work.outcome == db::Outcome::Unknown)
+        throw AdminError(
+            QStringLiteral("The connection to the database was lost while the new customer was being "
+                           "saved, and it could not be found out whether it was. Look for \"New "
+                           "Customer name\" in the list before you create it again."),
+            work.detail);
+    if (!work.done())
         throw AdminError(QStringLiteral("The new customer could not be created; nothing was saved."),
-                         e.message());
-    }
+                         work.detail);
     return static_cast<int>(id);
 }
 

@@ -4,7 +4,7 @@
 #include "db/Error.h"
 #include "db/Field.h"
 #include "db/Query.h"
-#include "db/Transaction.h"
+#include "db/UnitOfWork.h"
 
 namespace zuk::orders {
 
@@ -25,17 +25,28 @@ LockedOrder lockOrder(db::Connection& connection, qint64 orderId)
     return order;
 }
 
-ActionResult runAllOrNothing(db::Connection& connection, const std::function<ActionResult()>& body)
+ActionResult runAllOrNothing(db::Connection& connection, const std::function<ActionResult()>& body,
+                             const std::function<bool()>& wasDone)
 {
-    try {
-        db::Transaction t(connection);
-        ActionResult result = body();
-        if (result.done())
-            t.commit();
-        return result;
-    } catch (const db::Error& e) {
-        return {ActionOutcome::Failed, orderNotChangedMessage(), e.message()};
+    ActionResult result;
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            result = body();
+            return result.done();
+        },
+        wasDone);
+    switch (work.outcome) {
+    case db::Outcome::Done:
+        return ActionResult::success();
+    case db::Outcome::Unknown:
+        return {ActionOutcome::Unknown, orderOutcomeUnknownMessage(), work.detail};
+    case db::Outcome::NotDone:
+        break;
     }
+    if (work.serverError != 0 || work.lookedUp)
+        return {ActionOutcome::Failed, orderNotChangedMessage(), work.detail};
+    return result;
 }
 
 std::optional<ActionResult> expectStatus(const LockedOrder& order, QChar expected)

@@ -22,9 +22,12 @@ struct LockedOrder
 // Only inside a transaction (the lock lasts until it ends).
 LockedOrder lockOrder(db::Connection& connection, qint64 orderId);
 
-// Runs body in one transaction. Body returns the outcome; anything but Done rolls back. A database
-// error rolls back too and comes back as Failed with orderNotChangedMessage().
-ActionResult runAllOrNothing(db::Connection& connection, const std::function<ActionResult()>& body);
+// Runs body as one unit of work (db::runUnitOfWork). Body returns the outcome; anything but Done rolls
+// back. A database error rolls back too and comes back as Failed with orderNotChangedMessage(). When the
+// reply to COMMIT is lost, wasDone (a lookup by what the action writes, known before it starts) decides
+// between Done and Failed; Unknown when it cannot be asked.
+ActionResult runAllOrNothing(db::Connection& connection, const std::function<ActionResult()>& body,
+                             const std::function<bool()>& wasDone);
 
 // The lock taken and its status compared with the expected one; an empty result means: go on.
 // Otherwise the result says why nothing is done.

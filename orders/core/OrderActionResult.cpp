@@ -19,4 +19,11 @@ QString orderNotChangedMessage()
                           "Please try again later.");
 }
 
+QString orderOutcomeUnknownMessage()
+{
+    return QStringLiteral("The connection to the database was lost while the change was being saved, and it "
+                          "could not be found out whether it was saved. Refresh the order list and look at the "
+                          "order's status and history before you try again.");
+}
+
 } // namespace zuk::orders

@@ -16,7 +16,8 @@ enum class ActionOutcome
     Done,             // everything written
     ChangedElsewhere, // another user changed the order (or row) first: nothing written
     Refused,          // a rule said no: nothing written
-    Failed            // a database error: rolled back, nothing written
+    Failed,           // a database error: rolled back, nothing written
+    Unknown           // the connection was lost at the COMMIT and whether it was stored could not be found out
 };
 
 struct ActionResult
@@ -41,5 +42,7 @@ QString orderChangedMessage();
 QString orderMissingMessage();
 // When the database refused the work; nothing was written.
 QString orderNotChangedMessage();
+// When the reply to the COMMIT was lost and the lookup could not be made.
+QString orderOutcomeUnknownMessage();
 
 } // namespace zuk::orders

@@ -62,31 +62,34 @@ ActionResult cancel(db::Connection& connection, qint64 orderId, QChar expected,
                     const QDateTime& now,
                     const std::function<std::optional<ActionResult>(const LockedOrder&)>& check)
 {
-    return runAllOrNothing(connection, [&]() -> ActionResult {
-        const LockedOrder order = lockOrder(connection, orderId);
-        if (auto stop = expectStatus(order, expected))
-            return *stop;
-        if (check) {
-            if (auto stop = check(order))
+    return runAllOrNothing(
+        connection,
+        [&]() -> ActionResult {
+            const LockedOrder order = lockOrder(connection, orderId);
+            if (auto stop = expectStatus(order, expected))
                 return *stop;
-        }
-        bookBack(connection, bookableLines(connection, orderId), booking);
+            if (check) {
+                if (auto stop = check(order))
+                    return *stop;
+            }
+            bookBack(connection, bookableLines(connection, orderId), booking);
 
-        const QVariantMap id{{QStringLiteral("order_id"), orderId}};
-        db::Command lines(connection);
-        lines.setSQL(
-            QStringLiteral("UPDATE jos_vm_order_item SET order_status = 'X' WHERE order_id = :order_id"));
-        lines.execute(id);
-        appendHistory(connection, history, now);
-        db::Command header(connection);
-        header.setSQL(QStringLiteral("UPDATE jos_vm_orders SET order_status = 'X' "
-                                     "WHERE order_id = :order_id AND order_status = :expected"));
-        QVariantMap guarded = id;
-        guarded.insert(QStringLiteral("expected"), QString(expected));
-        if (header.execute(guarded) != 1)
-            return ActionResult::changedElsewhere(orderChangedMessage());
-        return ActionResult::success();
-    });
+            const QVariantMap id{{QStringLiteral("order_id"), orderId}};
+            db::Command lines(connection);
+            lines.setSQL(
+                QStringLiteral("UPDATE jos_vm_order_item SET order_status = 'X' WHERE order_id = :order_id"));
+            lines.execute(id);
+            appendHistory(connection, history, now);
+            db::Command header(connection);
+            header.setSQL(QStringLiteral("UPDATE jos_vm_orders SET order_status = 'X' "
+                                         "WHERE order_id = :order_id AND order_status = :expected"));
+            QVariantMap guarded = id;
+            guarded.insert(QStringLiteral("expected"), QString(expected));
+            if (header.execute(guarded) != 1)
+                return ActionResult::changedElsewhere(orderChangedMessage());
+            return ActionResult::success();
+        },
+        [&] { return historyWritten(connection, history, now); });
 }
 
 } // namespace

@@ -23,14 +23,17 @@ ActionResult addStaffComment(db::Connection& connection, const StaffComment& com
         return ActionResult::refused(notAllowedMessage());
     if (trimmed(comment.text).isEmpty())
         return ActionResult::refused(emptyCommentMessage());
-    try {
-        appendHistory(connection,
-                      {comment.orderId, comment.statusCode, CustomerNotified::Checkout, comment.text}, now);
-        return ActionResult::success();
-    } catch (const db::Error& e) {
-        return {ActionOutcome::Failed,
-                QStringLiteral("The comment could not be added. Please try again later."), e.message()};
-    }
+    const HistoryRow row{comment.orderId, comment.statusCode, CustomerNotified::Checkout, comment.text};
+    ActionResult result = runAllOrNothing(
+        connection,
+        [&] {
+            appendHistory(connection, row, now);
+            return ActionResult::success();
+        },
+        [&] { return historyWritten(connection, row, now); });
+    if (result.outcome == ActionOutcome::Failed)
+        result.message = QStringLiteral("The comment could not be added. Please try again later.");
+    return result;
 }
 
 ActionResult saveDeliveryInstructions(db::Connection& connection, qint64 orderId, const QString& shown,
@@ -40,24 +43,34 @@ ActionResult saveDeliveryInstructions(db::Connection& connection, qint64 orderId
         return ActionResult::refused(notAllowedMessage());
     if (now == shown)
         return ActionResult::success();
-    return runAllOrNothing(connection, [&]() -> ActionResult {
-        db::Query q(connection);
-        q.setSQL(
-            QStringLiteral("SELECT deliveryinstr FROM jos_vm_orders WHERE order_id = :order_id FOR UPDATE"));
-        q.setParam(QStringLiteral("order_id"), orderId);
-        q.open();
-        if (q.isEmpty())
-            return ActionResult::changedElsewhere(orderMissingMessage());
-        if (q.field(QStringLiteral("deliveryinstr")).asString() != shown)
-            return ActionResult::changedElsewhere(
-                QStringLiteral("The delivery instructions of this order were changed by another user in the "
-                               "meantime, so your change has not been saved."));
-        db::Command update(connection);
-        update.setSQL(
-            QStringLiteral("UPDATE jos_vm_orders SET deliveryinstr = :text WHERE order_id = :order_id"));
-        update.execute({{QStringLiteral("text"), now}, {QStringLiteral("order_id"), orderId}});
-        return ActionResult::success();
-    });
+    return runAllOrNothing(
+        connection,
+        [&]() -> ActionResult {
+            db::Query q(connection);
+            q.setSQL(QStringLiteral(
+                "SELECT deliveryinstr FROM jos_vm_orders WHERE order_id = :order_id FOR UPDATE"));
+            q.setParam(QStringLiteral("order_id"), orderId);
+            q.open();
+            if (q.isEmpty())
+                return ActionResult::changedElsewhere(orderMissingMessage());
+            if (q.field(QStringLiteral("deliveryinstr")).asString() != shown)
+                return ActionResult::changedElsewhere(QStringLiteral(
+                    "The delivery instructions of this order were changed by another user in the "
+                    "meantime, so your change has not been saved."));
+            db::Command update(connection);
+            update.setSQL(
+                QStringLiteral("UPDATE jos_vm_orders SET deliveryinstr = :text WHERE order_id = :order_id"));
+            update.execute({{QStringLiteral("text"), now}, {QStringLiteral("order_id"), orderId}});
+            return ActionResult::success();
+        },
+        [&] {
+            db::Query stored(connection);
+            stored.setSQL(
+                QStringLiteral("SELECT deliveryinstr FROM jos_vm_orders WHERE order_id = :order_id"));
+            stored.setParam(QStringLiteral("order_id"), orderId);
+            stored.open();
+            return !stored.isEmpty() && stored.field(QStringLiteral("deliveryinstr")).asString() == now;
+        });
 }
 
 } // namespace zuk::orders

@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "orders/core/OrderFocusRule.h"
 #include "shell/Codes.h"
+#include "shell/Conventions.h"
 
 #include <QImage>
 #include <tuple>
@@ -140,7 +141,8 @@ QHash<qint64, QStringList> readSerialNumbers(db::Connection& connection, qint64 
                                              const QVariant& customerref)
 {
     QHash<qint64, QStringList> serials;
-    if (customerref.isNull() || customerref.toString().isEmpty())
+    // The column compares without trailing blanks: a blank reference would match every other one.
+    if (customerref.isNull() || zuk::trimmed(customerref.toString()).isEmpty())
         return serials;
     db::Query q(connection);
     q.setSQL(QStringLiteral(
@@ -182,6 +184,7 @@ QString quantityText(double quantity, const QLocale& locale)
 report::ReportDefinition orderConfirmation(const OrderDocumentData& data)
 {
     report::ReportDefinition d;
+    d.fixedForm = true;
     d.title = documentTitle(QStringLiteral("Order Confirmation"), data);
     const QVariantMap& order = data.order;
     const QVariantMap& from = data.fromAddress;
@@ -320,6 +323,7 @@ report::ReportDefinition orderConfirmation(const OrderDocumentData& data)
 report::ReportDefinition deliveryNote(const OrderDocumentData& data)
 {
     report::ReportDefinition d;
+    d.fixedForm = true;
     d.title = documentTitle(QStringLiteral("Delivery Note"), data);
     const QVariantMap& order = data.order;
     const QVariantMap& to = data.orderAddress;
@@ -404,8 +408,9 @@ report::ReportDefinition deliveryNote(const OrderDocumentData& data)
     d.child.height = 10;
     d.child.elements = {
         Element::label(QRectF(8, 1.5, 28, 6), QStringLiteral("serialnumber :"), arial(12)),
-        rowField(QStringLiteral("serialnr"), QRectF(37, 1.5, 52, 6), arial(12)),
-        Element::barcode(QStringLiteral("barcode"), QRectF(91, 1, 55, 8),
+        // Wide enough for the column's 20 characters at this size; the barcode of 20 ends at 190 mm.
+        rowField(QStringLiteral("serialnr"), QRectF(37, 1.5, 62, 6), arial(12)),
+        Element::barcode(QStringLiteral("barcode"), QRectF(101, 1, 55, 8),
                          [](const BandContext& c) { return report::code39(c.text(QStringLiteral("serialnr"))); }),
     };
 
@@ -419,6 +424,7 @@ report::ReportDefinition deliveryNote(const OrderDocumentData& data)
 report::ReportDefinition palletNote(const OrderDocumentData& data)
 {
     report::ReportDefinition d;
+    d.fixedForm = true;
     d.title = documentTitle(QStringLiteral("Pallet Note"), data);
     d.orientation = QPageLayout::Landscape;
     const QVariantMap& to = data.orderAddress;

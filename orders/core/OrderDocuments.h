@@ -64,8 +64,8 @@ struct OrderDocumentSources
 OrderDocumentData collectOrderDocument(const OrderDocumentSources& sources);
 
 // The serial numbers of the order's lines: of the line's SKU and under the order's reference, in one
-// statement for the whole order, per order_item_id. An empty or NULL reference has none (it would
-// match every other order without one).
+// statement for the whole order, per order_item_id. A NULL reference, an empty one or one of blanks
+// only has none (it would match every other order without one).
 QHash<qint64, QStringList> readSerialNumbers(db::Connection& connection, qint64 orderId,
                                              const QVariant& customerref);
 

@@ -23,6 +23,10 @@ struct HistoryRow
 // Appends the row with date_added = now (local date and time, whole seconds).
 void appendHistory(db::Connection& connection, const HistoryRow& row, const QDateTime& now);
 
+// Whether that row is stored (the same order, code, time and comment): after a lost COMMIT, whether the
+// action that wrote it was carried out.
+bool historyWritten(db::Connection& connection, const HistoryRow& row, const QDateTime& now);
+
 // A carriage return alone: how lines of a history comment are separated.
 inline constexpr QChar HistoryLineBreak = QChar(13);
 

@@ -1,12 +1,25 @@
 #include "orders/core/OrderResend.h"
 
 #include "db/Command.h"
+#include "db/Field.h"
 #include "db/Query.h"
 #include "db/SqlHelpers.h"
 #include "orders/core/LockedOrder.h"
 #include "shell/Codes.h"
 
 namespace zuk::orders {
+
+namespace {
+// A count over one order's rows.
+qint64 scalarInt(db::Connection& connection, const QString& sql, qint64 orderId)
+{
+    db::Query q(connection);
+    q.setSQL(sql);
+    q.setParam(QStringLiteral("order_id"), orderId);
+    q.open();
+    return q.field(0).asInt64();
+}
+} // namespace
 
 QString xmlResendQuestion()
 {
@@ -17,14 +30,23 @@ ActionResult requestXmlResend(db::Connection& connection, qint64 orderId, const 
 {
     if (!mayResendXml(user))
         return ActionResult::refused(notAllowedMessage());
-    return runAllOrNothing(connection, [&]() -> ActionResult {
-        if (!lockOrder(connection, orderId).exists)
-            return ActionResult::changedElsewhere(orderMissingMessage());
-        db::Command flag(connection);
-        flag.setSQL(QStringLiteral("UPDATE jos_vm_orders SET xmlverstuurd = 0 WHERE order_id = :order_id"));
-        flag.execute({{QStringLiteral("order_id"), orderId}});
-        return ActionResult::success(); // already 0 is as asked: the XML goes out again
-    });
+    return runAllOrNothing(
+        connection,
+        [&]() -> ActionResult {
+            if (!lockOrder(connection, orderId).exists)
+                return ActionResult::changedElsewhere(orderMissingMessage());
+            db::Command flag(connection);
+            flag.setSQL(
+                QStringLiteral("UPDATE jos_vm_orders SET xmlverstuurd = 0 WHERE order_id = :order_id"));
+            flag.execute({{QStringLiteral("order_id"), orderId}});
+            return ActionResult::success(); // already 0 is as asked: the XML goes out again
+        },
+        [&] {
+            return scalarInt(connection,
+                             QStringLiteral("SELECT COUNT(*) FROM jos_vm_orders WHERE order_id = :order_id "
+                                            "AND xmlverstuurd = 0"),
+                             orderId) > 0;
+        });
 }
 
 QString noExternalLinesMessage()
@@ -88,23 +110,31 @@ ActionResult resendToExternalWarehouse(db::Connection& connection, qint64 orderI
 {
     if (!mayHandleOrders(user))
         return ActionResult::refused(notAllowedMessage());
-    return runAllOrNothing(connection, [&]() -> ActionResult {
-        if (!lockOrder(connection, orderId).exists)
-            return ActionResult::changedElsewhere(orderMissingMessage());
-        if (!address.changed.isEmpty()) {
-            if (!addressExists(connection, address.orderInfoId, orderId))
-                return ActionResult::changedElsewhere(orderChangedMessage());
-            writeAddress(connection, orderId, address);
-        }
-        db::Command lines(connection);
-        lines.setSQL(QStringLiteral("UPDATE jos_vm_order_item SET order_status = 'F' "
-                                    "WHERE order_id = :order_id AND order_status = 'E'"));
-        if (lines.execute({{QStringLiteral("order_id"), orderId}}) == 0)
-            return ActionResult::changedElsewhere(
-                QStringLiteral("No line of this order is with the external warehouse any more (another user "
-                               "or the warehouse changed it in the meantime), so nothing has been changed."));
-        return ActionResult::success();
-    });
+    return runAllOrNothing(
+        connection,
+        [&]() -> ActionResult {
+            if (!lockOrder(connection, orderId).exists)
+                return ActionResult::changedElsewhere(orderMissingMessage());
+            if (!address.changed.isEmpty()) {
+                if (!addressExists(connection, address.orderInfoId, orderId))
+                    return ActionResult::changedElsewhere(orderChangedMessage());
+                writeAddress(connection, orderId, address);
+            }
+            db::Command lines(connection);
+            lines.setSQL(QStringLiteral("UPDATE jos_vm_order_item SET order_status = 'F' "
+                                        "WHERE order_id = :order_id AND order_status = 'E'"));
+            if (lines.execute({{QStringLiteral("order_id"), orderId}}) == 0)
+                return ActionResult::changedElsewhere(QStringLiteral(
+                    "No line of this order is with the external warehouse any more (another user "
+                    "or the warehouse changed it in the meantime), so nothing has been changed."));
+            return ActionResult::success();
+        },
+        [&] {
+            return scalarInt(connection,
+                             QStringLiteral("SELECT COUNT(*) FROM jos_vm_order_item WHERE order_id = "
+                                            ":order_id AND order_status = 'E'"),
+                             orderId) == 0;
+        });
 }
 
 } // namespace zuk::orders

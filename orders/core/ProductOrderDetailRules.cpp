@@ -136,7 +136,7 @@ DateRange thisMonthWindow(QDate today)
 
 DateRange lastMonthWindow(QDate today)
 {
-    return thisMonth(QDate(today.year(), today.month(), 1).addMonths(-1));
+    return thisMonth(today.addDays(-30));
 }
 
 DateRange thisYearWindow(QDate today)

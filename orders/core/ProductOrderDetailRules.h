@@ -60,7 +60,7 @@ db::Condition inboundCondition(const QString& sku, const RegionChoice& region, c
 
 // Quick dates, from today.
 DateRange thisMonthWindow(QDate today);
-DateRange lastMonthWindow(QDate today); // the calendar month before today's
+DateRange lastMonthWindow(QDate today); // the month of the date 30 days before today
 DateRange thisYearWindow(QDate today);
 DateRange lastYearWindow(QDate today);
 

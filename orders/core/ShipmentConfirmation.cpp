@@ -43,29 +43,31 @@ ActionResult confirmShipment(db::Connection& connection, qint64 orderId, const S
         return ActionResult::refused({});
     if (!mayHandleOrders(user))
         return ActionResult::refused(notAllowedMessage());
-    return runAllOrNothing(connection, [&]() -> ActionResult {
-        const LockedOrder order = lockOrder(connection, orderId);
-        if (auto stop = expectStatus(order, QChar(OrderStatus::Pending)))
-            return *stop;
-        if (order.emailPending)
-            return ActionResult::refused(notProcessedYetMessage());
+    const HistoryRow history{orderId, QString(QChar(OrderStatus::Shipped)),
+                             CustomerNotified::ShipmentOrCancellation, shipmentComment(answer)};
+    return runAllOrNothing(
+        connection,
+        [&]() -> ActionResult {
+            const LockedOrder order = lockOrder(connection, orderId);
+            if (auto stop = expectStatus(order, QChar(OrderStatus::Pending)))
+                return *stop;
+            if (order.emailPending)
+                return ActionResult::refused(notProcessedYetMessage());
 
-        const QVariantMap id{{QStringLiteral("order_id"), orderId}};
-        db::Command lines(connection);
-        lines.setSQL(
-            QStringLiteral("UPDATE jos_vm_order_item SET order_status = 'S' WHERE order_id = :order_id"));
-        lines.execute(id);
-        db::Command header(connection);
-        header.setSQL(QStringLiteral("UPDATE jos_vm_orders SET order_status = 'S' "
-                                     "WHERE order_id = :order_id AND order_status = 'P'"));
-        if (header.execute(id) != 1)
-            return ActionResult::changedElsewhere(orderChangedMessage());
-        appendHistory(connection,
-                      {orderId, QString(QChar(OrderStatus::Shipped)),
-                       CustomerNotified::ShipmentOrCancellation, shipmentComment(answer)},
-                      now);
-        return ActionResult::success();
-    });
+            const QVariantMap id{{QStringLiteral("order_id"), orderId}};
+            db::Command lines(connection);
+            lines.setSQL(
+                QStringLiteral("UPDATE jos_vm_order_item SET order_status = 'S' WHERE order_id = :order_id"));
+            lines.execute(id);
+            db::Command header(connection);
+            header.setSQL(QStringLiteral("UPDATE jos_vm_orders SET order_status = 'S' "
+                                         "WHERE order_id = :order_id AND order_status = 'P'"));
+            if (header.execute(id) != 1)
+                return ActionResult::changedElsewhere(orderChangedMessage());
+            appendHistory(connection, history, now);
+            return ActionResult::success();
+        },
+        [&] { return historyWritten(connection, history, now); });
 }
 
 } // namespace zuk::orders

@@ -6,7 +6,7 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/SqlHelpers.h"
-#include "db/Transaction.h"
+#include "db/UnitOfWork.h"
 #include "orders/core/StockRedistributionRules.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
@@ -216,44 +216,76 @@ RedistributionResult bookRedistribution(db::Connection& connection, const Redist
         if (!isOwnRegion(user.scope, c.countryId))
             return result(Outcome::Refused, regionRefusedMessage(c.countryId));
 
-    try {
-        db::Transaction transaction(connection);
-        // Another client may have booked on these rows since the window opened: a decrease must
-        // still leave them at zero or more.
-        const QHash<int, qint64> stock = lockStock(connection, changes.sku);
-        for (const RegionChange& c : changed) {
-            const auto current = stock.constFind(c.countryId);
-            if (current == stock.constEnd() || (c.difference() < 0 && *current + c.difference() < 0))
-                return result(Outcome::ChangedElsewhere, stockChangedElsewhereMessage(c.regionName));
-        }
+    for (const RegionChange& c : changed)
+        if (c.newStock < 0)
+            return result(Outcome::Refused, QStringLiteral("The new stock of %1 cannot be below 0; nothing "
+                                                           "has been changed.")
+                                                .arg(c.regionName));
 
-        Booking booking(connection, changes.sku, user, now, afterWrite);
-        for (const RegionChange& c : changes.internal) {
-            if (c.difference() == 0)
-                continue;
-            booking.book(c);
-            booking.log({c.countryId, c.difference(), c.oldStock, c.newStock, false});
-            // Each changed region carries the whole total: the server side forwards these rows.
-            if (total != 0)
-                booking.log({0, total, 0, 0, true});
-        }
-        for (const RegionChange& c : changes.external) {
-            if (c.difference() == 0)
-                continue;
-            booking.book(c);
-            booking.log({c.countryId, c.difference(), c.oldStock, c.newStock, true});
-        }
-        try {
-            transaction.commit();
-        } catch (const db::Error& e) {
-            if (e.isConnectionLost())
-                return {Outcome::Unknown, stockOutcomeUnknownMessage(), e.message()};
-            throw;
-        }
+    RedistributionResult told = result(Outcome::Booked, {});
+    const qint64 date = toUnixLocalAsUtc(now);
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            // Another client may have booked on these rows since the window opened: a decrease must
+            // still leave them at zero or more.
+            const QHash<int, qint64> stock = lockStock(connection, changes.sku);
+            for (const RegionChange& c : changed) {
+                const auto current = stock.constFind(c.countryId);
+                if (current == stock.constEnd() || (c.difference() < 0 && *current + c.difference() < 0)) {
+                    told = result(Outcome::ChangedElsewhere, stockChangedElsewhereMessage(c.regionName));
+                    return false;
+                }
+            }
+
+            Booking booking(connection, changes.sku, user, now, afterWrite);
+            for (const RegionChange& c : changes.internal) {
+                if (c.difference() == 0)
+                    continue;
+                booking.book(c);
+                booking.log({c.countryId, c.difference(), c.oldStock, c.newStock, false});
+                // Each changed region carries the whole total: the server side forwards these rows.
+                if (total != 0)
+                    booking.log({0, total, 0, 0, true});
+            }
+            for (const RegionChange& c : changes.external) {
+                if (c.difference() == 0)
+                    continue;
+                booking.book(c);
+                booking.log({c.countryId, c.difference(), c.oldStock, c.newStock, true});
+            }
+            return true;
+        },
+        [&] {
+            // The log row of the first change, keyed by what was known before the transaction.
+            const RegionChange& c = changed.front();
+            db::Query logged(connection);
+            logged.setSQL(QStringLiteral(
+                "SELECT COUNT(*) AS n FROM jos_zuk_reservations WHERE product_sku = :sku AND country_id = "
+                ":country "
+                "AND quantity = :quantity AND oldstock = :oldstock AND newstock = :newstock AND date = :date "
+                "AND user_id = :user_id"));
+            logged.setParam(QStringLiteral("sku"), changes.sku);
+            logged.setParam(QStringLiteral("country"), c.countryId);
+            logged.setParam(QStringLiteral("quantity"), c.difference());
+            logged.setParam(QStringLiteral("oldstock"), c.oldStock);
+            logged.setParam(QStringLiteral("newstock"), c.newStock);
+            logged.setParam(QStringLiteral("date"), date);
+            logged.setParam(QStringLiteral("user_id"), user.id);
+            logged.open();
+            return logged.value(QStringLiteral("n")).toInt() > 0;
+        });
+    switch (work.outcome) {
+    case db::Outcome::Done:
         return result(Outcome::Booked, {});
-    } catch (const db::Error& e) {
-        return {Outcome::Failed, stockNotChangedMessage(), e.message()};
+    case db::Outcome::Unknown:
+        return {Outcome::Unknown, stockOutcomeUnknownMessage(), work.detail};
+    case db::Outcome::NotDone:
+        break;
     }
+    if (work.serverError != 0 || work.lookedUp)
+        return {Outcome::Failed, stockNotChangedMessage(), work.detail};
+    return told;
 }
 
 } // namespace zuk::orders

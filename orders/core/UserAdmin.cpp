@@ -4,7 +4,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Query.h"
-#include "db/Transaction.h"
+#include "db/UnitOfWork.h"
 #include "orders/core/AdminError.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
@@ -76,43 +76,32 @@ void applyRegionLists(QList<RegionTick>& regions, const QString& moreCountry, co
     }
 }
 
-void setShopTick(QList<RegionTick>& regions, int row, bool on)
+RegionLists tickedRegionLists(const RegionLists& stored, qint64 region, bool shopColumn, bool on)
 {
-    if (row < 0 || row >= regions.size())
-        return;
-    RegionTick& r = regions[row];
-    if (r.view) {
-        r.view = false;
-        r.shop = true;
-        return;
-    }
-    r.shop = on;
-}
-
-void setViewTick(QList<RegionTick>& regions, int row, bool on)
-{
-    if (row < 0 || row >= regions.size())
-        return;
-    RegionTick& r = regions[row];
-    if (r.shop) {
-        r.shop = false;
-        r.view = true;
-        return;
-    }
-    r.view = on;
-}
-
-RegionLists regionListsFrom(const QList<RegionTick>& regions)
-{
-    QList<qint64> shop;
-    QList<qint64> view;
-    for (const RegionTick& r : regions) {
-        if (r.shop)
-            shop << r.region;
-        if (r.view)
-            view << r.region;
+    QList<qint64> shop = regionListIds(stored.moreCountry);
+    QList<qint64> view = regionListIds(stored.viewCountry);
+    if (region > 0) { // 0 and below stand for no region
+        QList<qint64>& changed = shopColumn ? shop : view;
+        QList<qint64>& other = shopColumn ? view : shop;
+        if (other.removeAll(region) > 0)
+            on = true; // the tick moves over
+        changed.removeAll(region);
+        if (on)
+            changed << region;
     }
     return {regionListText(shop), regionListText(view)};
+}
+
+RegionLists storedRegionLists(db::Connection& connection, int userId)
+{
+    db::Query user(connection);
+    user.setSQL(QStringLiteral("SELECT more_country, view_country FROM jos_users WHERE id = :id"));
+    user.setParam(QStringLiteral("id"), userId);
+    user.open();
+    if (user.isEmpty())
+        return {};
+    return {user.value(QStringLiteral("more_country")).toString(),
+            user.value(QStringLiteral("view_country")).toString()};
 }
 
 db::Condition userSearchCondition(const QString& text)
@@ -152,6 +141,14 @@ QString UserAdmin::notAllowedMessage()
 QString UserAdmin::addFailedMessage()
 {
     return QStringLiteral("The new user could not be added; nothing was saved.");
+}
+
+QString UserAdmin::addUnknownMessage()
+{
+    return QStringLiteral(
+        "The connection to the database was lost while the new user was being saved, and it "
+        "could not be found out whether it was. Search for \"Loginname\" in the list before "
+        "you add the user again.");
 }
 
 void UserAdmin::requireOpen() const
@@ -212,6 +209,15 @@ void UserAdmin::setDefaultRegion(int region)
 {
     requireManage();
     requireRow();
+    // 0 stands for all regions and -1 for several; any other id must be a region that exists.
+    if (region != 0 && region != -1) {
+        db::Query known(m_users.connection());
+        known.setSQL(QStringLiteral("SELECT COUNT(*) AS n FROM jos_country WHERE country_id = :id"));
+        known.setParam(QStringLiteral("id"), region);
+        known.open();
+        if (known.value(QStringLiteral("n")).toInt() == 0)
+            throw AdminError(QStringLiteral("The default region does not exist; nothing was changed."));
+    }
     m_users.edit();
     m_users.setValue(QStringLiteral("country_id"), region);
     postOrCancel();
@@ -232,30 +238,53 @@ int UserAdmin::addUser(db::Connection& connection, const QDateTime& now)
 {
     requireManage();
     qint64 id = 0;
+    QString infoId;
     try {
-        db::Transaction transaction(connection);
-        db::Command user(connection);
-        user.setSQL(QStringLiteral("INSERT INTO jos_users (name, username, usertype, params, registerdate) "
-                                   "VALUES (:name, :username, :usertype, :params, :registerdate)"));
-        user.execute({{QStringLiteral("name"), QStringLiteral("Full Username")},
-                      {QStringLiteral("username"), QStringLiteral("Loginname")},
-                      {QStringLiteral("usertype"), QStringLiteral("Registered")},
-                      {QStringLiteral("params"), QStringLiteral(" ")},
-                      {QStringLiteral("registerdate"), now}});
-        id = user.lastInsertId();
-        db::Command address(connection);
-        address.setSQL(QStringLiteral(
-            "INSERT INTO jos_vm_user_info (user_info_id, user_id, address_type, address_type_name, "
-            "user_email) "
-            "SELECT :info_id, id, :type, :type_name, email FROM jos_users WHERE id = :user_id"));
-        address.execute({{QStringLiteral("info_id"), newClientId(connection)},
-                         {QStringLiteral("type"), QString(AddressType::Sender)},
-                         {QStringLiteral("type_name"), QString(AddressType::SenderName)},
-                         {QStringLiteral("user_id"), id}});
-        transaction.commit();
+        // The sender address's id is made here, before the transaction: after a lost COMMIT it tells
+        // whether the new user is stored.
+        infoId = newClientId(connection);
     } catch (const db::Error& e) {
         throw AdminError(addFailedMessage(), e.message());
     }
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            db::Command user(connection);
+            user.setSQL(
+                QStringLiteral("INSERT INTO jos_users (name, username, usertype, params, registerdate) "
+                               "VALUES (:name, :username, :usertype, :params, :registerdate)"));
+            user.execute({{QStringLiteral("name"), QStringLiteral("Full Username")},
+                          {QStringLiteral("username"), QStringLiteral("Loginname")},
+                          {QStringLiteral("usertype"), QStringLiteral("Registered")},
+                          {QStringLiteral("params"), QStringLiteral(" ")},
+                          {QStringLiteral("registerdate"), now}});
+            id = user.lastInsertId();
+            db::Command address(connection);
+            address.setSQL(QStringLiteral(
+                "INSERT INTO jos_vm_user_info (user_info_id, user_id, address_type, address_type_name, "
+                "user_email) "
+                "SELECT :info_id, id, :type, :type_name, email FROM jos_users WHERE id = :user_id"));
+            address.execute({{QStringLiteral("info_id"), infoId},
+                             {QStringLiteral("type"), QString(AddressType::Sender)},
+                             {QStringLiteral("type_name"), QString(AddressType::SenderName)},
+                             {QStringLiteral("user_id"), id}});
+            return true;
+        },
+        [&] {
+            db::Query stored(connection);
+            stored.setSQL(
+                QStringLiteral("SELECT user_id FROM jos_vm_user_info WHERE user_info_id = :info_id"));
+            stored.setParam(QStringLiteral("info_id"), infoId);
+            stored.open();
+            if (stored.isEmpty())
+                return false;
+            id = stored.value(QStringLiteral("user_id")).toLongLong();
+            return true;
+        });
+    if (work.outcome == db::Outcome::Unknown)
+        throw AdminError(addUnknownMessage(), work.detail);
+    if (!work.done())
+        throw AdminError(addFailedMessage(), work.detail);
     if (m_users.isOpen())
         m_users.refresh();
     else

@@ -46,17 +46,18 @@ struct RegionTick
 // The ticks of the user's lists over the regions, in their order.
 void applyRegionLists(QList<RegionTick>& regions, const QString& moreCountry, const QString& viewCountry);
 
-// A tick changed on one row. The two ticks of a row are never both set: ticking one clears the other.
-void setShopTick(QList<RegionTick>& regions, int row, bool on);
-void setViewTick(QList<RegionTick>& regions, int row, bool on);
-
 struct RegionLists
 {
     QString moreCountry;
     QString viewCountry;
 };
-// Both lists rebuilt from the rows as they stand, in their order.
-RegionLists regionListsFrom(const QList<RegionTick>& regions);
+// A tick changed on one region: the user's stored lists with only that region moved (ticking one
+// column clears the other, as on the grid). Every other region of the lists stays, also those the
+// grid does not show under a narrowed scope; a region newly listed goes at the end.
+RegionLists tickedRegionLists(const RegionLists& stored, qint64 region, bool shopColumn, bool on);
+
+// The user's lists as stored now (another workstation may have changed them since they were read).
+RegionLists storedRegionLists(db::Connection& connection, int userId);
 
 // The search over name, login name and e-mail: the text trimmed, matched as typed (pattern
 // characters escaped, bound as a value). An empty text gives an empty condition (no filter).
@@ -91,6 +92,7 @@ public:
     // The refusal texts.
     static QString notAllowedMessage();
     static QString addFailedMessage();
+    static QString addUnknownMessage();
 
 private:
     void requireOpen() const;

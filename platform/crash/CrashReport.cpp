@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <exception>
 
@@ -66,8 +65,8 @@ QString reportFolder()
 {
     if (!state().folder.isEmpty())
         return state().folder;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("crash-reports"));
+    // State that outlives a run, not data of the user's: beside the update log.
+    return QDir(sys::stateFolder()).filePath(QStringLiteral("crash-reports"));
 }
 
 QString reportText(const QString& where, const QString& message)

@@ -12,7 +12,8 @@ namespace crash {
 // Named in every report; set once at start-up.
 void setProgramInfo(const QString& version, const QString& edition);
 
-// Where report files go; empty (the default) means <per-user data folder>/crash-reports.
+// Where report files go; empty (the default) means crash-reports in the state folder
+// ($XDG_STATE_HOME/<application name>, see sys::stateFolder).
 void setReportFolder(const QString& folder);
 QString reportFolder();
 

@@ -1,6 +1,8 @@
 #include "crash/GuardedApplication.h"
 
 #include "crash/CrashReport.h"
+#include "sys/UserError.h"
+#include "ui/ModalRunner.h"
 
 #include <QMetaEnum>
 #include <exception>
@@ -29,6 +31,11 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const sys::Cancelled&) {
+        // Stopped by the person: nothing to tell.
+    } catch (const sys::UserError& e) {
+        // Something the person can put right: told as it is, not as a fault of the program.
+        ui::runMessageBox(activeWindow(), QMessageBox::Warning, applicationDisplayName(), e.message());
     } catch (const std::exception& e) {
         report(describe(receiver, event), QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -2,9 +2,12 @@
 
 #include "db/SqlText.h"
 
+#include <algorithm>
 #include <errmsg.h>
 #include <mysql.h>
 #ifndef _WIN32
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #endif
@@ -110,13 +113,38 @@ bool Connection::peerHasClosed() const
 #endif
 }
 
+namespace {
+void keepAlive(MYSQL* m, const ConnectionSettings& s)
+{
+#ifndef _WIN32
+    const my_socket fd = mysql_get_socket(m);
+    if (fd < 0 || s.keepAliveIdle == 0)
+        return;
+    int on = 1, idle = int(s.keepAliveIdle), interval = int(std::max(1u, s.keepAliveInterval)), probes = 3;
+    if (setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0)
+        return; // a local socket has none; nothing to do
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    // Data sent and never acknowledged counts too, over the same span.
+    unsigned int unacknowledged = unsigned(idle + interval * probes) * 1000u;
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledged, sizeof unacknowledged);
+#else
+    (void)m;
+    (void)s;
+#endif
+}
+} // namespace
+
 void Connection::connectNow()
 {
     MYSQL* m = mysql_init(nullptr);
     if (!m)
         throw Error(CR_OUT_OF_MEMORY, QStringLiteral("HY000"), QStringLiteral("out of memory"));
     const ConnectionSettings& s = m_settings;
-    mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &s.connectTimeout);
+    const unsigned connectTimeout =
+        m_session > 0 && s.reconnectTimeout ? s.reconnectTimeout : s.connectTimeout;
+    mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
     if (s.readTimeout)
         mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &s.readTimeout);
     if (s.writeTimeout)
@@ -146,6 +174,7 @@ void Connection::connectNow()
         mysql_close(m);
         throw e;
     }
+    keepAlive(m, s);
     m_mysql = m;
     ++m_session;
 }

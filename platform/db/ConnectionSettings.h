@@ -16,6 +16,13 @@ struct ConnectionSettings
 
     bool compress = true;
     unsigned connectTimeout = 30;
+    // A reconnection after a loss waits only this long for the server, so that a server that stopped
+    // answering is given up on soon and the person asked.
+    unsigned reconnectTimeout = 5;
+    // TCP keep-alive on the socket: a peer that vanished while a statement waits for its answer is noticed
+    // after about idle + 3 probes at this interval, without cutting a long query of a live server.
+    unsigned keepAliveIdle = 30;
+    unsigned keepAliveInterval = 10;
     // A statement that waits longer than this for the server counts as a lost connection; long reports
     // must fit inside it.
     unsigned readTimeout = 600;

@@ -425,10 +425,11 @@ void Dataset::readOn(int maxRows)
     if (!canFetchMore())
         return;
     const int first = recordCount();
+    const quint64 generation = m_generation;
     readMoreRows(m_rows, maxRows);
     const int last = recordCount() - 1;
-    if (last < first)
-        return;
+    if (last < first || generation != m_generation)
+        return; // nothing more, or read again whole (announced as a reset)
     if (m_freeze > 0)
         m_heldBack = true;
     else

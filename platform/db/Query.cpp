@@ -12,6 +12,7 @@ namespace db {
 namespace {
 const QString kMasterPrefix = QStringLiteral("zuk_master_");
 const QString kKeyPrefix = QStringLiteral("zuk_key_");
+const QString kPagePrefix = QStringLiteral("zuk_page_");
 
 QString joinConditions(const QStringList& parts)
 {
@@ -86,6 +87,12 @@ void Query::setMaster(Dataset* master, const QList<MasterLink>& links)
     m_lastMasterValues.clear();
     if (master)
         m_masterLink = connect(master, &Dataset::recordMoved, this, &Query::followMaster);
+}
+
+void Query::setPagedByKey(const QList<PageKey>& keys, int rows)
+{
+    m_pageKeys = keys;
+    m_pageRows = std::max(0, rows);
 }
 
 void Query::setUpdateTable(const QString& table, const QStringList& keyFields)
@@ -166,9 +173,20 @@ void Query::runInto(const Plan& p, FieldList& fields, RowStore& rows, Statement*
 {
     if (m_sql.trimmed().isEmpty())
         throw Error::usage(QStringLiteral("%1: no statement to open").arg(objectName()));
+    const bool own = statement == nullptr;
+    const bool paged = own && isPaged();
+    if (paged) {
+        Plan first = p;
+        first.text += QStringLiteral("\nLIMIT ") + QString::number(m_pageRows);
+        m_moreRows = false;
+        if (!m_stmt)
+            m_stmt = std::make_unique<Statement>(m_connection);
+        runInto(first, fields, rows, m_stmt.get(), 0);
+        m_moreRows = rows.size() == m_pageRows;
+        return;
+    }
     QByteArray text;
     const QVariantList values = boundValues(p, text);
-    const bool own = statement == nullptr;
     if (own) {
         if (!m_stmt)
             m_stmt = std::make_unique<Statement>(m_connection);
@@ -205,30 +223,120 @@ void Query::runInto(const Plan& p, FieldList& fields, RowStore& rows, Statement*
     }
 }
 
+Query::Plan Query::pagePlan(const QVariantList& after, bool rest) const
+{
+    // k1 >= v1 AND (k1 > v1 OR (k2 >= v2 AND (k2 > v2 OR ...))): the rows after the last one, in a
+    // form the server reads as a range on the first key.
+    QString condition;
+    QVariantMap values;
+    for (qsizetype i = m_pageKeys.size() - 1; i >= 0; --i) {
+        const QString name = kPagePrefix + QString::number(i);
+        const QString& column = m_pageKeys[i].column;
+        values.insert(name, after.value(i));
+        condition = condition.isEmpty() ? column + QStringLiteral(" > :") + name
+                                        : column + QStringLiteral(" >= :") + name + QStringLiteral(" AND (") +
+                                              column + QStringLiteral(" > :") + name +
+                                              QStringLiteral(" OR (") + condition + QStringLiteral("))");
+    }
+    Plan p = plan(condition, values);
+    if (!rest)
+        p.text += QStringLiteral("\nLIMIT ") + QString::number(m_pageRows);
+    return p;
+}
+
+void Query::readPages(RowStore& store, int maxRows)
+{
+    qsizetype left = maxRows;
+    while (m_moreRows && (maxRows < 0 || left > 0)) {
+        if (store.isEmpty()) {
+            m_moreRows = false;
+            return;
+        }
+        QVariantList after;
+        const qsizetype last = store.size() - 1;
+        for (const PageKey& k : m_pageKeys) {
+            const int c = fieldIndex(k.field);
+            if (c < 0)
+                throw Error::usage(
+                    QStringLiteral("%1: no key field '%2' to read on by").arg(objectName(), k.field), m_sql);
+            after << (store.isNull(last, c) ? QVariant()
+                                            : codec::toVariant(fields()[c], store.cell(last, c)));
+        }
+        // Each page on a statement of its own: the session keeps it prepared for the next page.
+        Statement statement(m_connection);
+        FieldList pageFields;
+        RowStore page;
+        // Every row left (fetchAll, a locate that does not find) comes with one statement.
+        const bool rest = maxRows < 0;
+        runInto(pagePlan(after, rest), pageFields, page, &statement, 0);
+        if (pageFields.size() != fieldCount())
+            throw Error::usage(QStringLiteral("%1: the statement's columns changed").arg(objectName()),
+                               m_sql);
+        std::vector<RowStore::Cell> cells(static_cast<size_t>(fieldCount()));
+        for (qsizetype r = 0; r < page.size(); ++r) {
+            for (int c = 0; c < fieldCount(); ++c) {
+                const QByteArrayView v = page.cell(r, c);
+                cells[static_cast<size_t>(c)] = {v.data(), v.size(), page.isNull(r, c)};
+            }
+            store.append(store.build(cells.data()));
+        }
+        m_moreRows = !rest && page.size() == m_pageRows;
+        left -= page.size();
+    }
+}
+
 void Query::readMoreRows(RowStore& store, int maxRows)
 {
+    if (isPaged()) {
+        readPages(store, maxRows);
+        return;
+    }
     if (!m_moreRows || !m_stmt)
         return;
     const QByteArray text = sql::toPositional(m_readText).text.toUtf8();
     bool more = false;
+    bool restarted = false;
+    FieldList fields;
+    RowStore fresh;
     m_connection.run(Work::Read, m_readText, [&](Attempt& a) {
         if (!m_stmt->isFetching() || !m_stmt->isPrepared(a, text)) {
-            // The cursor went with its session: run again and pass over the rows already held.
+            // The cursor went with its session, and rows may have come or gone meanwhile: the result is
+            // read again from its first row and replaces what was held (skipping as many would list some
+            // rows twice and lose others).
             if (!m_stmt->isPrepared(a, text))
                 m_stmt->prepare(a, text, m_readText);
             m_stmt->execute(a, m_readValues);
-            FieldList fields;
-            RowStore passed;
-            m_stmt->beginFetch(fields, passed);
+            fields = {};
+            fresh = RowStore();
+            m_stmt->beginFetch(fields, fresh);
             if (fields.size() != fieldCount())
                 throw Error::usage(QStringLiteral("%1: the statement's columns changed").arg(objectName()),
                                    m_readText);
-            if (!m_stmt->fetchRows(passed, store.size()))
-                return;
+            restarted = true;
+            more = m_stmt->fetchRows(fresh, maxRows < 0 ? maxRows : store.size() + maxRows);
+            return;
         }
         more = m_stmt->fetchRows(store, maxRows);
     });
     m_moreRows = more;
+    if (restarted)
+        replaceKeepingCurrent(std::move(fields), std::move(fresh));
+}
+
+void Query::replaceKeepingCurrent(FieldList fields, RowStore rows)
+{
+    // The current row by its key, where one is declared and present.
+    QStringList keys;
+    QVariantList keyValues;
+    for (const QString& k : m_keyFields)
+        if (hasField(k)) {
+            keys << k;
+            keyValues << storedValue(currentRow(), fieldIndex(k));
+        }
+    const int oldRow = currentRow();
+    setContents(std::move(fields), std::move(rows), oldRow);
+    if (!keys.isEmpty() && oldRow >= 0 && !isEmpty())
+        locate(keys, keyValues);
 }
 
 void Query::stopReading()
@@ -265,21 +373,14 @@ void Query::refresh()
         return;
     }
     post();
-    // Remember the current row by its key, where one is declared and present.
-    QStringList keys;
-    QVariantList keyValues;
-    for (const QString& k : m_keyFields)
-        if (hasField(k)) {
-            keys << k;
-            keyValues << storedValue(currentRow(), fieldIndex(k));
-        }
-    const int oldRow = currentRow();
+    const int held = recordCount();
     FieldList fields;
     RowStore rows;
     runInto(plan(), fields, rows);
-    setContents(std::move(fields), std::move(rows), oldRow);
-    if (!keys.isEmpty() && oldRow >= 0 && !isEmpty())
-        locate(keys, keyValues);
+    // Read in pages: as many rows again as were held, so that a view keeps its place.
+    if (isPaged() && m_moreRows && rows.size() < held && fields.size() == fieldCount())
+        readPages(rows, held - static_cast<int>(rows.size()));
+    replaceKeepingCurrent(std::move(fields), std::move(rows));
 }
 
 void Query::followMaster()

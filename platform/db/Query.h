@@ -62,6 +62,19 @@ public:
     void setFetchSize(int rows) { m_fetchSize = std::max(0, rows); }
     int fetchSize() const { return m_fetchSize; }
 
+    // Reads the result in pages instead: each page is a run of the statement limited to `rows` rows
+    // after the last row held, by the key the statement is ordered by (ascending, unique together;
+    // column: as the statement names it, field: as the result names it). The server stops after each
+    // page, so the first one costs the same however long the result is. Takes precedence over a fetch
+    // size; no keys or 0 rows turns it off. Takes effect at the next run.
+    struct PageKey
+    {
+        QString column;
+        QString field;
+    };
+    void setPagedByKey(const QList<PageKey>& keys, int rows);
+    bool isPaged() const { return !m_pageKeys.isEmpty() && m_pageRows > 0; }
+
     void open() override;
     void close() override;
     // Runs the statement again; the current row stays the one with the same key (or number).
@@ -78,7 +91,9 @@ protected:
     void initNewRow(QVariantList& values) override;
     bool hasMoreRows() const override { return m_moreRows; }
     void readMoreRows(RowStore& store, int maxRows) override;
-    int fetchBlockSize() const override { return m_fetchSize; }
+    // Replaces every row, the current one found again by its key.
+    void replaceKeepingCurrent(FieldList fields, RowStore rows);
+    int fetchBlockSize() const override { return isPaged() ? m_pageRows : m_fetchSize; }
 
 private:
     struct Plan
@@ -93,6 +108,9 @@ private:
     // The values for the plan's parameters in their order, and the text with positional markers.
     QVariantList boundValues(const Plan& plan, QByteArray& text) const;
     void stopReading();
+    // The plan for the rows after the given last one: one page of them, or the rest.
+    Plan pagePlan(const QVariantList& after, bool rest) const;
+    void readPages(RowStore& store, int maxRows);
     QVariantList masterValues() const;
     void followMaster();
     QString writableColumn(int field) const;
@@ -113,7 +131,9 @@ private:
     QStringList m_keyFields;
     std::unique_ptr<Statement> m_stmt; // kept prepared between runs of the same text
     int m_fetchSize = 0;
-    bool m_moreRows = false; // m_stmt holds the rest of the result behind a cursor
+    bool m_moreRows = false; // m_stmt holds the rest of the result behind a cursor, or pages are left
+    QList<PageKey> m_pageKeys;
+    int m_pageRows = 0;
     // The run being read on demand, to run it again when its session is gone.
     QString m_readText;
     QVariantList m_readValues;

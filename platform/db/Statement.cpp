@@ -79,21 +79,37 @@ void Statement::useCursorSetting(Attempt& attempt)
     }
     if (m_prefetchRows && m_unprepared) {
         // A result behind a cursor needs the statement prepared on its own first.
-        m_connection.countRoundTrip();
-        if (mysql_stmt_prepare(m_stmt, m_text.constData(), static_cast<unsigned long>(m_text.size())) != 0) {
-            const Error e = Error::fromStatement(m_stmt, m_statement);
-            mysql_stmt_close(m_stmt);
-            m_stmt = nullptr;
-            m_text.clear();
-            throw e;
-        }
-        m_unprepared = false;
+        prepareOnServer();
     }
     unsigned long cursor = m_prefetchRows ? CURSOR_TYPE_READ_ONLY : CURSOR_TYPE_NO_CURSOR;
     mysql_stmt_attr_set(m_stmt, STMT_ATTR_CURSOR_TYPE, &cursor);
     if (m_prefetchRows)
         mysql_stmt_attr_set(m_stmt, STMT_ATTR_PREFETCH_ROWS, &m_prefetchRows);
     m_executedPrefetch = m_prefetchRows;
+}
+
+bool Statement::prepareOnly(Attempt& attempt, const QByteArray& text, const QString& statement)
+{
+    prepare(attempt, text, statement);
+    if (!m_unprepared)
+        return false;
+    attempt.sent = true;
+    prepareOnServer();
+    m_executedPrefetch = 0; // kept as a handle without a cursor
+    return true;
+}
+
+void Statement::prepareOnServer()
+{
+    m_connection.countRoundTrip();
+    if (mysql_stmt_prepare(m_stmt, m_text.constData(), static_cast<unsigned long>(m_text.size())) != 0) {
+        const Error e = Error::fromStatement(m_stmt, m_statement);
+        mysql_stmt_close(m_stmt);
+        m_stmt = nullptr;
+        m_text.clear();
+        throw e;
+    }
+    m_unprepared = false;
 }
 
 int Statement::paramCount() const

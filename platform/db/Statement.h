@@ -33,6 +33,9 @@ public:
     // its first execution. Sends nothing.
     void prepare(Attempt& attempt, const QByteArray& text, const QString& statement);
     int paramCount() const;
+    // Prepares text on the server now, so that its first execution is one request; the handle goes
+    // back to the session's kept ones when this Statement ends. False when the session had it already.
+    bool prepareOnly(Attempt& attempt, const QByteArray& text, const QString& statement);
 
     // Binds the values and runs the statement once.
     void execute(Attempt& attempt, const QVariantList& values);
@@ -65,6 +68,8 @@ private:
     // Sends the execution, with the prepare in front when the handle is new.
     void run(Attempt& attempt, int params);
     void newHandle(Attempt& attempt);
+    // Prepares the new handle's text on its own, one request; a refusal leaves no handle.
+    void prepareOnServer();
     // Sets the handle up for the cursor setting asked, with a new handle when it changes.
     void useCursorSetting(Attempt& attempt);
 

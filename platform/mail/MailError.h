@@ -1,21 +1,14 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "sys/UserError.h"
 
 namespace mail {
 
 // The mail program could not be given the message.
-class MailError : public std::runtime_error
+class MailError : public sys::UserError
 {
 public:
-    explicit MailError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using sys::UserError::UserError;
 };
 
 } // namespace mail

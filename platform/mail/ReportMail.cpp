@@ -70,9 +70,13 @@ void mailReport(QAbstractButton* pressed, QWidget* notice, const std::function<Q
     message.subject = subject;
     message.body = body + QLatin1Char('\n');
     message.attachments = {file};
-    if (!sys::composeMail(message)) {
+    const sys::MailHandOver handOver = sys::composeMail(message);
+    if (!handOver) {
         QFile::remove(file);
-        throw MailError(QStringLiteral("The mail program could not be started to send %1.").arg(subject));
+        QString text = QStringLiteral("%1 could not be handed to the mail program.").arg(subject);
+        if (!handOver.failure.isEmpty())
+            text += QLatin1Char('\n') + handOver.failure;
+        throw MailError(text);
     }
     keeper.keep(file);
 }

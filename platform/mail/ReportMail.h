@@ -22,7 +22,8 @@ class AttachmentKeeper;
 // followed by a line break, the file attached, no recipients); the button is enabled again; the file goes to
 // the keeper, which deletes it when the program ends; the notice hides. When writing or handing over fails,
 // the button, the notice and the file are put right (the file deleted) and the error goes on to the caller:
-// MailError when the mail program could not be started, or whatever writeFile threw.
+// MailError (with the cause in plain words) when the mail program did not take the message, or
+// whatever writeFile threw.
 void mailReport(QAbstractButton* pressed, QWidget* notice, const std::function<QString()>& writeFile,
                 const QString& subject, const QString& body);
 void mailReport(QAbstractButton* pressed, QWidget* notice, const std::function<QString()>& writeFile,

@@ -1,6 +1,8 @@
 #include "report/GridReportLink.h"
 
 #include "report/ReportError.h"
+#include "report/ExportProgress.h"
+#include "report/PdfFile.h"
 #include "report/ReportFiles.h"
 #include "report/SessionPrinter.h"
 #include "ui/ModalRunner.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -26,6 +29,7 @@ namespace {
 
 constexpr double ScreenDpi = 96.0;
 constexpr int PictureProbeRows = 20;
+constexpr qsizetype PicturesKept = 256;
 const QColor GreyShade(0xd9, 0xd9, 0xd9);
 
 struct PageSpan
@@ -37,7 +41,7 @@ struct PageSpan
 };
 
 // A picture in a cell: a decoration, or the bytes of an image file (as a dataset gives a picture).
-QImage cellPicture(const QAbstractItemModel& model, const QModelIndex& index)
+QImage cellPicture(const QAbstractItemModel& model, const QModelIndex& index, QHash<QByteArray, QImage>& decoded)
 {
     const QVariant decoration = model.data(index, Qt::DecorationRole);
     switch (decoration.typeId()) {
@@ -53,9 +57,16 @@ QImage cellPicture(const QAbstractItemModel& model, const QModelIndex& index)
         break;
     }
     const QVariant raw = model.data(index, Qt::EditRole);
-    if (raw.typeId() == QMetaType::QByteArray)
-        return QImage::fromData(raw.toByteArray());
-    return {};
+    if (raw.typeId() != QMetaType::QByteArray)
+        return {};
+    const QByteArray bytes = raw.toByteArray();
+    auto found = decoded.constFind(bytes);
+    if (found == decoded.cend()) {
+        if (decoded.size() >= PicturesKept) // bounded memory; a picture after that may be embedded again
+            decoded.clear();
+        found = decoded.insert(bytes, QImage::fromData(bytes));
+    }
+    return *found;
 }
 
 bool isPictureCell(const QAbstractItemModel& model, const QModelIndex& index)
@@ -88,6 +99,8 @@ struct GridReportLink::Layout
     double padding = 0, line = 0;
     QFont reportFont, captionFont, titleFont, bandFont;
     bool hasFooter = false;
+    // Pictures decoded so far by their bytes: one image drawn again is embedded in a PDF once.
+    mutable QHash<QByteArray, QImage> pictures;
 };
 
 GridReportLink::GridReportLink(QTableView* grid) : m_grid(grid) {}
@@ -235,7 +248,7 @@ void GridReportLink::paintPage(QPainter& painter, const Layout& l, int page) con
             const QModelIndex index = model->index(row, c.modelColumn);
             const QRectF inner = cell.adjusted(l.padding, l.padding / 2, -l.padding, -l.padding / 2);
             if (isPictureCell(*model, index)) {
-                const QImage picture = cellPicture(*model, index);
+                const QImage picture = cellPicture(*model, index, l.pictures);
                 if (!picture.isNull()) {
                     const QSizeF size = QSizeF(picture.size()).scaled(inner.size(), Qt::KeepAspectRatio);
                     const QRectF target(inner.center().x() - size.width() / 2,
@@ -268,7 +281,10 @@ int GridReportLink::render(QPagedPaintDevice& device, int fromPage, int toPage) 
     const int count = static_cast<int>(layout.pages.size());
     const int first = fromPage > 0 ? std::min(fromPage, count) : 1;
     const int last = toPage > 0 ? std::clamp(toPage, first, count) : count;
+    ExportProgress progress(QStringLiteral("Printing %1").arg(m_title.isEmpty() ? m_caption : m_title),
+                            int(layout.rows.size()));
     for (int page = first; page <= last; ++page) {
+        progress.step(layout.pages[page - 1].firstRow);
         if (page > first && !device.newPage())
             throw ReportError(QStringLiteral("The report's next page cannot be started."));
         paintPage(painter, layout, page - 1);
@@ -281,23 +297,8 @@ int GridReportLink::render(QPagedPaintDevice& device, int fromPage, int toPage) 
 QString GridReportLink::exportToPdf(const QString& fileName) const
 {
     const QString target = withExtension(fileName, QStringLiteral("pdf"));
-    {
-        // Opened here first: QPdfWriter says nothing about a file it cannot make.
-        QFile probe(target);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ReportError(
-                QStringLiteral("The PDF file %1 cannot be written: %2").arg(target, probe.errorString()));
-    }
-    try {
-        QPdfWriter writer(target);
-        writer.setResolution(600);
-        writer.setTitle(m_caption.isEmpty() ? m_title : m_caption);
-        writer.setCreator(m_creator);
-        render(writer);
-    } catch (...) {
-        QFile::remove(target);
-        throw;
-    }
+    writePdfFile(target, 600, m_caption.isEmpty() ? m_title : m_caption, m_creator,
+                 [this](QPdfWriter& writer) { render(writer); });
     return target;
 }
 

@@ -104,6 +104,7 @@ struct ReportDefinition
     QPageSize paper{QPageSize::A4};
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{6.35, 6.35, 6.35, 6.35};
+    bool fixedForm = false; // laid out for its paper only (order documents): never on another
 
     Band pageHeader;
     Band pageFooter;

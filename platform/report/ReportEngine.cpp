@@ -53,6 +53,49 @@ const Measure& measureFor(const TextStyle& style)
     return **found;
 }
 
+constexpr double SmallestPoints = 6.0; // the floor a fixed text shrinks to
+constexpr double ShrinkStep = 0.5;     // points
+const QString CutMark = QStringLiteral("\u2026");
+
+// The line with the cut mark at its end, shortened until both fit the width.
+QString markedCut(QString line, const TextStyle& style, double widthMm)
+{
+    while (!line.isEmpty() && textWidthMm(line + CutMark, style) > widthMm)
+        line.chop(1);
+    return line + CutMark;
+}
+
+// A text of fixed height: its lines at the style's size when they fit; else at a smaller size, down
+// to a floor (half the size, at least SmallestPoints); else the lines that fit at the floor, the last
+// ending in a visible mark. Never text dropped without a sign.
+void fitInto(LayoutItem& item, const QString& text, double widthMm, double heightMm)
+{
+    const auto fitting = [heightMm](double lineHeight) {
+        return std::max(1, int(std::floor(heightMm / lineHeight + Eps)));
+    };
+    if (item.lines.size() <= fitting(item.lineHeight))
+        return;
+    TextStyle style = item.style;
+    const double floor = std::min(style.pointSize, std::max(SmallestPoints, style.pointSize / 2));
+    QStringList lines;
+    double lineHeight = 0;
+    for (double size = style.pointSize - ShrinkStep;; size -= ShrinkStep) {
+        style.pointSize = std::max(size, floor);
+        lines = wrapText(text, style, widthMm);
+        lineHeight = lineHeightMm(style);
+        if (lines.size() <= fitting(lineHeight) || style.pointSize <= floor)
+            break;
+    }
+    const int fit = fitting(lineHeight);
+    if (lines.size() > fit) {
+        lines = lines.mid(0, fit);
+        lines.last() = markedCut(lines.last(), style, widthMm);
+    }
+    item.style = style;
+    item.lines = lines;
+    item.lineHeight = lineHeight;
+}
+
 // An item placed in a block (a band filled from its row), y from the block's top.
 struct Placed
 {
@@ -104,9 +147,7 @@ Block resolve(const Band& band, const BandContext& context, double left)
                 growth[i] = r.height() - e.rect.height();
                 p.splittable = !e.keepWhole;
             } else {
-                const int fit = std::max(1, int(std::floor(r.height() / p.item.lineHeight + Eps)));
-                if (p.item.lines.size() > fit)
-                    p.item.lines = p.item.lines.mid(0, fit);
+                fitInto(p.item, text, std::max(1.0, r.width() - pad), r.height());
             }
             break;
         }
@@ -425,6 +466,7 @@ ReportLayout layOut(const ReportDefinition& d)
     out.paper = d.paper;
     out.orientation = d.orientation;
     out.margins = d.margins;
+    out.fixedForm = d.fixedForm;
     Flow flow(d, out);
     const double left = flow.left();
 

@@ -22,11 +22,11 @@ QString reportTimestamp()
 
 QString withExtension(const QString& fileName, const QString& extension)
 {
-    const qsizetype slash =
-        std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > slash ? fileName.left(dot) : fileName;
-    return stem + QLatin1Char('.') + extension;
+    // Added, never put in place of a dot's tail: "report v1.2" is not "report v1".
+    const QString suffix = QLatin1Char('.') + extension;
+    if (fileName.endsWith(suffix, Qt::CaseInsensitive))
+        return fileName.chopped(suffix.size()) + suffix;
+    return fileName + suffix;
 }
 
 QString withTrailingSeparator(const QString& path)

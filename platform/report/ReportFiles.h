@@ -13,8 +13,9 @@ QString reportTimestamp(const QDateTime& at);
 // The same at the clock's now (sys::now()).
 QString reportTimestamp();
 
-// The file name with what follows the last dot of its name replaced by "." + extension; a name
-// without a dot gets the extension added. Dots in the folders do not count.
+// The file name ending in "." + extension: its own extension when that is the same in another letter
+// case ("a.XLSX" becomes "a.xlsx"), else with the extension added; a dot inside the name is part
+// of the name.
 QString withExtension(const QString& fileName, const QString& extension);
 
 // The path with one trailing separator ('/'): added when missing, never doubled.

@@ -69,6 +69,7 @@ struct ReportLayout
     QPageSize paper{QPageSize::A4};
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins;
+    bool fixedForm = false; // a form of its own paper, printed so whatever Printer Setup chose
     QList<LayoutPage> pages;
 
     // The paper as the orientation turns it, in millimetres.

@@ -2,6 +2,7 @@
 
 #include "report/ReportEngine.h"
 #include "report/ReportError.h"
+#include "report/PdfFile.h"
 #include "report/ReportFiles.h"
 
 #include <QFile>
@@ -124,23 +125,7 @@ int renderLayout(const ReportLayout& layout, QPagedPaintDevice& device, int from
 QString exportLayoutToPdf(const ReportLayout& layout, const QString& fileName, const QString& creator)
 {
     const QString target = withExtension(fileName, QStringLiteral("pdf"));
-    {
-        // Opened here first: QPdfWriter says nothing about a file it cannot make.
-        QFile probe(target);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ReportError(
-                QStringLiteral("The PDF file %1 cannot be written: %2").arg(target, probe.errorString()));
-    }
-    try {
-        QPdfWriter writer(target);
-        writer.setResolution(1200);
-        writer.setTitle(layout.title);
-        writer.setCreator(creator);
-        renderLayout(layout, writer);
-    } catch (...) {
-        QFile::remove(target);
-        throw;
-    }
+    writePdfFile(target, 1200, layout.title, creator, [&layout](QPdfWriter& writer) { renderLayout(layout, writer); });
     return target;
 }
 

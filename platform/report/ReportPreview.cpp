@@ -56,6 +56,15 @@ ReportPreview::ReportPreview(ReportLayout layout, Zoom zoom, QWidget* parent)
     lblPage->setMinimumWidth(110);
     lblPage->setAlignment(Qt::AlignCenter);
 
+    lblPaper = new QLabel(this);
+    lblPaper->setObjectName(QStringLiteral("lblPaper"));
+    if (m_layout.fixedForm)
+        lblPaper->setText(QStringLiteral("Printed and saved on %1 %2, whatever paper Printer Setup chose.")
+                              .arg(m_layout.paper.name(),
+                                   m_layout.orientation == QPageLayout::Landscape ? QStringLiteral("landscape")
+                                                                                 : QStringLiteral("portrait")));
+    lblPaper->setVisible(m_layout.fixedForm);
+
     pageView = new QLabel;
     pageView->setObjectName(QStringLiteral("pageView"));
     pageView->setAlignment(Qt::AlignCenter);
@@ -76,6 +85,8 @@ ReportPreview::ReportPreview(ReportLayout layout, Zoom zoom, QWidget* parent)
         bar->addWidget(w);
     bar->addSpacing(24);
     bar->addWidget(btnZoom);
+    bar->addSpacing(24);
+    bar->addWidget(lblPaper);
     bar->addStretch(1);
     bar->addWidget(btnClose);
     auto* box = new QVBoxLayout(this);

@@ -47,6 +47,7 @@ public:
     QPushButton* btnZoom;
     QPushButton* btnClose;
     QLabel* lblPage;
+    QLabel* lblPaper; // the paper of a fixed form
     QScrollArea* scroll;
     QLabel* pageView;
 

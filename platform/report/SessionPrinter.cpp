@@ -43,11 +43,6 @@ QPageLayout SessionPrinter::pageFor(const QPageLayout& reportPage) const
     return page;
 }
 
-QPageSize SessionPrinter::paperFor(const QPageSize& reportPaper) const
-{
-    return m_paper.value_or(reportPaper);
-}
-
 void SessionPrinter::prepare(QPrinter& printer, const QPageLayout& page) const
 {
     if (!m_printerName.isEmpty())

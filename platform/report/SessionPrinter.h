@@ -35,8 +35,6 @@ public:
     // A report's page with the chosen paper and orientation (its margins stay); unchanged while none
     // is chosen.
     QPageLayout pageFor(const QPageLayout& reportPage) const;
-    // The same for a report laid out as a fixed form (order documents): only the paper.
-    QPageSize paperFor(const QPageSize& reportPaper) const;
 
     // A printer for one print: the session's printer with the given page.
     void prepare(QPrinter& printer, const QPageLayout& page) const;

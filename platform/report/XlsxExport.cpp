@@ -3,7 +3,9 @@
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
 #include "report/ExcelFormat.h"
+#include "report/ExportProgress.h"
 #include "report/ReportError.h"
+#include "report/ReplacingFile.h"
 #include "report/ReportFiles.h"
 
 #include <QAbstractProxyModel>
@@ -127,14 +129,16 @@ bool isBinary(const QVariant& value)
 class Writer
 {
 public:
-    Writer(const QString& fileName, bool nativeFormat) : m_fileName(fileName), m_native(nativeFormat)
+    // Written into fileName; messages name shownName, the file the person chose.
+    Writer(const QString& fileName, const QString& shownName, bool nativeFormat)
+        : m_fileName(fileName), m_shownName(shownName), m_native(nativeFormat)
     {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE; // rows go to disk as they are written
         m_path = QFile::encodeName(fileName);
         m_book = workbook_new_opt(m_path.constData(), &options);
         if (!m_book)
-            throw ReportError(QStringLiteral("The spreadsheet %1 cannot be started.").arg(fileName));
+            throw ReportError(cannotWrite(shownName, QStringLiteral("the spreadsheet cannot be started")));
         m_sheet = workbook_add_worksheet(m_book, nullptr);
         m_header = workbook_add_format(m_book);
         format_set_bold(m_header);
@@ -236,8 +240,7 @@ public:
         const lxw_error error = workbook_close(book);
         if (error != LXW_NO_ERROR) {
             QFile::remove(m_fileName);
-            throw ReportError(QStringLiteral("The spreadsheet %1 cannot be written: %2")
-                                  .arg(m_fileName, QString::fromUtf8(lxw_strerror(error))));
+            throw ReportError(cannotWrite(m_shownName, QString::fromUtf8(lxw_strerror(error))));
         }
     }
 
@@ -280,11 +283,11 @@ private:
     void check(lxw_error error)
     {
         if (error != LXW_NO_ERROR)
-            throw ReportError(QStringLiteral("The spreadsheet %1 cannot be written: %2")
-                                  .arg(m_fileName, QString::fromUtf8(lxw_strerror(error))));
+            throw ReportError(cannotWrite(m_shownName, QString::fromUtf8(lxw_strerror(error))));
     }
 
     QString m_fileName;
+    QString m_shownName;
     bool m_native;
     QByteArray m_path;
     lxw_workbook* m_book = nullptr;
@@ -299,7 +302,8 @@ QString write(const QString& fileName, const QAbstractItemModel& model, const QL
     const QString target = withExtension(fileName, extension);
     if (columns.size() > LXW_COL_MAX || rows.size() >= qsizetype(LXW_ROW_MAX))
         throw ReportError(QStringLiteral("The grid is larger than a spreadsheet sheet."));
-    Writer writer(target, nativeFormat);
+    ReplacingFile out(target);
+    Writer writer(out.workName(), target, nativeFormat);
     writer.columns(columns);
     std::vector<ColumnPlan> plans;
     plans.reserve(static_cast<size_t>(columns.size()));
@@ -310,13 +314,16 @@ QString write(const QString& fileName, const QAbstractItemModel& model, const QL
         writer.prepare(plans.back());
     }
     lxw_row_t excelRow = 1;
+    ExportProgress progress(QStringLiteral("Saving to Excel"), int(rows.size()));
     for (const int r : rows) {
+        progress.step(int(excelRow - 1));
         for (int c = 0; c < columns.size(); ++c)
             writer.cell(excelRow, static_cast<lxw_col_t>(c), model, model.index(r, columns[c].modelColumn),
                         plans[static_cast<size_t>(c)]);
         ++excelRow;
     }
     writer.close();
+    out.commit();
     return target;
 }
 

@@ -11,10 +11,11 @@
 //   // a model without a view: all its columns
 //   report::exportGridToXlsx(name, model, true);
 //
-// The file is written under fileName with what follows the last dot of its name replaced by "." +
-// extension (a name without a dot gets it added, see withExtension); the name written is returned,
-// so use it for what follows (attach, delete), not the name passed in. Throws ReportError when the
-// file cannot be written; nothing is left behind then.
+// The file is written under fileName with "." + extension added unless it ends so (see
+// withExtension); the name written is returned, so use it for what follows (attach, delete), not
+// the name passed in. It is written beside and renamed over an existing file (ReplacingFile.h).
+// Throws ReportError when the file cannot be written; nothing is left behind then and an existing
+// file stays as it was.
 //
 // With nativeFormat, numbers are written as numbers with the number format of their column (the
 // column's picture format when the model is a db::DatasetModel, also behind proxy models), dates and

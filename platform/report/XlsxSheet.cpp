@@ -1,5 +1,6 @@
 #include "report/XlsxSheet.h"
 
+#include "report/ReplacingFile.h"
 #include "report/ReportError.h"
 #include "report/ReportFiles.h"
 
@@ -149,15 +150,9 @@ bool XlsxSheet::setPicture(int row, int column, const QByteArray& encoded)
 
 void XlsxSheet::save(const QString& fileName) const
 {
-    // Written beside the target under a name of its own, then put in its place.
-    const QFileInfo target(fileName);
-    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!part.open())
-        throw ReportError(
-            QStringLiteral("The spreadsheet %1 cannot be written: %2").arg(fileName, part.errorString()));
-    part.close();
-    const QByteArray partPath = QFile::encodeName(part.fileName());
+    // Written beside the target, then renamed over it with the person's normal file mode.
+    ReplacingFile part(fileName);
+    const QByteArray partPath = QFile::encodeName(part.workName());
     const QByteArray tmp = QFile::encodeName(QDir::toNativeSeparators(temporaryFolder()));
 
     {
@@ -166,7 +161,7 @@ void XlsxSheet::save(const QString& fileName) const
         Book book;
         book.book = workbook_new_opt(partPath.constData(), &options);
         if (!book.book)
-            throw ReportError(QStringLiteral("The spreadsheet %1 cannot be started.").arg(fileName));
+            throw ReportError(cannotWrite(fileName, QStringLiteral("the spreadsheet cannot be started")));
         const QByteArray name = m_name.toUtf8();
         lxw_worksheet* sheet = workbook_add_worksheet(book.book, name.constData());
         if (!sheet)
@@ -201,9 +196,7 @@ void XlsxSheet::save(const QString& fileName) const
         check(workbook_close(done), fileName);
     }
 
-    QFile::remove(fileName);
-    if (!QFile::rename(part.fileName(), fileName))
-        throw ReportError(QStringLiteral("The spreadsheet %1 cannot be written.").arg(fileName));
+    part.commit();
 }
 
 } // namespace report

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -52,7 +54,62 @@ void defaultEndProgram(int code)
     std::exit(code);
 }
 
-bool defaultComposeMail(const MailMessage& mail)
+// xdg-email's exit codes in plain words.
+QString mailFailure(int exitCode)
+{
+    switch (exitCode) {
+    case 2:
+    case 5:
+        return QStringLiteral("The mail program cannot read the file to attach.");
+    case 3:
+        return QStringLiteral("No mail program is set up on this computer.");
+    default:
+        return QStringLiteral("The mail program did not take the message (xdg-email ended with code %1).")
+            .arg(exitCode);
+    }
+}
+
+MailHandOver runMailTool(const QStringList& args)
+{
+    // Kept past this call: a mail program started by xdg-email may hold it until it ends.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop loop;
+    bool ended = false;
+    QObject::connect(process, &QProcess::finished, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    // A mail program that xdg-email starts itself keeps it running; by then it has the message.
+    QTimer patience;
+    patience.setSingleShot(true);
+    QObject::connect(&patience, &QTimer::timeout, &loop, &QEventLoop::quit);
+    process->start(QStringLiteral("xdg-email"), args);
+    if (process->state() != QProcess::NotRunning || process->error() != QProcess::FailedToStart) {
+        patience.start(20000);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (process->error() == QProcess::FailedToStart) {
+        process->deleteLater();
+        return {false, QStringLiteral("The mail program cannot be started: xdg-email is not installed.")};
+    }
+    if (!ended) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    process->deleteLater();
+    if (process->exitStatus() != QProcess::NormalExit)
+        return {false, QStringLiteral("The mail program stopped before it took the message.")};
+    if (process->exitCode() != 0)
+        return {false, mailFailure(process->exitCode())};
+    return true;
+}
+
+MailHandOver defaultComposeMail(const MailMessage& mail)
 {
     // Arguments go to xdg-email one by one, never through a shell. A recipient that looks like an
     // option would be taken as one, and no mail address starts with '-'.
@@ -66,11 +123,11 @@ bool defaultComposeMail(const MailMessage& mail)
     for (const QString& to : mail.to) {
         if (to.startsWith(QLatin1Char('-'))) {
             qCWarning(lcSeams) << "mail recipient refused: it starts with '-'";
-            return false;
+            return {false, QStringLiteral("The mail address %1 is not valid.").arg(to)};
         }
         args << to;
     }
-    return QProcess::startDetached(QStringLiteral("xdg-email"), args);
+    return runMailTool(args);
 }
 
 QString defaultLocalAddress()
@@ -178,7 +235,7 @@ QString stateFolder()
     return QDir(base).filePath(name.isEmpty() ? QStringLiteral("zuk") : name);
 }
 
-bool composeMail(const MailMessage& mail)
+MailHandOver composeMail(const MailMessage& mail)
 {
     return holder().composeMail ? holder().composeMail(mail) : defaultComposeMail(mail);
 }

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The program's contacts with the machine (clock, screen, program end, shell, network address,
 // mail program) go through these functions, so that tests can put something of their own in
@@ -21,6 +22,17 @@ struct MailMessage
     QStringList attachments; // file paths
 };
 
+// How the mail program took a mail: handed over, or not, with the cause in plain words.
+struct MailHandOver
+{
+    MailHandOver(bool handedOver = true) : ok(handedOver) {} // NOLINT: a test's composer answers true/false
+    MailHandOver(bool handedOver, QString why) : ok(handedOver), failure(std::move(why)) {}
+    explicit operator bool() const { return ok; }
+
+    bool ok = true;
+    QString failure; // empty when handed over
+};
+
 class Seams
 {
 public:
@@ -29,7 +41,7 @@ public:
     using EndProgram = std::function<void(int code)>;
     using OpenUrl = std::function<bool(const QUrl&)>;
     using LocalAddress = std::function<QString()>;
-    using ComposeMail = std::function<bool(const MailMessage&)>;
+    using ComposeMail = std::function<MailHandOver(const MailMessage&)>;
 
     // An empty function puts the default back.
     static void setClock(Clock f);
@@ -71,7 +83,9 @@ QString localAddress();
 // the application's name below it. Not made here.
 QString stateFolder();
 
-// Hands a mail to the user's mail program, to be looked at and sent from there.
-bool composeMail(const MailMessage& mail);
+// Hands a mail to the user's mail program, to be looked at and sent from there. Waits until
+// xdg-email has handed it over (it returns once the mail program has the message), so that a missing
+// or failing mail program is told.
+MailHandOver composeMail(const MailMessage& mail);
 
 } // namespace sys

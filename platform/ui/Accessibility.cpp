@@ -11,6 +11,7 @@
 #include <QDateTimeEdit>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
@@ -456,6 +457,16 @@ void useProgramInterface(QWidget* widget)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
+void useDialogRole(QWidget* window)
+{
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(window);
+        made && made->role() == QAccessible::Dialog)
+        return;
+    else if (made)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    QAccessible::registerAccessibleInterface(new QAccessibleWidget(window, QAccessible::Dialog));
+}
+
 void installAccessibility()
 {
     static bool installed = false;
@@ -512,6 +523,15 @@ void nameCalendarPopup(QDateTimeEdit* edit)
         return;
     if (QCalendarWidget* calendar = edit->calendarWidget())
         new CalendarNamer(edit, calendar);
+}
+
+void nameAfterCaption(QWidget* control, QLabel* caption)
+{
+    caption->setBuddy(control);
+    QString name = withoutMnemonic(caption->text()).trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name = name.chopped(1).trimmed();
+    control->setAccessibleName(name);
 }
 
 QString accessibleNameOf(QWidget* widget)

@@ -7,6 +7,7 @@
 
 class QAbstractItemView;
 class QDateTimeEdit;
+class QLabel;
 class QModelIndex;
 class QRect;
 class QWidget;
@@ -21,6 +22,9 @@ namespace ui {
 void installAccessibility();
 // Makes the widget use the program's interface, dropping one Qt made while the widget was built.
 void useProgramInterface(QWidget* widget);
+
+// The window reports itself as a dialog (a message box would be an alert), whatever Qt made for it.
+void useDialogRole(QWidget* window);
 
 // True when a widget stacked above it (or above one of its parents) covers it whole.
 bool isCovered(const QWidget* widget);
@@ -45,6 +49,10 @@ void nameCellEditor(QWidget* editor, const QModelIndex& index);
 
 // Names a date edit's calendar pop-up after the edit, each time it opens.
 void nameCalendarPopup(QDateTimeEdit* edit);
+
+// Names a control by its caption label, the label becoming its buddy. Item views need the name
+// itself: Qt's interface of a view does not read its buddy.
+void nameAfterCaption(QWidget* control, QLabel* caption);
 
 // The name a tool reads for the widget: its own accessible name, else its caption label's text.
 QString accessibleNameOf(QWidget* widget);

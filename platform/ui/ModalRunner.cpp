@@ -1,5 +1,7 @@
 #include "ui/ModalRunner.h"
 
+#include "ui/Accessibility.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 
@@ -48,6 +50,8 @@ QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon ico
                                           QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, title, text, buttons, parent);
+    // Known to assistive tools as a dialog, like every other message of the program.
+    useDialogRole(&box);
     box.setDefaultButton(defaultButton);
     // Known by what it says; the title is often only the program's name.
     box.setAccessibleName(text);

@@ -1,16 +1,18 @@
 #include "ui/PictureButton.h"
 
 #include "ui/Accessibility.h"
+#include "ui/PasteGuard.h"
 
 #include <QBitmap>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 namespace ui {
 
 PictureButton::PictureButton(const QString& caption, QWidget* parent) : QAbstractButton(parent)
 {
     useProgramInterface(this);
+    installPasteGuard();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setCaption(caption);
@@ -73,11 +75,39 @@ void PictureButton::paintEvent(QPaintEvent*)
         painter.drawPixmap(rect(), picture);
     if (!text().isEmpty())
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextWordWrap, text());
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    paintFocus(painter);
+}
+
+void PictureButton::paintFocus(QPainter& painter) const
+{
+    if (!hasFocus())
+        return;
+    // A plain dotted frame is lost on a picture: a solid ring in the selection colour, inside a
+    // light one, shows on any face.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 5));
+    painter.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
+    painter.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
+    painter.restore();
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event)
+{
+    if (isEnterKey(event)) {
+        click();
+        return;
     }
+    QAbstractButton::keyPressEvent(event);
+}
+
+bool isEnterKey(const QKeyEvent* event)
+{
+    const int key = event->key();
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace ui

@@ -3,7 +3,13 @@
 #include <QAbstractButton>
 #include <QPixmap>
 
+class QKeyEvent;
+class QPainter;
+
 namespace ui {
+
+// Enter or Return without modifiers (the keypad's Enter counts): what presses a focused button.
+bool isEnterKey(const QKeyEvent* event);
 
 // A large button that shows a picture, and another picture while the mouse is over it. Without a
 // picture it shows its caption; the caption is always its accessible name. One colour of the
@@ -29,6 +35,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The focus frame, drawn over whatever face the button paints.
+    void paintFocus(QPainter& painter) const;
 
 private:
     QPixmap prepared(const QPixmap& picture) const;

@@ -47,15 +47,34 @@ QString documentsFolder()
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
+// The name ending in the kind's suffix (in its letter case), which is added when it is not there.
+QString withSuffix(const QString& name, FileKind kind)
+{
+    const QString suffix = QLatin1Char('.') + defaultSuffix(kind);
+    return (name.endsWith(suffix, Qt::CaseInsensitive) ? name.chopped(suffix.size()) : name) + suffix;
+}
+
+bool confirmReplace(QWidget* owner, const QString& file)
+{
+    // Qt's own wording, as its dialog asks for a name it sees.
+    return runMessageBox(owner, QMessageBox::Warning, QStringLiteral("Save As"),
+                         QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                             .arg(QFileInfo(file).fileName()),
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 QString ask(QWidget* owner, const SaveFileRequest& request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(owner);
     dialog.setObjectName(request.objectName);
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog); // answered through the runner in tests
+    // The desktop's own dialog (portal or native) for a person; Qt's widget dialog when a test
+    // answers it through the runner, which needs its controls.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, hasModalResponder());
     dialog.setAcceptMode(mode);
     const bool saving = mode == QFileDialog::AcceptSave;
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, saving); // asked below, of the final name
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(nameFilter(request.kind, saving));
     if (saving && request.addExtension)
@@ -64,12 +83,21 @@ QString ask(QWidget* owner, const SaveFileRequest& request, QFileDialog::AcceptM
     if (!request.acceptLabel.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
     if (!request.proposedName.isEmpty())
-        dialog.selectFile(request.proposedName);
+        dialog.selectFile(saving && request.addExtension ? withSuffix(request.proposedName, request.kind)
+                                                         : request.proposedName);
     if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    const QString chosen = dialog.selectedFiles().constFirst();
+    QString chosen = dialog.selectedFiles().constFirst();
     if (chosen.isEmpty() || QFileInfo(chosen).isDir())
         return {};
+    if (saving) {
+        // The dialog adds its suffix only to a name without a dot; "report v1.2" gets it too. The
+        // question is asked here, of the final name, whichever dialog the desktop gave.
+        if (request.addExtension)
+            chosen = withSuffix(chosen, request.kind);
+        if (QFileInfo::exists(chosen) && !confirmReplace(owner, chosen))
+            return {};
+    }
     if (g_folders) {
         g_folders->setValue(settingName(request.kind), QFileInfo(chosen).absolutePath());
         g_folders->sync();

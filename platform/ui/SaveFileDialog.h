@@ -33,8 +33,10 @@ struct SaveFileRequest
 };
 
 // Asks where to save a file, in the folder last used for that kind of file (else the Documents
-// folder), with the kind's filter; a name typed without extension gets the kind's. Returns the chosen
-// file, or an empty text when the person cancelled or chose a folder.
+// folder), with the kind's filter; a name that does not end in the kind's extension gets it added
+// (also "report v1.2"), and an existing file of the final name is replaced only after the overwrite
+// question. Returns the chosen file, or an empty text when the person cancelled, declined the
+// question or chose a folder.
 QString askSaveFileName(QWidget* owner, const SaveFileRequest& request);
 
 // The same for a file to read (an upload).

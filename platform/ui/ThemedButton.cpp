@@ -1,21 +1,34 @@
 #include "ui/ThemedButton.h"
 
 #include "ui/Accessibility.h"
+#include "ui/PasteGuard.h"
+#include "ui/PictureButton.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 
 namespace ui {
 
 ThemedButton::ThemedButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
 {
     useProgramInterface(this);
+    installPasteGuard();
 }
 
 void ThemedButton::setColors(const ButtonColors& colors)
 {
     m_colors = colors;
     applyPalette();
+}
+
+void ThemedButton::keyPressEvent(QKeyEvent* event)
+{
+    if (isEnterKey(event)) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void ThemedButton::enterEvent(QEnterEvent* event)

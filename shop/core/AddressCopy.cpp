@@ -5,6 +5,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "shop/core/AddressBook.h"
 #include "shop/core/AddressError.h"
 #include "shop/core/AddressRules.h"
 
@@ -48,9 +49,11 @@ QStringList AddressCopy::listedIds(const db::Dataset& addresses)
     return ids;
 }
 
-AddressCopyResult AddressCopy::copy(db::Connection& connection, int targetUserId,
+AddressCopyResult AddressCopy::copy(db::Connection& connection, const QString& actingRole, int targetUserId,
                                     const QStringList& listedIds)
 {
+    if (!AddressBook::copyAddressVisible(actingRole))
+        throw AddressError(QStringLiteral("Your role may not copy addresses to other users."));
     AddressCopyResult result;
     try {
         db::Transaction transaction(connection);

@@ -32,9 +32,10 @@ public:
     static QStringList listedIds(const db::Dataset& addresses);
 
     // Copies the delivery rows among the listed addresses (user_info_id, in list order) to the user,
-    // each under a new client-made id, all in one transaction. Throws AddressError when it fails;
-    // nothing is copied then.
-    static AddressCopyResult copy(db::Connection& connection, int targetUserId, const QStringList& listedIds);
+    // each under a new client-made id, all in one transaction, for an acting role that may copy
+    // addresses. Throws AddressError when it is refused or fails; nothing is copied then.
+    static AddressCopyResult copy(db::Connection& connection, const QString& actingRole, int targetUserId,
+                                  const QStringList& listedIds);
 };
 
 } // namespace zuk::shop

@@ -12,7 +12,8 @@ bool isShown(const QString& toonCustomerRef)
 
 QString stored(const QString& typed, bool shown)
 {
-    return shown ? typed : QString();
+    // Blanks alone are no reference: stored as one, they would match every other blank one.
+    return shown && !zuk::trimmed(typed).isEmpty() ? typed : QString();
 }
 
 bool needsTest(const QString& typed, bool shown)

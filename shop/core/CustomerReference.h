@@ -16,7 +16,8 @@ namespace zuk::shop::CustomerReference {
 // ToonCustomerRef of the settings row: 'N' hides the field; any other value shows it.
 bool isShown(const QString& toonCustomerRef);
 
-// What goes into customerref: the text as typed (untrimmed) when the field is shown, else empty.
+// What goes into customerref: the text as typed (untrimmed) when the field is shown and holds more
+// than blanks, else empty.
 QString stored(const QString& typed, bool shown);
 
 // Whether the uniqueness test runs at all: the field is shown and its trimmed text is not empty.

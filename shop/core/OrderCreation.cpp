@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Field.h"
+#include "db/PrepareAhead.h"
 #include "db/Query.h"
 #include "db/SqlHelpers.h"
 #include "db/SqlText.h"
@@ -16,10 +17,9 @@
 #include "shop/core/CheckoutTexts.h"
 #include "shop/core/CustomerReference.h"
 
-#include <optional>
-
 #include <QHash>
 #include <QVariantMap>
+#include <optional>
 #include <stdexcept>
 
 namespace zuk::shop {
@@ -73,6 +73,109 @@ QString textOrEmpty(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
+// The statements of a checkout, each written once: run by the steps and prepared ahead by
+// OrderCreation::prepare.
+
+QString cartAndAddressesSQL()
+{
+    static const QString addressColumns = QStringLiteral(
+        "user_info_id, country_id, address_type_name, company, title, last_name, first_name, "
+        "middle_name, address_1, address_2, city, zip, country, user_email, extra_field_1, phone_1, fax, "
+        "extra_field_5");
+    QString noAddress; // the first part names the columns of all three
+    for (const QString& column : addressColumns.split(QStringLiteral(", ")))
+        noAddress += QStringLiteral(", NULL AS ") + column;
+    return QStringLiteral("(SELECT 'C' AS part, sku, description, quantity") + noAddress +
+           QStringLiteral(" FROM jos_zuk_shoppingcart WHERE user_id = :user ORDER BY sku FOR UPDATE) "
+                          "UNION ALL (SELECT 'D', NULL, NULL, NULL, ") +
+           addressColumns +
+           QStringLiteral(" FROM jos_vm_user_info WHERE user_info_id = :id) "
+                          "UNION ALL (SELECT 'S', NULL, NULL, NULL, ") +
+           addressColumns +
+           QStringLiteral(" FROM jos_vm_user_info WHERE address_type = 'BT' AND user_id = :user) "
+                          "ORDER BY part, sku");
+}
+
+// %1: the line-number expression, %2: the SKU condition (see productRows).
+const QString kShortStockSQL =
+    QStringLiteral("SELECT product_in_stock, %1 AS line_no, product_id FROM jos_vm_product "
+                   "FORCE INDEX (product_sku_country) WHERE %2 AND country_id = :region "
+                   "AND product_publish = 'Y' AND active = true "
+                   "ORDER BY product_sku, product_id FOR UPDATE");
+const QString kReadBackSQL =
+    QStringLiteral("(SELECT 'H' AS part, order_id, order_number, NULL AS line_no, NULL AS product_id, "
+                   "NULL AS saldo, NULL AS product_price FROM jos_vm_orders WHERE order_id = :order_id) "
+                   "UNION ALL (SELECT 'P', NULL, NULL, %1, p.product_id, "
+                   "p.product_in_stock + p.product_in_reservation, "
+                   "(SELECT pp.product_price FROM jos_vm_product_price pp WHERE pp.product_id = "
+                   "p.product_id ORDER BY pp.product_price_id LIMIT 1) "
+                   "FROM jos_vm_product p WHERE %2 AND p.country_id = :region "
+                   "AND p.product_publish = 'Y' AND p.active = true) ORDER BY part, product_id");
+
+// The SKUs of a list are filled up to a power of two with the last one again, so that carts of
+// similar sizes share the statement the session has prepared.
+QStringList paddedSkus(QStringList skus)
+{
+    for (qsizetype size = 1; !skus.isEmpty(); size *= 2)
+        if (size >= skus.size()) {
+            while (skus.size() < size)
+                skus.append(skus.last());
+            break;
+        }
+    return skus;
+}
+
+// A product-row statement for the SKUs of a cart, the SKU itself as the line number.
+QString productRowsSQL(const QString& sql, const QString& alias, const db::Condition& in)
+{
+    const QString column = alias + QStringLiteral("product_sku");
+    return sql.arg(column, in.sql);
+}
+
+const QString kInsertHeaderSQL = QStringLiteral(
+    "INSERT INTO jos_vm_orders (user_id, order_number, country_id, cdate, mdate, customer_note, "
+    "order_status, shipdate, order_currency, order_tax, order_tax_details, order_shipping, "
+    "order_shipping_tax, coupon_discount, order_discount, user_info_id, ip_address, "
+    "deliveryinstr, personalmsg, sendercomment, customerref, emailversturen, vendor_id, "
+    "ship_method_id) VALUES (:user_id, REPLACE(UUID(), '-', ''), :country_id, :cdate, :mdate, "
+    ":customer_note, :order_status, :shipdate, 'EUR', 0, 'a:0:{}', 0, 0, 0, 0, :user_info_id, "
+    "'unknown', :deliveryinstr, :personalmsg, :sendercomment, :customerref, 1, 1, '')");
+const QString kInsertLinesSQL =
+    QStringLiteral("INSERT INTO jos_vm_order_item (order_id, user_info_id, vendor_id, order_item_sku, "
+                   "order_item_name, product_quantity, order_item_currency, order_status, cdate, mdate, "
+                   "saldo, product_id, product_item_price, product_final_price) VALUES (:order_id, "
+                   ":user_info_id, 1, :sku, :name, :quantity, 'EUR', :status, :cdate, :mdate, :saldo, "
+                   ":product_id, :item_price, :final_price)");
+const QString kInsertHistorySQL =
+    QStringLiteral("INSERT INTO jos_vm_order_history (order_id, order_status_code, date_added, "
+                   "customer_notified, comments) VALUES (:order_id, :code, :date_added, :notified, "
+                   ":comments)");
+
+// The columns of the two order addresses after order_id, user_id and address_type.
+const char* const kAddressColumns[] = {
+    "address_type_name", "company",       "title",         "last_name",     "first_name",
+    "middle_name",       "address_1",     "address_2",     "city",          "zip",
+    "country",           "phone_1",       "fax",           "user_email",    "extra_field_1",
+    "phone_2",           "extra_field_2", "extra_field_3", "extra_field_4", "extra_field_5"};
+
+QString insertAddressesSQL()
+{
+    QString names = QStringLiteral("order_id, user_id, address_type");
+    QString values = QStringLiteral(":order_id, :user_id, :address_type");
+    for (const char* column : kAddressColumns) {
+        names += QStringLiteral(", ") + QLatin1String(column);
+        values += QStringLiteral(", :") + QLatin1String(column);
+    }
+    return QStringLiteral("INSERT INTO jos_vm_order_user_info (%1) VALUES (%2)").arg(names, values);
+}
+
+const QString kDeleteOneTimeAddressSQL =
+    QStringLiteral("DELETE FROM jos_vm_user_info WHERE user_info_id = :id");
+const QString kFinishHeaderSQL =
+    QStringLiteral("UPDATE jos_vm_orders SET order_total = :total, order_subtotal = :subtotal, "
+                   "order_status = :status WHERE order_id = :order_id");
+const QString kEmptyCartSQL = QStringLiteral("DELETE FROM jos_zuk_shoppingcart WHERE user_id = :user");
+
 struct CartLine
 {
     QString sku;
@@ -109,23 +212,8 @@ public:
     // them); the delivery address and the user's own 'BT' row are read without a lock.
     void readCartAndAddresses(const QHash<QString, int>& answered)
     {
-        static const QString addressColumns = QStringLiteral(
-            "user_info_id, country_id, address_type_name, company, title, last_name, first_name, "
-            "middle_name, address_1, address_2, city, zip, country, user_email, extra_field_1, phone_1, fax, "
-            "extra_field_5");
-        QString noAddress; // the first part names the columns of all three
-        for (const QString& column : addressColumns.split(QStringLiteral(", ")))
-            noAddress += QStringLiteral(", NULL AS ") + column;
         db::Query read(m_connection);
-        read.setSQL(QStringLiteral("(SELECT 'C' AS part, sku, description, quantity") + noAddress +
-                    QStringLiteral(" FROM jos_zuk_shoppingcart WHERE user_id = :user ORDER BY sku FOR UPDATE) "
-                                   "UNION ALL (SELECT 'D', NULL, NULL, NULL, ") +
-                    addressColumns +
-                    QStringLiteral(" FROM jos_vm_user_info WHERE user_info_id = :id) "
-                                   "UNION ALL (SELECT 'S', NULL, NULL, NULL, ") +
-                    addressColumns +
-                    QStringLiteral(" FROM jos_vm_user_info WHERE address_type = 'BT' AND user_id = :user) "
-                                   "ORDER BY part, sku"));
+        read.setSQL(cartAndAddressesSQL());
         read.setParam(QStringLiteral("user"), m_r.userId);
         read.setParam(QStringLiteral("id"), m_r.deliveryAddressId);
         read.open();
@@ -166,11 +254,7 @@ public:
         OutOfStockList shorts;
         if (roleIs(m_r.role, Role::ShopperNoStock) || m_cart.isEmpty())
             return shorts;
-        const QHash<int, QVariantMap> rows = productRows(
-            QStringLiteral("SELECT product_in_stock, %1 AS line_no, product_id FROM jos_vm_product "
-                           "FORCE INDEX (product_sku_country) WHERE %2 AND country_id = :region "
-                           "AND product_publish = 'Y' AND active = true "
-                           "ORDER BY product_sku, product_id FOR UPDATE"));
+        const QHash<int, QVariantMap> rows = productRows(kShortStockSQL);
         for (int i = 0; i < m_cart.size(); ++i) {
             const CartLine& line = m_cart.at(i);
             const auto it = rows.constFind(i);
@@ -216,26 +300,19 @@ public:
         const QDateTime shipDate =
             m_r.reservation ? m_r.reservationEnd : QDateTime(m_r.now.date(), QTime(0, 0));
         const qint64 orderId = exec(
-            QStringLiteral(
-                "INSERT INTO jos_vm_orders (user_id, order_number, country_id, cdate, mdate, customer_note, "
-                "order_status, shipdate, order_currency, order_tax, order_tax_details, order_shipping, "
-                "order_shipping_tax, coupon_discount, order_discount, user_info_id, ip_address, "
-                "deliveryinstr, personalmsg, sendercomment, customerref, emailversturen, vendor_id, "
-                "ship_method_id) VALUES (:user_id, REPLACE(UUID(), '-', ''), :country_id, :cdate, :mdate, "
-                ":customer_note, :order_status, :shipdate, 'EUR', 0, 'a:0:{}', 0, 0, 0, 0, :user_info_id, "
-                "'unknown', :deliveryinstr, :personalmsg, :sendercomment, :customerref, 1, 1, '')"),
-            {{QStringLiteral("user_id"), m_r.userId},
-             {QStringLiteral("country_id"), m_r.region},
-             {QStringLiteral("cdate"), m_now},
-             {QStringLiteral("mdate"), m_now},
-             {QStringLiteral("customer_note"), m_r.customerNote},
-             {QStringLiteral("order_status"), QString(QChar(OrderStatus::BeingWritten))},
-             {QStringLiteral("shipdate"), shipDate},
-             {QStringLiteral("user_info_id"), addressId},
-             {QStringLiteral("deliveryinstr"), m_r.deliveryInstr},
-             {QStringLiteral("personalmsg"), m_r.personalMsg},
-             {QStringLiteral("sendercomment"), m_r.senderComment},
-             {QStringLiteral("customerref"), CustomerReference::stored(m_r.customerRef, m_r.referenceShown)}});
+            kInsertHeaderSQL, {{QStringLiteral("user_id"), m_r.userId},
+                               {QStringLiteral("country_id"), m_r.region},
+                               {QStringLiteral("cdate"), m_now},
+                               {QStringLiteral("mdate"), m_now},
+                               {QStringLiteral("customer_note"), m_r.customerNote},
+                               {QStringLiteral("order_status"), QString(QChar(OrderStatus::BeingWritten))},
+                               {QStringLiteral("shipdate"), shipDate},
+                               {QStringLiteral("user_info_id"), addressId},
+                               {QStringLiteral("deliveryinstr"), m_r.deliveryInstr},
+                               {QStringLiteral("personalmsg"), m_r.personalMsg},
+                               {QStringLiteral("sendercomment"), m_r.senderComment},
+                               {QStringLiteral("customerref"),
+                                CustomerReference::stored(m_r.customerRef, m_r.referenceShown)}});
         reached(ShipStep::HeaderInserted);
         return orderId;
     }
@@ -246,19 +323,11 @@ public:
     {
         QString number;
         int headers = 0;
-        m_products = productRows(
-            QStringLiteral("(SELECT 'H' AS part, order_id, order_number, NULL AS line_no, NULL AS product_id, "
-                           "NULL AS saldo, NULL AS product_price FROM jos_vm_orders WHERE order_id = :order_id) "
-                           "UNION ALL (SELECT 'P', NULL, NULL, %1, p.product_id, "
-                           "p.product_in_stock + p.product_in_reservation, "
-                           "(SELECT pp.product_price FROM jos_vm_product_price pp WHERE pp.product_id = "
-                           "p.product_id ORDER BY pp.product_price_id LIMIT 1) "
-                           "FROM jos_vm_product p WHERE %2 AND p.country_id = :region "
-                           "AND p.product_publish = 'Y' AND p.active = true) ORDER BY part, product_id"),
-            QStringLiteral("p."), {{QStringLiteral("order_id"), orderId}}, [&](db::Query& query) {
-                ++headers;
-                number = query.field(QStringLiteral("order_number")).asString();
-            });
+        m_products = productRows(kReadBackSQL, QStringLiteral("p."), {{QStringLiteral("order_id"), orderId}},
+                                 [&](db::Query& query) {
+                                     ++headers;
+                                     number = query.field(QStringLiteral("order_number")).asString();
+                                 });
         return headers == 1 ? number : QString();
     }
 
@@ -287,12 +356,7 @@ public:
                          saldo, productId, itemPrice, finalPrice});
         }
         db::Command insert(m_connection);
-        insert.setSQL(QStringLiteral(
-            "INSERT INTO jos_vm_order_item (order_id, user_info_id, vendor_id, order_item_sku, "
-            "order_item_name, product_quantity, order_item_currency, order_status, cdate, mdate, "
-            "saldo, product_id, product_item_price, product_final_price) VALUES (:order_id, "
-            ":user_info_id, 1, :sku, :name, :quantity, 'EUR', :status, :cdate, :mdate, :saldo, "
-            ":product_id, :item_price, :final_price)"));
+        insert.setSQL(kInsertLinesSQL);
         insert.executeBulk(rows);
         return total;
     }
@@ -300,9 +364,7 @@ public:
     void writeHistory(qint64 orderId) const
     {
         const QTime t = m_r.now.time();
-        exec(QStringLiteral("INSERT INTO jos_vm_order_history (order_id, order_status_code, date_added, "
-                            "customer_notified, comments) VALUES (:order_id, :code, :date_added, :notified, "
-                            ":comments)"),
+        exec(kInsertHistorySQL,
              {{QStringLiteral("order_id"), orderId},
               {QStringLiteral("code"), QString(status())},
               {QStringLiteral("date_added"),
@@ -314,16 +376,11 @@ public:
 
     // The delivery ('ST') and sender ('BT') rows in one request; each row leaves the columns it does
     // not name to their defaults. In the delivery row a private person's name moves into an empty
-    // (not NULL) company, cut to the company's width: it is the addressee line, and three names of 32
-    // do not fit into 64. The sender row comes from the user's own 'BT' row; without one its copied
+    // (not NULL) company when it fits the company's width (three names of 32 may not fit into 64);
+    // a longer one stays in the name columns, so no part of the name is lost. The sender row comes from the user's own 'BT' row; without one its copied
     // columns stay NULL.
     void writeAddresses(qint64 orderId) const
     {
-        static const char* const columns[] = {
-            "address_type_name", "company", "title",    "last_name",     "first_name",   "middle_name",
-            "address_1",         "address_2", "city",   "zip",           "country",      "phone_1",
-            "fax",               "user_email", "extra_field_1", "phone_2", "extra_field_2", "extra_field_3",
-            "extra_field_4",     "extra_field_5"};
         QVariantMap st;
         for (const char* column :
              {"company", "title", "last_name", "first_name", "middle_name", "address_1", "address_2", "city",
@@ -336,10 +393,12 @@ public:
             const QString last = textOrEmpty(st.value(QStringLiteral("last_name")));
             const QString contact =
                 trimmed(trimmed(first + QLatin1Char(' ') + middle) + QLatin1Char(' ') + last);
-            st.insert(QStringLiteral("company"),
-                      trimmed(AddressRules::capText(contact, AddressRules::CompanyWidth)));
-            for (const char* name : {"first_name", "middle_name", "last_name"})
-                st.insert(QLatin1String(name), QString());
+            // A name longer than the company takes stays in its own columns, never cut.
+            if (contact.size() <= AddressRules::CompanyWidth) {
+                st.insert(QStringLiteral("company"), contact);
+                for (const char* name : {"first_name", "middle_name", "last_name"})
+                    st.insert(QLatin1String(name), QString());
+            }
         }
         QVariantMap bt;
         for (const char* column :
@@ -351,45 +410,35 @@ public:
              {"extra_field_1", "phone_2", "extra_field_2", "extra_field_3", "extra_field_4", "extra_field_5"})
             bt.insert(QLatin1String(blank), QStringLiteral(" "));
 
-        QString names = QStringLiteral("order_id, user_id, address_type");
-        QString values = QStringLiteral(":order_id, :user_id, :address_type");
         QVariantList stRow{orderId, m_r.userId, QStringLiteral("ST")};
         QVariantList btRow{orderId, m_r.userId, QStringLiteral("BT")};
-        for (const char* column : columns) {
+        for (const char* column : kAddressColumns) {
             const QLatin1String name(column);
-            names += QStringLiteral(", ") + name;
-            values += QStringLiteral(", :") + name;
             stRow.append(st.contains(name) ? st.value(name) : db::columnDefault());
             btRow.append(bt.value(name));
         }
         db::Command insert(m_connection);
-        insert.setSQL(QStringLiteral("INSERT INTO jos_vm_order_user_info (%1) VALUES (%2)").arg(names, values));
+        insert.setSQL(insertAddressesSQL());
         insert.executeBulk({stRow, btRow});
     }
 
     void deleteOneTimeAddress() const
     {
         if (m_delivery.value(QStringLiteral("extra_field_5")).toString() == QLatin1String("Y"))
-            exec(QStringLiteral("DELETE FROM jos_vm_user_info WHERE user_info_id = :id"),
+            exec(kDeleteOneTimeAddressSQL,
                  {{QStringLiteral("id"), m_delivery.value(QStringLiteral("user_info_id"))}});
     }
 
     // The header's total and its final status, the last header write.
     void finishHeader(qint64 orderId, qint64 total) const
     {
-        exec(QStringLiteral("UPDATE jos_vm_orders SET order_total = :total, order_subtotal = :subtotal, "
-                            "order_status = :status WHERE order_id = :order_id"),
-             {{QStringLiteral("total"), fromFixed4(total)},
-              {QStringLiteral("subtotal"), fromFixed4(total)},
-              {QStringLiteral("status"), QString(status())},
-              {QStringLiteral("order_id"), orderId}});
+        exec(kFinishHeaderSQL, {{QStringLiteral("total"), fromFixed4(total)},
+                                {QStringLiteral("subtotal"), fromFixed4(total)},
+                                {QStringLiteral("status"), QString(status())},
+                                {QStringLiteral("order_id"), orderId}});
     }
 
-    void emptyCart() const
-    {
-        exec(QStringLiteral("DELETE FROM jos_zuk_shoppingcart WHERE user_id = :user"),
-             {{QStringLiteral("user"), m_r.userId}});
-    }
+    void emptyCart() const { exec(kEmptyCartSQL, {{QStringLiteral("user"), m_r.userId}}); }
 
 private:
     QChar status() const
@@ -465,18 +514,10 @@ private:
     void readProductRows(const QString& sql, const QString& column, const QString& lineNo, const Values& values,
                          const std::function<bool(db::Query&)>& row) const
     {
-        // The list is filled up to a power of two with the last SKU again, so that carts of similar
-        // sizes share the statement the session has prepared.
         QStringList skus;
         for (const CartLine& line : m_cart)
             skus.append(line.sku);
-        for (qsizetype size = 1; !skus.isEmpty(); size *= 2)
-            if (size >= skus.size()) {
-                while (skus.size() < size)
-                    skus.append(skus.last());
-                break;
-            }
-        const db::Condition in = db::inList(column, skus, QStringLiteral("sku"));
+        const db::Condition in = db::inList(column, paddedSkus(skus), QStringLiteral("sku"));
         db::Query query(m_connection);
         query.setSQL(sql.arg(lineNo, in.sql));
         for (auto it = in.values.constBegin(); it != in.values.constEnd(); ++it)
@@ -527,6 +568,8 @@ Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallb
 {
     if (r.reservation && !r.reservationEnd.isValid())
         throw Refusal(QStringLiteral("the reservation has no end date."));
+    if (r.region <= 0)
+        throw Refusal(QStringLiteral("no single region is chosen."));
     Round round;
     ShipRun run(connection, r, callbacks);
     // Held until after the commit, so that no other client stores the same reference meanwhile.
@@ -545,6 +588,12 @@ Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallb
     run.readCartAndAddresses(answered);
     const QList<CartLine>& cart = run.cart();
     const QVariantMap& delivery = run.delivery();
+    // Read under the transaction: an address of another region never receives this region's goods
+    // (an external warehouse's address, 0 - N, takes them on purpose).
+    const int deliveryRegion = delivery.value(QStringLiteral("country_id")).toInt();
+    if (deliveryRegion != r.region && deliveryRegion >= 0)
+        throw Refusal(QStringLiteral("the delivery address belongs to another region than this order. Choose "
+                                     "the delivery address again in the address book."));
     round.shorts = run.shortStock();
     if (!round.shorts.isEmpty()) {
         round.shortage = true;
@@ -628,6 +677,32 @@ ShipResult lookUpAfterLostCommit(db::Connection& connection, const ShipResult& c
 }
 
 } // namespace
+
+void OrderCreation::prepare(const Preparation& next)
+{
+    QStringList statements;
+    if (next.reference)
+        statements << OrderReference::statements();
+    statements << cartAndAddressesSQL();
+    QStringList skus;
+    for (int i = 0; i < next.cartLines; ++i)
+        skus << QString::number(i);
+    const db::Condition in =
+        db::inList(QStringLiteral("product_sku"), paddedSkus(skus), QStringLiteral("sku"));
+    const db::Condition inP =
+        db::inList(QStringLiteral("p.product_sku"), paddedSkus(skus), QStringLiteral("sku"));
+    if (next.cartLines > 0 && next.stockBound)
+        statements << productRowsSQL(kShortStockSQL, QString(), in);
+    statements << StockBooking::orderCheckedOut(QString(), 0, 0).sql;
+    if (next.reservations)
+        statements << StockBooking::reservationCheckedOut(QString(), 0, 0).sql;
+    statements << kInsertHeaderSQL;
+    if (next.cartLines > 0)
+        statements << productRowsSQL(kReadBackSQL, QStringLiteral("p."), inP);
+    statements << kInsertLinesSQL << kInsertHistorySQL << insertAddressesSQL() << kFinishHeaderSQL
+               << kEmptyCartSQL;
+    db::prepareAhead(m_connection, statements);
+}
 
 ShipResult OrderCreation::ship(const ShipRequest& request, const ShipCallbacks& callbacks)
 {

@@ -98,6 +98,18 @@ public:
     // Throws nothing for database trouble: it comes back as ShipOutcome::Failed.
     ShipResult ship(const ShipRequest& request, const ShipCallbacks& callbacks = {});
 
+    // What the next checkout of this session will run, to prepare when the checkout screen opens.
+    struct Preparation
+    {
+        int cartLines = 0;
+        bool stockBound = true;    // the role is held back by stock: the stock check runs
+        bool reservations = false; // reservations are on: their bookings too
+        bool reference = false;    // the reference field is shown: its lock and test too
+    };
+    // Prepares those statements on the session, so that even its first order runs each in one
+    // request. Throws db::Error; a statement left unprepared is prepared with its first run.
+    void prepare(const Preparation& next);
+
 private:
     db::Connection& m_connection;
 };

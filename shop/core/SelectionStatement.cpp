@@ -39,7 +39,7 @@ QString normalSelectionSQL()
         QStringLiteral("where product_publish = 'Y' and country_id = :region"),
         QStringLiteral("and exists (select 1 from jos_vm_product_category_xref "
                        "where jos_vm_product_category_xref.product_id=jos_vm_product.product_id)"),
-        QStringLiteral("order by product_sku"),
+        QStringLiteral("order by product_sku, jos_vm_product.product_id"),
     });
 }
 
@@ -61,8 +61,15 @@ QString quickListSelectionSQL()
         QStringLiteral(
             "where product_publish = 'Y' and country_id = :region and jos_zuk_quicklists_items.id = "
             ":quicklist"),
-        QStringLiteral("order by product_sku"),
+        QStringLiteral("order by product_sku, jos_vm_product.product_id"),
     });
+}
+
+void readSelectionInPages(db::Query& selection, int pageRows)
+{
+    selection.setPagedByKey({{QStringLiteral("product_sku"), QStringLiteral("product_sku")},
+                             {QStringLiteral("jos_vm_product.product_id"), QStringLiteral("product_id")}},
+                            pageRows);
 }
 
 void applySelectionForm(db::Query& selection, int region, const SelectionMode& mode)

@@ -27,6 +27,11 @@ QString quickListSelectionSQL();
 // The quick-list form's own condition, kept in every filter while a list is loaded.
 inline constexpr const char* kQuickListActiveCondition = "Active=1";
 
+// Both forms list by SKU and product id, the key the shop reads its cards by: a page of rows at a
+// time as the person scrolls, each page after the last card held.
+inline constexpr int kSelectionPageRows = 50;
+void readSelectionInPages(db::Query& selection, int pageRows = kSelectionPageRows);
+
 // Puts the form's statement and parameters into the dataset (which closes it) and clears its filter.
 void applySelectionForm(db::Query& selection, int region, const SelectionMode& mode);
 

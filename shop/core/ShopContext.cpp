@@ -22,4 +22,22 @@ QString regionChangedMessage()
                           "for the region you want to order in.");
 }
 
+QString shopClosedByScopeMessage()
+{
+    return QStringLiteral("The region was changed, so the shop for the previous region is closed. Your cart "
+                          "is kept; open the shop again to order in the new region.");
+}
+
+QString addressBookClosedByScopeMessage()
+{
+    return QStringLiteral("The region was changed to more than one region, so the address book is closed. "
+                          "Choose one region and open it again.");
+}
+
+QString checkoutClosedByScopeMessage()
+{
+    return QStringLiteral("The region was changed to more than one region, so checkout is closed. Choose one "
+                          "region and open it again.");
+}
+
 } // namespace zuk::shop

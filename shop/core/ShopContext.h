@@ -37,5 +37,9 @@ struct ShopContext
 
 // Shown by a step of the order road when the main window's scope no longer matches the shop's region.
 QString regionChangedMessage();
+// Shown as the shop, or a step of the order road that cannot follow, closes on a change of scope.
+QString shopClosedByScopeMessage();
+QString addressBookClosedByScopeMessage();
+QString checkoutClosedByScopeMessage();
 
 } // namespace zuk::shop

@@ -74,7 +74,7 @@ struct CartCheck
         Proceed,      // open the address step
         BelowMinimum, // ask minimumOrderQuestion: "Proceed" opens the address step
         Cancelled,    // the stock dialog was cancelled: stay in the shop
-        EmptyCart,    // nothing to order (also after the answers emptied it): say kEmptyCartMessage
+        EmptyCart,    // nothing to order (also after the answers emptied it): the address step all the same
     };
     Outcome outcome = Outcome::EmptyCart;
     OutOfStockList shortage;
@@ -99,7 +99,5 @@ inline const QString kMoveFailed =
     QStringLiteral("The products could not be put into the shopping cart; nothing was changed.");
 inline const QString kCartChangeFailed =
     QStringLiteral("The shopping cart could not be changed; nothing was changed.");
-inline const QString kEmptyCartMessage =
-    QStringLiteral("Your shopping cart is empty. Please add products before you continue.");
 
 } // namespace zuk::shop

@@ -122,13 +122,15 @@ TEST(EndToEnd, DemonstrationEditionWithoutDatabaseShowsTheMessageAndEndsWithZero
                        arguments);
         EXPECT_EQ(r.status, QProcess::NormalExit);
         EXPECT_EQ(r.exitCode, 0);
+        // The port last tried is the fall-back's, named with its server and the cause.
         EXPECT_TRUE(
             r.errors.contains("[message] Connection can NOT be made.\n"
                               "Please check if you have access to the internet first.\n"
-                              "If you have internet access, outside access to port 3306 is probably closed.\n"
+                              "If you have internet access, outside access to port 443 is probably closed.\n"
                               "Please ask your IT department for help.\n\n"
-                              "Application closing.\n"))
+                              "Server tried: 127.0.0.1, port 443.\nCause: "))
             << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains("\n\nApplication closing.\n")) << r.errors.toStdString();
         // The password of the settings never shows.
         EXPECT_FALSE(r.errors.contains("Password = "));
     }

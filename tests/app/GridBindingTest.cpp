@@ -2,13 +2,14 @@
 // demonstration data: a click on the third row (or the last of fewer) makes that row the dataset's
 // current row, and a row located from code becomes the grid's selected row.
 
-#include "../../app/RegisterScreens.h"
+#include "DemoProgram.h"
 #include "DialogResponder.h"
 #include "SqlFile.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "shell/TfrmZUKFrame.h"
 #include "shell/WorkTabs.h"
@@ -114,17 +115,10 @@ void pickProduct(TfrmZUKFrame* frame, const QString& sku)
     FAIL() << "no row of " << sku.toStdString();
 }
 
-struct Session
+test::DemoProgram& program()
 {
-    std::unique_ptr<test::StartupSandbox> sandbox;
-    std::unique_ptr<TMainData> data;
-    std::unique_ptr<TMainForm> form;
-};
-
-Session& session()
-{
-    static Session s;
-    return s;
+    static test::DemoProgram p;
+    return p;
 }
 
 class EveryGrid : public ::testing::TestWithParam<GridCase>
@@ -169,44 +163,16 @@ public:
                       "HAVING COUNT(*) >= 3 ORDER BY e.product_sku LIMIT 1")
                 .toString();
 
-        sys::Seams::reset();
-        sys::Seams::setEndProgram([](int) {});
-        sys::Seams::setScreenSize([] { return QSize(1280, 800); });
-        Session& s = session();
-        s.sandbox = std::make_unique<test::StartupSandbox>();
-        s.data = std::make_unique<TMainData>();
-        test::LoginScreenDriver driver([](TSplashForm& splash) {
-            test::typeLogin(splash, QStringLiteral("admin"), QStringLiteral("admin123"));
-        });
-        s.form = std::make_unique<TMainForm>(*s.data, s.sandbox->options());
-        ASSERT_EQ(s.form->outcome(), TMainForm::Outcome::LoggedIn);
-        registerScreens(*s.form->PageControl);
-        s.form->resize(1280, 800);
-        s.form->show();
-        QApplication::setActiveWindow(s.form.get());
+        program().start();
     }
-    static void TearDownTestSuite()
-    {
-        Session& s = session();
-        s.form.reset();
-        s.data.reset();
-        s.sandbox.reset();
-        sys::Seams::reset();
-    }
-    void TearDown() override
-    {
-        WorkTabs* tabs = MainForm->PageControl;
-        QApplication::processEvents();
-        while (tabs->count() > 0)
-            tabs->Fk5Execute();
-        QApplication::processEvents();
-    }
+    static void TearDownTestSuite() { program().stop(); }
+    void TearDown() override { test::DemoProgram::closeAllTabs(); }
 };
 
 TEST_P(EveryGrid, ClickMovesTheDatasetAndLocateMovesTheSelection)
 {
     const GridCase c = GetParam();
-    MainForm->Region = c.region;
+    zuk::session().setScope(c.region);
     TfrmZUKFrame* frame = MainForm->PageControl->openScreen(QLatin1String(c.screen));
     ASSERT_NE(frame, nullptr);
     if (c.page)

@@ -2,6 +2,9 @@
 
 #include "shell/Definitions.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -35,17 +38,75 @@ TEST(Editions, KeyIsTheLowerCaseProgramNameCutBeforeExe)
         EXPECT_EQ(editionKeyFromProgram(QString::fromLatin1(path)), QString::fromLatin1(key)) << path;
 }
 
-TEST(Editions, SettingsFileBesideTheProgramUnlessTheEnvironmentNamesOne)
+namespace {
+
+// Sets (or, given a null value, removes) an environment variable for one scope.
+class ScopedEnv
 {
-    const QByteArray saved = qgetenv("ZUK_EDITIONS_FILE");
-    qunsetenv("ZUK_EDITIONS_FILE");
-    EXPECT_EQ(editionsFilePath(QStringLiteral("/opt/vusk")), QStringLiteral("/opt/vusk/editions.ini"));
-    qputenv("ZUK_EDITIONS_FILE", "/tmp/demo/editions.ini");
-    EXPECT_EQ(editionsFilePath(QStringLiteral("/opt/vusk")), QStringLiteral("/tmp/demo/editions.ini"));
-    if (saved.isNull())
-        qunsetenv("ZUK_EDITIONS_FILE");
-    else
-        qputenv("ZUK_EDITIONS_FILE", saved);
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_saved(qgetenv(name))
+    {
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    ~ScopedEnv() { m_saved.isNull() ? qunsetenv(m_name) : qputenv(m_name, m_saved); }
+
+private:
+    const char* m_name;
+    QByteArray m_saved;
+};
+
+} // namespace
+
+TEST(Editions, SettingsFileIsLookedUpFromTheEnvironmentDownToTheSystemConfiguration)
+{
+    // The program runs as an edition's link in bin/ to the executable in lib/.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString bin = dir.filePath("bin"), lib = dir.filePath("lib"), user = dir.filePath("config"),
+                  site = dir.filePath("site"), vendor = dir.filePath("vendor");
+    const QString env = dir.filePath("named.ini"), link = bin + "/editions.ini", exe = lib + "/editions.ini",
+                  userFile = user + "/VuskShop/editions.ini", siteFile = site + "/VuskShop/editions.ini",
+                  vendorFile = vendor + "/VuskShop/editions.ini";
+    for (const QString& f : {link, exe, userFile, siteFile, vendorFile}) {
+        QDir().mkpath(QFileInfo(f).absolutePath());
+        QFile(f).remove();
+    }
+    ScopedEnv home("XDG_CONFIG_HOME", user.toLocal8Bit());
+    ScopedEnv dirs("XDG_CONFIG_DIRS", (site + ":" + vendor).toLocal8Bit());
+    const QString program = bin + "/kolvandemo";
+
+    // Each row adds one file; the one that wins is the most particular of those that exist.
+    const struct
+    {
+        QString adds;
+        QByteArray environment;
+        QString expected;
+    } cases[] = {
+        {{}, {}, vendorFile}, // none: the place an administrator would put it
+        {vendorFile, {}, vendorFile},
+        {siteFile, {}, siteFile},
+        {userFile, {}, userFile},
+        {exe, {}, exe},
+        {link, {}, link},
+        {{}, env.toLocal8Bit(), env}, // named, even before it exists
+    };
+    for (const auto& c : cases) {
+        if (!c.adds.isEmpty()) {
+            QFile f(c.adds);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        ScopedEnv named("ZUK_EDITIONS_FILE", c.environment);
+        EXPECT_EQ(editionsFilePath(program, lib), c.expected) << c.adds.toStdString();
+    }
+    // A folder by that name is no file.
+    QFile::remove(link);
+    QDir().mkpath(link);
+    ScopedEnv named("ZUK_EDITIONS_FILE", QByteArray());
+    EXPECT_EQ(editionsFilePath(program, lib), exe);
+    // Without XDG_CONFIG_DIRS the system's folder is /etc/xdg.
+    ScopedEnv noDirs("XDG_CONFIG_DIRS", QByteArray());
+    QDir(dir.path()).removeRecursively();
+    EXPECT_EQ(editionsFilePath(program, lib), QStringLiteral("/etc/xdg/VuskShop/editions.ini"));
 }
 
 TEST(Editions, ShippedFileHoldsTheEditionsTheProgramKnows)

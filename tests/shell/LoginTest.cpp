@@ -17,6 +17,7 @@
 #include "shell/MainForm.h"
 #include "shell/PasswordDialog.h"
 #include "shell/RememberedLogin.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "shell/WorkTabs.h"
 #include "sys/Seams.h"
@@ -400,18 +401,32 @@ TEST_F(StartupLogin, NoServerShowsTheSixLinesAndEndsInTheExitOutcome)
     sandbox.writeEditions(QStringLiteral("127.0.0.1"), 1, QStringLiteral("x"));
     TMainData data;
     zuk::test::DialogResponder responder;
-    responder.expect(QString(), QMessageBox::Ok);
+    // What the login screen behind the message says: no success that did not happen.
+    QString status;
+    responder.expect(QString(), [&](QDialog&) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* splash = qobject_cast<TSplashForm*>(w))
+                status = splash->cxLabel2->text();
+        return int(QMessageBox::Ok);
+    });
     StartupOptions options = sandbox.options();
     options.fallbackPort = 2;
     TMainForm form(data, options);
     EXPECT_EQ(form.outcome(), TMainForm::Outcome::Exit);
     EXPECT_EQ(form.windowTitle(), "exit");
     EXPECT_FALSE(form.TimerKeepAlive->isActive());
-    EXPECT_EQ(
-        responder.texts(),
-        QStringList{"Connection can NOT be made.\nPlease check if you have access to the internet first.\n"
-                    "If you have internet access, outside access to port 3306 is probably closed.\n"
-                    "Please ask your IT department for help.\n\nApplication closing."});
+    // The message names the server and port last tried (the fall-back) and the cause.
+    ASSERT_EQ(responder.texts().size(), 1);
+    const QString text = responder.texts().constFirst();
+    EXPECT_TRUE(text.startsWith(
+        "Connection can NOT be made.\nPlease check if you have access to the internet first.\n"
+        "If you have internet access, outside access to port 2 is probably closed.\n"
+        "Please ask your IT department for help.\n\nServer tried: 127.0.0.1, port 2.\n"
+        "Cause: "))
+        << text.toStdString();
+    EXPECT_FALSE(text.section("Cause: ", 1).section('\n', 0, 0).trimmed().isEmpty()) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\n\nApplication closing.")) << text.toStdString();
+    EXPECT_EQ(status, "No connection to the database could be established...");
     EXPECT_FALSE(ended);
 }
 
@@ -572,7 +587,7 @@ TEST_F(StartupLogin, EditionRulesAfterLogin)
         TMainForm form(data, sandbox.options());
         ASSERT_EQ(form.outcome(), TMainForm::Outcome::LoggedIn) << c.key.toStdString();
         EXPECT_EQ(form.windowTitle(), c.caption) << c.key.toStdString();
-        EXPECT_EQ(form.Region, south) << c.key.toStdString();
+        EXPECT_EQ(zuk::session().region(), south) << c.key.toStdString();
         EXPECT_EQ(data.dbParameters.field("ID").asInt(), c.parametersRow) << c.key.toStdString();
     }
 }

@@ -13,6 +13,7 @@
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/MainPictureButton.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "shell/TfrmZUKFrame.h"
 #include "shell/WorkTabs.h"
@@ -494,7 +495,7 @@ TEST_F(MainWindowTest, ScopeChooserChangesTheCaptionAndAMissingNameKeepsTheScope
     EXPECT_TRUE(f.windowTitle().endsWith("        region : All Regions")) << f.windowTitle().toStdString();
     f.RegionSelected->setCurrentText("South");
     f.RegionSelectedChange();
-    EXPECT_EQ(f.Region, south);
+    EXPECT_EQ(zuk::session().region(), south);
     EXPECT_TRUE(f.windowTitle().endsWith("        region : South")) << f.windowTitle().toStdString();
     EXPECT_EQ(in.data.dbCountry.recordCount(), 1);
 
@@ -504,7 +505,7 @@ TEST_F(MainWindowTest, ScopeChooserChangesTheCaptionAndAMissingNameKeepsTheScope
     f.RegionSelected->setCurrentText("North");
     f.RegionSelectedChange();
     EXPECT_TRUE(answers.texts().join('\n').contains("Selected Country not found, please contact support"));
-    EXPECT_EQ(f.Region, south);
+    EXPECT_EQ(zuk::session().region(), south);
     EXPECT_EQ(f.RegionSelected->currentText(), "South");
     EXPECT_FALSE(in.ended);
 }
@@ -517,7 +518,7 @@ TEST_F(MainWindowTest, ShopOpenerAsksForARegionAndASeveralRegionsUserStartsOnMul
     zuk::test::addUser("multi", "secret12", "Manager", -1, o);
     LoggedIn in("multi", "secret12");
     TMainForm& f = *in.form;
-    EXPECT_EQ(f.Region, -1);
+    EXPECT_EQ(zuk::session().region(), -1);
     QStringList entries;
     for (int i = 0; i < f.RegionSelected->count(); ++i)
         entries << f.RegionSelected->itemText(i);
@@ -532,7 +533,7 @@ TEST_F(MainWindowTest, ShopOpenerAsksForARegionAndASeveralRegionsUserStartsOnMul
                        [](QDialog& d) { return zuk::test::DialogResponder::clickButton(d, "Cancel"); });
         f.Createnew1->trigger();
         EXPECT_EQ(f.PageControl->count(), 0);
-        EXPECT_EQ(f.Region, -1);
+        EXPECT_EQ(zuk::session().region(), -1);
     }
     {
         zuk::test::DialogResponder answers;
@@ -543,7 +544,7 @@ TEST_F(MainWindowTest, ShopOpenerAsksForARegionAndASeveralRegionsUserStartsOnMul
             return zuk::test::DialogResponder::clickButton(d, "OK");
         });
         f.Addresses2->trigger();
-        EXPECT_EQ(f.Region, south);
+        EXPECT_EQ(zuk::session().region(), south);
         EXPECT_EQ(f.RegionSelected->currentText(), "South");
         EXPECT_TRUE(f.windowTitle().endsWith("        region : South"));
         EXPECT_EQ(f.PageControl->titles(), QStringList{"Addresses"});
@@ -570,7 +571,7 @@ TEST_F(MainWindowTest, CustomerEditionMovesTheSettingsRowWithTheChosenCustomer)
     EXPECT_TRUE(f.windowTitle().endsWith("      customer : All Customers")) << f.windowTitle().toStdString();
     f.RegionSelected->setCurrentText("South");
     f.RegionSelectedChange();
-    EXPECT_EQ(f.Region, south);
+    EXPECT_EQ(zuk::session().region(), south);
     EXPECT_EQ(data.dbParameters.field("ID").asInt(), south);
     EXPECT_TRUE(f.windowTitle().endsWith("      customer : South")) << f.windowTitle().toStdString();
     EXPECT_FALSE(ended);

@@ -4,6 +4,9 @@
 #include "Waiting.h"
 #include "db/Connection.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
 #include <type_traits>
@@ -33,6 +36,19 @@ inline void killSession(quint64 threadId)
                    .toInt() == 0;
     });
     EXPECT_TRUE(gone) << "the server kept session " << threadId;
+}
+
+// Waits, with a generous deadline, until count() gives expected (the server rolls a cut session back
+// only once it sees its client go); returns the last count.
+inline int settledCount(const std::function<int()>& count, int expected)
+{
+    QDeadlineTimer deadline(20000);
+    int n = count();
+    while (n != expected && !deadline.hasExpired()) {
+        QThread::msleep(20);
+        n = count();
+    }
+    return n;
 }
 
 } // namespace zuk::test

@@ -5,6 +5,7 @@
 #include "catalogue/TdlgAddRemoveCategory.h"
 #include "catalogue/TdlgEditCategory.h"
 #include "catalogue/core/CategoryAdmin.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "ui/ThemedButton.h"
 
@@ -59,7 +60,7 @@ TEST_F(CategoriesScreen, EditsTheFirstSingleRegionUnderAPseudoScope)
     EXPECT_EQ(screen->RegionEdit->currentText(), "Benelux");
     EXPECT_EQ(screen->Region, benelux);
     // The main window's scope is not changed by the screen.
-    EXPECT_EQ(form->Region, 0);
+    EXPECT_EQ(zuk::session().region(), 0);
     EXPECT_TRUE(exitCodes.isEmpty());
 }
 

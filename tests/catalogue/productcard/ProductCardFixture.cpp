@@ -1,6 +1,7 @@
 #include "ProductCardFixture.h"
 
 #include "SqlFile.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "sys/Seams.h"
 
@@ -40,7 +41,7 @@ void ProductDialogTest::login(const QString& role, const QString& opties, const 
     LoginScreenDriver driver([&](TSplashForm& s) { typeLogin(s, userName, QStringLiteral("secret123")); });
     form = std::make_unique<TMainForm>(*data, sandbox->options());
     ASSERT_EQ(form->outcome(), TMainForm::Outcome::LoggedIn);
-    form->Region = region;
+    zuk::session().setScope(region);
 }
 
 void ProductDialogTest::loginDemo(const QString& name, const QString& password)
@@ -66,7 +67,7 @@ void ProductDialogTest::loginDemo(const QString& name, const QString& password)
     form = std::make_unique<TMainForm>(*data, options);
     ASSERT_EQ(form->outcome(), TMainForm::Outcome::LoggedIn);
     user = data->qryUsers.value(QStringLiteral("id")).toInt();
-    form->Region = region;
+    zuk::session().setScope(region);
 }
 
 } // namespace zuk::test

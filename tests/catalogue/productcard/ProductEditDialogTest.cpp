@@ -4,7 +4,10 @@
 
 #include "ProductCardFixture.h"
 #include "catalogue/TdlgProductEdit.h"
+#include "catalogue/core/ProductActivation.h"
+#include "catalogue/core/ProductEditStore.h"
 #include "catalogue/core/ProductPicture.h"
+#include "catalogue/core/ProductScreenRights.h"
 #include "shell/Conventions.h"
 #include "shell/SharedDialogs.h"
 #include "sys/Seams.h"
@@ -124,7 +127,6 @@ TEST_F(ProductEdit, SaveWritesEveryRegionRowAndEveryPriceRowOfTheSku)
         e.cxMemo1->setPlainText("White enamel, 350 ml");
         return DialogResponder::clickButton(e, "Save");
     });
-    const qint64 now = toUnixLocalAsUtc(kNow);
     const auto rows =
         productRows("country_id, product_name, packaging_unit, hs_code, product_length, product_width, "
                     "product_height, product_lwh_uom, product_weight, product_weight_uom, product_unit, "
@@ -149,14 +151,14 @@ TEST_F(ProductEdit, SaveWritesEveryRegionRowAndEveryPriceRowOfTheSku)
         EXPECT_EQ(r[14].toString(), "White");
         EXPECT_EQ(r[15].toString(), "Supplier X");
         EXPECT_EQ(r[16].toString(), "White enamel, 350 ml");
-        EXPECT_EQ(r[17].toLongLong(), now);
+        EXPECT_EQ(r[17].toLongLong(), 1) << "mdate is not changed";
     }
     // The inactive row is not among the rows shown; it keeps its values but gets the price.
     EXPECT_EQ(rows[3][1].toString(), "Old mug");
     EXPECT_EQ(rows[3][17].toLongLong(), 1);
     for (const QVariantList& p : prices()) {
         EXPECT_EQ(p[0].toString(), "1234.5678");
-        EXPECT_EQ(p[1].toLongLong(), now);
+        EXPECT_EQ(p[1].toLongLong(), 1);
     }
     // Another SKU is untouched; the detail rows show what was saved.
     EXPECT_EQ(productRows("product_name", "CAP-1")[0][0].toString(), "Cap");
@@ -181,6 +183,58 @@ TEST_F(ProductEdit, InTheInactiveViewSaveWritesOnlyTheInactiveRowsButThePriceEve
     EXPECT_EQ(names, (QStringList{"Mug", "Mug", "Mug", "Retired mug"}));
     for (const QVariantList& p : prices())
         EXPECT_EQ(p[0].toString(), "3.0000");
+}
+
+TEST_F(ProductEdit, SaveWritesTheRowsItOpenedByTheirIdsNotBySkuText)
+{
+    login();
+    pointDetail("MUG-1");
+    int newcomer = 0;
+    edit([&](TdlgProductEdit& e) {
+        // While the editor is open another workstation renames the SKU and makes a new MUG-1.
+        tdb().exec("UPDATE jos_vm_product SET product_sku = 'MUG-9' WHERE product_sku = 'MUG-1'");
+        newcomer =
+            addProduct("MUG-1", addRegion(QStringLiteral("Spain")), 0, 7, {.name = QStringLiteral("New")});
+        e.GridProductName->setText("Enamel mug");
+        e.GridPrice->setValue(2.5);
+        return DialogResponder::clickButton(e, "Save");
+    });
+    QStringList names;
+    for (const QVariantList& r : productRows("product_name", "MUG-9"))
+        names << r[0].toString();
+    EXPECT_EQ(names, (QStringList{"Enamel mug", "Enamel mug", "Enamel mug", "Old mug"}));
+    for (const QVariantList& p : prices("MUG-9"))
+        EXPECT_EQ(p[0].toString(), "2.5000");
+    const auto fresh = productRows("product_name, product_id", "MUG-1");
+    ASSERT_EQ(fresh.size(), 1);
+    EXPECT_EQ(fresh[0][0].toString(), "New");
+    EXPECT_EQ(fresh[0][1].toInt(), newcomer);
+    EXPECT_EQ(prices("MUG-1")[0][0].toString(), "7.0000");
+}
+
+TEST_F(ProductEdit, CoreWritesRefuseARoleThatMayNotEditProducts)
+{
+    login();
+    catalogue::ProductEditValues v;
+    v.name = QStringLiteral("Changed");
+    v.price = QStringLiteral("1");
+    const catalogue::ProductEditRows rows{{ids[0]}, {ids[0]}};
+    for (const char* role : {"Viewer", "Warehouse Admin", "Region Manager", "Shopper", ""}) {
+        SCOPED_TRACE(role);
+        const QString r = QString::fromLatin1(role);
+        EXPECT_THROW(catalogue::saveProductEdit(data->MyConnection, r, rows, v),
+                     catalogue::ProductEditRefused);
+        EXPECT_THROW(catalogue::storePicture(data->MyConnection, r, "MUG-1", "jpeg"),
+                     catalogue::ProductEditRefused);
+        EXPECT_THROW(catalogue::clearPicture(data->MyConnection, r, "MUG-1"), catalogue::ProductEditRefused);
+        EXPECT_THROW(catalogue::setProductPublished(data->MyConnection, r, ids[0], false),
+                     catalogue::ProductEditRefused);
+    }
+    EXPECT_EQ(productRows("product_name")[0][0].toString(), "Mug");
+    EXPECT_EQ(productRows("product_publish")[0][0].toString(), "Y");
+    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_zuk_pictures").toInt(), 0);
+    catalogue::saveProductEdit(data->MyConnection, QStringLiteral("Manager "), rows, v);
+    EXPECT_EQ(productRows("product_name")[0][0].toString(), "Changed");
 }
 
 TEST_F(ProductEdit, AFailingPriceUpdateLeavesEveryRowAsItWasAndTheEditorOpen)

@@ -5,10 +5,12 @@
 #include "ProductsScreenFixture.h"
 #include "Screenshot.h"
 #include "TestConnection.h"
+#include "catalogue/TdlgChangeSKU.h"
 #include "catalogue/TdlgNewProduct.h"
 #include "catalogue/TdlgProductEdit.h"
 #include "catalogue/core/NewProductCreation.h"
 #include "catalogue/core/ProductPicture.h"
+#include "db/Connection.h"
 #include "shell/Conventions.h"
 #include "shell/SharedDialogs.h"
 #include "sys/Seams.h"
@@ -16,12 +18,17 @@
 #include "ui/ThemedButton.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTest>
+#include <thread>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -78,6 +85,18 @@ protected:
         QTest::keyClicks(edit, text);
     }
     static int saveEditor(QDialog& d) { return DialogResponder::clickButton(d, QStringLiteral("Save")); }
+    // Rows as text, whatever types the server sent.
+    static QList<QStringList> texts(const QList<QVariantList>& rows)
+    {
+        QList<QStringList> out;
+        for (const QVariantList& r : rows) {
+            QStringList t;
+            for (const QVariant& v : r)
+                t << v.toString();
+            out << t;
+        }
+        return out;
+    }
     qint64 count(const QString& sql, const QVariantList& values = {})
     {
         return tdb().scalar(sql, values).toLongLong();
@@ -174,6 +193,62 @@ TEST_F(NewProduct, RefusalsKeepTheDialogOpenAndWriteNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_category_xref")), 0);
+}
+
+TEST_F(NewProduct, APastedSkuLongerThanItsFieldIsRefusedNeverCut)
+{
+    openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    struct Case
+    {
+        QString before;
+        bool selectAll;
+        QString pasted;
+        QString after; // empty: refused, the field as it was
+    };
+    const QString long80(80, QLatin1Char('L'));
+    const QList<Case> cases = {
+        {QString(), false, long80, QString()},                                       // the 80 characters
+        {QString(45, QLatin1Char('a')), false, QStringLiteral("bbbbbb"), QString()}, // 51 together
+        {QString(45, QLatin1Char('a')), false, QStringLiteral("bbbbb"),
+         QString(45, QLatin1Char('a')) + "bbbbb"},
+        {QString(45, QLatin1Char('a')), true, QString(50, QLatin1Char('c')), QString(50, QLatin1Char('c'))},
+    };
+    DialogResponder answers;
+    QStringList messages;
+    answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+        TdlgNewProduct& n = dialog(d);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.pasted.size());
+            type(n.SKUEdit, c.before);
+            if (c.selectAll)
+                n.SKUEdit->selectAll();
+            QGuiApplication::clipboard()->setText(c.pasted);
+            if (c.after.isEmpty())
+                answers.expect(QStringLiteral("QMessageBox"), QMessageBox::Ok);
+            QTest::keyClick(n.SKUEdit, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(n.SKUEdit->text(), c.after.isEmpty() ? c.before : c.after);
+            EXPECT_EQ(answers.pending(), 0);
+        }
+        // The refused SKU is not created cut either: Create with the long one refused is never reached.
+        type(n.SKUEdit, QString());
+        QGuiApplication::clipboard()->setText(long80);
+        answers.expect(QStringLiteral("QMessageBox"), QMessageBox::Ok);
+        QTest::keyClick(n.SKUEdit, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_TRUE(n.SKUEdit->text().isEmpty());
+        return DialogResponder::clickButton(d, QStringLiteral("Cancel"));
+    });
+    screen->btnNew->click();
+    EXPECT_EQ(answers.pending(), 0);
+    for (const ShownDialog& shown : answers.shown())
+        if (shown.className == QLatin1String("QMessageBox"))
+            messages << shown.texts.join(QLatin1Char(' '));
+    ASSERT_EQ(messages.size(), 3);
+    for (const QString& m : messages) {
+        EXPECT_TRUE(m.contains(QStringLiteral("\"Product SKU\""))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("at most 50"))) << m.toStdString();
+    }
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("80 characters"))) << messages[0].toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku LIKE 'LLL%'")), 0);
 }
 
 TEST_F(NewProduct, ThreeRegionsInOnePressThenTheEditor)
@@ -303,10 +378,8 @@ TEST_F(NewProduct, ADuplicateCopiesTheCurrentProduct)
 
 TEST_F(NewProduct, ClosedWithoutSavingTakesBackOnlyWhatThePressWrote)
 {
-    ProductOptions inactive;
-    inactive.active = false;
-    inactive.picture = QByteArray("old picture");
-    const int older = addProduct(QStringLiteral("NEW-1"), south, 4, 2, inactive); // not listed
+    // A picture row the SKU kept without product rows (a rename that left it behind).
+    tdb().exec(QStringLiteral("INSERT INTO jos_zuk_pictures (sku, picture) VALUES ('NEW-1', 'old picture')"));
     openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
     DialogResponder answers;
     answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
@@ -321,8 +394,7 @@ TEST_F(NewProduct, ClosedWithoutSavingTakesBackOnlyWhatThePressWrote)
     });
     screen->btnNew->click();
     EXPECT_EQ(answers.pending(), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'NEW-1'")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = 'NEW-1'")), older);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'NEW-1'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price pp LEFT JOIN jos_vm_product p "
                                    "ON p.product_id = pp.product_id WHERE p.product_id IS NULL")),
               0);
@@ -444,6 +516,194 @@ TEST_F(NewProduct, AReopenedScreenWorksOnActiveRowsAgain)
     settle();
     EXPECT_EQ(screen->btnNoLongerUsed->text(), QStringLiteral("Include InActive Products"));
     EXPECT_EQ(data->dbFullProduct.param(QStringLiteral("active")).toBool(), true);
+}
+
+TEST_F(NewProduct, ASkuThatExistsInAnyRegionIsRefusedWhateverTheListShows)
+{
+    ProductOptions elsewhere;
+    elsewhere.name = QStringLiteral("South's mug");
+    const int abc = addProduct(QStringLiteral("ABC-9"), south, 4, 3, elsewhere);
+    ProductOptions inactive;
+    inactive.active = false;
+    inactive.picture = QByteArray("old picture");
+    const int old = addProduct(QStringLiteral("OLD-1"), east, 0, 9.99, inactive);
+    openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    // The list carries a search while a category is shown: neither SKU is in it.
+    search(QStringLiteral("CUP"));
+    screen->CategoryEdit->setCurrentText(QStringLiteral("First"));
+    searched();
+    ASSERT_FALSE(listed().contains(QStringLiteral("ABC-9")));
+
+    DialogResponder answers;
+    answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+        TdlgNewProduct& n = dialog(d);
+        n.setTicked(0, false);
+        n.setTicked(1, true); // North only
+        for (const QString& sku :
+             {QStringLiteral("ABC-9"), QStringLiteral("OLD-1"), QStringLiteral("old-1 ")}) {
+            type(n.SKUEdit, sku);
+            DialogResponder::clickButton(d, QStringLiteral("Create"));
+            EXPECT_EQ(n.lblReason->text(), QStringLiteral("SKU already exists...")) << sku.toStdString();
+            EXPECT_EQ(d.result(), 0) << "still open";
+        }
+        return DialogResponder::clickButton(d, QStringLiteral("Cancel"));
+    });
+    screen->btnNew->click();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(
+        texts(tdb().rows(QStringLiteral("SELECT product_id, product_sku, country_id, product_name FROM "
+                                        "jos_vm_product WHERE product_id IN (?, ?) ORDER BY product_id"),
+                         {abc, old})),
+        (QList<QStringList>{{QString::number(abc), "ABC-9", QString::number(south), "South's mug"},
+                            {QString::number(old), "OLD-1", QString::number(east), "Product OLD-1"}}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), 3);
+    EXPECT_EQ(
+        tdb()
+            .scalar(QStringLiteral("SELECT product_price FROM jos_vm_product_price WHERE product_id = ?"),
+                    {old})
+            .toString(),
+        QStringLiteral("9.9900"));
+}
+
+TEST_F(NewProduct, TwoWorkstationsCreatingOneSkuAtOnceMakeItOnce)
+{
+    constexpr int kClients = 4;
+    std::vector<catalogue::NewProductResult> results(kClients);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i)
+        clients.emplace_back([&, i] {
+            db::Connection c(dbSettings());
+            c.open();
+            catalogue::NewProductRequest press;
+            press.actingRole = QStringLiteral("Manager");
+            press.sku = i % 2 ? QStringLiteral("RACE-1") : QStringLiteral("race-1"); // one SKU to the column
+            press.regions = {north, south};
+            press.thumbImage = QStringLiteral("thumb-%1.jpg").arg(i);
+            press.fullImage = QStringLiteral("full-%1.jpg").arg(i);
+            press.now = 1;
+            results[i] = catalogue::createNewProduct(c, press);
+        });
+    for (std::thread& t : clients)
+        t.join();
+    int created = 0;
+    for (const catalogue::NewProductResult& r : results) {
+        if (r.outcome == catalogue::NewProductResult::Outcome::Created)
+            ++created;
+        else
+            EXPECT_EQ(r.outcome, catalogue::NewProductResult::Outcome::AlreadyThere);
+    }
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'RACE-1'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT product_thumb_image) FROM jos_vm_product WHERE "
+                                   "product_sku = 'RACE-1'")),
+              1);
+}
+
+TEST_F(NewProduct, ADuplicateCopiesTheProductFocusedWhenPressedAndTheScreenShowsTheNewOne)
+{
+    ProductOptions mug;
+    mug.name = QStringLiteral("Green mug");
+    addProduct(QStringLiteral("MUG-0004"), south, 2, 4.5, mug);
+    addProduct(QStringLiteral("AAA-SRC"), north, 2, 1, {});
+    openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    search(QStringLiteral("MUG"));
+    clickListRow(QStringLiteral("MUG-0004"));
+    DialogResponder answers;
+    answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+        TdlgNewProduct& n = dialog(d);
+        type(n.SKUEdit, QStringLiteral("MUG-0005"));
+        n.chkDuplicate->setChecked(true);
+        searched(); // the emptied search has run
+        return DialogResponder::clickButton(d, QStringLiteral("Create"));
+    });
+    answers.expect(QStringLiteral("dlgProductEdit"), [&](QDialog& d) {
+        auto& e = static_cast<TdlgProductEdit&>(d);
+        EXPECT_EQ(e.GridSKU->text(), QStringLiteral("MUG-0005"));
+        EXPECT_EQ(e.GridProductName->text(), QStringLiteral("Green mug"));
+        return saveEditor(d);
+    });
+    screen->btnNew->click();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(
+        tdb()
+            .scalar(QStringLiteral("SELECT product_name FROM jos_vm_product WHERE product_sku = 'MUG-0005'"))
+            .toString(),
+        QStringLiteral("Green mug"));
+    EXPECT_TRUE(screen->SearchEdit->text().isEmpty());
+    EXPECT_EQ(focused(), QStringLiteral("MUG-0005"));
+    EXPECT_EQ(data->dbFullProduct.value(QStringLiteral("product_sku")).toString(),
+              QStringLiteral("MUG-0005"));
+}
+
+TEST_F(NewProduct, WhileInactiveProductsAreShownTheEditorOpensOnTheNewProduct)
+{
+    openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    screen->btnNoLongerUsed->click();
+    searched();
+    ASSERT_EQ(data->dbFullProduct.param(QStringLiteral("active")).toBool(), false);
+    DialogResponder answers;
+    answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+        type(dialog(d).SKUEdit, QStringLiteral("NEW-7"));
+        return DialogResponder::clickButton(d, QStringLiteral("Create"));
+    });
+    answers.expect(QStringLiteral("dlgProductEdit"), [&](QDialog& d) {
+        auto& e = static_cast<TdlgProductEdit&>(d);
+        EXPECT_EQ(e.GridSKU->text(), QStringLiteral("NEW-7"));
+        e.GridProductName->setText(QStringLiteral("Named"));
+        e.GridPrice->setValue(1.5);
+        return saveEditor(d);
+    });
+    screen->btnNew->click();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(texts(tdb().rows(QStringLiteral("SELECT p.product_name, pp.product_price FROM jos_vm_product p "
+                                              "JOIN jos_vm_product_price pp ON pp.product_id = p.product_id "
+                                              "WHERE p.product_sku = 'NEW-7'"))),
+              (QList<QStringList>{{"Named", "1.5000"}}));
+    EXPECT_EQ(screen->btnNoLongerUsed->text(), QStringLiteral("Include InActive Products"));
+    EXPECT_EQ(focused(), QStringLiteral("NEW-7"));
+}
+
+TEST_F(NewProduct, RenameWithACategoryChosenThenEditSavesNameAndPriceOnTheRenamedRows)
+{
+    tdb().exec(
+        QStringLiteral("INSERT INTO jos_vm_product_category_xref (category_id, product_id, product_list) "
+                       "VALUES (?, ?, 1)"),
+        {firstCategory[north], cup});
+    const int cupSouth = addProduct(QStringLiteral("CUP-1"), south, 1, 12.3456, {});
+    openAs(Login{QStringLiteral("Shop Administrator"), QStringLiteral("0100000000"), 0});
+    form->ShowChangeSKUDialog = [](QWidget* owner) { return ShowChangeSKUDialog(owner); };
+    screen->Initialize();
+    settle();
+    screen->CategoryEdit->setCurrentText(QStringLiteral("First"));
+    searched();
+    clickListRow(QStringLiteral("CUP-1"));
+    DialogResponder answers;
+    answers.expect(QStringLiteral("dlgChangeSKU"), [&](QDialog& d) {
+        auto& c = static_cast<TdlgChangeSKU&>(d);
+        type(c.SKUEdit, QStringLiteral("CUP-100"));
+        return DialogResponder::clickButton(d, QStringLiteral("Rename"));
+    });
+    screen->btnChangeSKU->click();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(focused(), QStringLiteral("CUP-100"));
+    EXPECT_EQ(data->dbFullProduct.value(QStringLiteral("product_sku")).toString(), QStringLiteral("CUP-100"));
+    EXPECT_EQ(screen->detailValue(QStringLiteral("ContentSKU")), QStringLiteral("CUP-100"));
+
+    answers.expect(QStringLiteral("dlgProductEdit"), [&](QDialog& d) {
+        auto& e = static_cast<TdlgProductEdit&>(d);
+        EXPECT_EQ(e.GridSKU->text(), QStringLiteral("CUP-100"));
+        e.GridProductName->setText(QStringLiteral("Renamed cup"));
+        e.GridPrice->setValue(2.25);
+        return saveEditor(d);
+    });
+    screen->btnEdit->click();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(
+        texts(tdb().rows(QStringLiteral("SELECT p.product_id, p.product_sku, p.product_name, "
+                                        "pp.product_price FROM jos_vm_product p JOIN jos_vm_product_price "
+                                        "pp ON pp.product_id = p.product_id ORDER BY p.product_id"))),
+        (QList<QStringList>{{QString::number(cup), "CUP-100", "Renamed cup", "2.2500"},
+                            {QString::number(cupSouth), "CUP-100", "Renamed cup", "2.2500"}}));
 }
 
 } // namespace

@@ -28,10 +28,18 @@ TEST(ProductScreenRights, PerRole)
         {"Shopper Requests", {true, false, false, false, false, false, false}},
         {"Shopper Express", {true, false, false, false, false, false, false}},
         {"Shopper NoStock", {true, false, false, false, false, false, true}},
-        // Not a role of this program: nothing beyond looking.
+        // The tests on the role, not a list of the known ones: blanks around "Viewer" and
+        // "Region Manager" still restrict; other texts that are none of the excluded roles are staff.
+        {"Manager ", {false, true, true, true, false, false, false}},
+        {" Viewer", {true, false, true, true, false, false, false}},
+        {"Region Manager ", {true, false, true, true, false, false, false}},
+        {"Warehouse Admin ", {false, true, true, true, false, false, false}},
+        {"manager", {false, true, true, true, false, false, false}},
+        {"Store Manager", {false, true, true, true, false, false, false}},
+        {"Shopper Anything", {true, false, false, false, false, false, false}},
+        // No role at all (a user just added): nothing beyond looking.
         {"", {true, false, false, false, false, false, false}},
-        {"manager", {true, false, false, false, false, false, false}},
-        {"Store Manager", {true, false, false, false, false, false, false}},
+        {"  ", {true, false, false, false, false, false, false}},
     };
     for (const auto& c : cases) {
         const QString role = QString::fromLatin1(c.role);

@@ -2,6 +2,7 @@
 
 #include "Waiting.h"
 #include "db/Query.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "shell/WorkTabPage.h"
 #include "sys/Seams.h"
@@ -59,7 +60,7 @@ TfrmProducts& ProductsScreenTest::open(const Login& login)
     form = std::make_unique<TMainForm>(*data, sandbox->options());
     EXPECT_EQ(form->outcome(), TMainForm::Outcome::LoggedIn);
     if (login.scope != -2)
-        form->Region = login.scope;
+        zuk::session().setScope(login.scope);
     tabs = std::make_unique<WorkTabs>();
     auto* page = new WorkTabPage(tabs.get());
     screen = new TfrmProducts(page);

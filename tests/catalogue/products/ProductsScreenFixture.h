@@ -7,6 +7,7 @@
 #include "catalogue/TfrmProducts.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/WorkTabs.h"
 
 #include <QSize>
@@ -35,7 +36,7 @@ protected:
         int countryId = -2; // -2: the first region
         QString moreCountry = QStringLiteral("0");
         QString edition = QStringLiteral("kolvandemo");
-        int scope = -2; // MainForm.Region after login; -2: as the login left it
+        int scope = -2; // the session's scope after login; -2: as the login left it
     };
     // Logs in (again, closing what an earlier login opened) and opens the products screen.
     TfrmProducts& open(const Login& login);

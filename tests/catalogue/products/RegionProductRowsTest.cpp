@@ -2,6 +2,7 @@
 
 #include "catalogue/core/RegionProductRows.h"
 
+#include "CuttingProxy.h"
 #include "ProductListFixture.h"
 #include "catalogue/core/NewProductCreation.h"
 #include "catalogue/core/ProductPicture.h"
@@ -247,6 +248,83 @@ TEST_F(RegionProductRowsTest, AColumnTheWriterOwnsIsRefused)
     rows.columns.append({QStringLiteral("x = 1; --"), 9});
     EXPECT_THROW(writeRegionProductRows(*conn, rows), db::Error);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), 0);
+}
+
+TEST_F(RegionProductRowsTest, ANewProductWhoseCommitAnswerIsLostIsToldAsItStands)
+{
+    addCategory(QStringLiteral("First"), north);
+    addCategory(QStringLiteral("First"), south);
+    for (const CuttingProxy::Cut cut : {CuttingProxy::Cut::Reply, CuttingProxy::Cut::Request}) {
+        const bool arrived = cut == CuttingProxy::Cut::Reply;
+        SCOPED_TRACE(arrived ? "reply lost" : "commit lost");
+        fixture().exec(QStringLiteral("DELETE FROM jos_vm_product"));
+        const ServerAddress a = serverAddress();
+        CuttingProxy proxy(a.host.toUtf8(), a.port);
+        db::ConnectionSettings settings = dbSettings();
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = proxy.port();
+        settings.socket.clear();
+        settings.compress = false; // the relay finds the COMMIT by its bytes
+        db::Connection cut_(settings);
+        cut_.setLostHandler([](const db::Error&) { return db::LostAction::ReconnectExecute; });
+        cut_.open();
+        NewProductRequest press;
+        press.actingRole = QStringLiteral("QOR Employee");
+        press.sku = QStringLiteral("LOST-1");
+        press.regions = {north, south};
+        press.thumbImage = arrived ? QStringLiteral("t-reply.jpg") : QStringLiteral("t-request.jpg");
+        press.fullImage = QStringLiteral("f.jpg");
+        press.now = now;
+        proxy.arm(QByteArray("\x03"
+                             "COMMIT"),
+                  cut);
+        if (arrived) {
+            const NewProductResult r = createNewProduct(cut_, press);
+            ASSERT_TRUE(proxy.hasCut());
+            EXPECT_EQ(r.outcome, NewProductResult::Outcome::Created);
+            EXPECT_EQ(r.productIds.size(), 2);
+            EXPECT_EQ(
+                count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'LOST-1'")), 2);
+        } else {
+            EXPECT_THROW(createNewProduct(cut_, press), db::Error);
+            ASSERT_TRUE(proxy.hasCut());
+            // The server rolls back once it sees its client go.
+            for (int i = 0; i < 500 && count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")) > 0; ++i)
+                QThread::msleep(20);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), 0);
+        }
+    }
+}
+
+TEST_F(RegionProductRowsTest, ANewProductIsRefusedBeforeWritingForBadInputOrAnExistingSku)
+{
+    addCategory(QStringLiteral("First"), north);
+    ProductOptions inactive;
+    inactive.active = false;
+    addProduct(QStringLiteral("Old-1"), south, 0, 1, inactive);
+    const struct
+    {
+        const char* role;
+        QString sku;
+        NewProductResult::Outcome outcome;
+    } cases[] = {
+        {"Viewer", QStringLiteral("FRESH-1"), NewProductResult::Outcome::NotAllowed},
+        {"Manager ", QStringLiteral("FRESH-1"), NewProductResult::Outcome::NotAllowed}, // exact role
+        {"Manager", QString(51, QLatin1Char('S')), NewProductResult::Outcome::TooLong},
+        {"Manager", QStringLiteral("OLD-1"), NewProductResult::Outcome::AlreadyThere}, // other region, case
+        {"Manager", QStringLiteral("old-1"), NewProductResult::Outcome::AlreadyThere},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sku.toStdString());
+        NewProductRequest press;
+        press.actingRole = QString::fromLatin1(c.role);
+        press.sku = c.sku;
+        press.regions = {north};
+        press.now = now;
+        EXPECT_EQ(createNewProduct(*conn, press).outcome, c.outcome);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price")), 1);
+    }
 }
 
 } // namespace

@@ -12,10 +12,14 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -198,6 +202,16 @@ TEST_F(RequestExportTest, WithoutAPictureTheSheetHasNoImage)
     const QString nowhere = out.filePath(QStringLiteral("missing/plain.xlsx"));
     EXPECT_THROW(catalogue::writeRequestSheet(nowhere, rows, QByteArray()), report::ReportError);
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plain.xlsx"});
+
+    // Colleagues on a shared folder can open it: the person's normal mode, or the replaced file's.
+    const mode_t mask = ::umask(022);
+    const QString fresh = out.filePath(QStringLiteral("fresh.xlsx"));
+    catalogue::writeRequestSheet(fresh, rows, QByteArray());
+    EXPECT_EQ(QFileInfo(fresh).permissions() & 0x0777, QFileDevice::Permissions(0x0644));
+    QFile::setPermissions(path, QFileDevice::Permissions(0x6664));
+    catalogue::writeRequestSheet(path, rows, QByteArray());
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0777, QFileDevice::Permissions(0x0664));
+    ::umask(mask);
 }
 
 TEST_F(RequestExportTest, FileNames)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace zuk::test {
 namespace {
@@ -280,6 +281,57 @@ TEST_F(SkuRenameTest, ASessionCutBetweenTheWritesRenamesNothing)
     }
     // The connection comes back for the next try.
     EXPECT_TRUE(rename(QStringLiteral("NEW-1"), false, north).renamed());
+}
+
+} // namespace
+} // namespace zuk::test
+
+namespace zuk::test {
+namespace {
+
+// Two clients rename the same SKU at once, each on its own connection: one wins, the other is told
+// what is then true in the rename's own words, never the server's.
+TEST_F(SkuRenameTest, TwoClientsRenamingOneSkuAtOnceOneWinsTheOtherIsToldPlainly)
+{
+    const QStringList plain{QString::fromUtf8(SkuExistsSomewhereMessage),
+                            QString::fromUtf8(SkuNotInUserRegionsMessage)};
+    for (int round = 0; round < 15; ++round) {
+        SCOPED_TRACE(round);
+        SetUp();
+        SkuRenameResult results[2];
+        std::thread clients[2];
+        for (int c = 0; c < 2; ++c)
+            clients[c] = std::thread([&, c] {
+                db::Connection own(dbSettings());
+                results[c] =
+                    renameSku(own, admin(), {QStringLiteral("SKU-1"), QStringLiteral("NEW-1"), true, 0});
+            });
+        for (std::thread& t : clients)
+            t.join();
+        const int won = int(results[0].outcome == SkuRenameResult::Outcome::Renamed) +
+                        int(results[1].outcome == SkuRenameResult::Outcome::Renamed);
+        ASSERT_EQ(won, 1) << qPrintable(results[0].message) << " / " << qPrintable(results[1].message);
+        const SkuRenameResult& lost =
+            results[0].outcome == SkuRenameResult::Outcome::Renamed ? results[1] : results[0];
+        EXPECT_EQ(lost.outcome, SkuRenameResult::Outcome::Refused) << qPrintable(lost.message);
+        EXPECT_TRUE(plain.contains(lost.message)) << qPrintable(lost.message);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'NEW-1'").toInt(), 3);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'SKU-1'").toInt(), 0);
+    }
+}
+
+TEST_F(SkuRenameTest, ANewSkuWithControlCharactersIsRefused)
+{
+    const auto before = state();
+    for (const QString& sku : {QStringLiteral("NEW\t1"), QStringLiteral("NEW\n1"),
+                               QStringLiteral("N\x7f"
+                                              "1")}) {
+        const SkuRenameResult r = rename(sku, true);
+        EXPECT_EQ(r.outcome, SkuRenameResult::Outcome::Refused);
+        EXPECT_EQ(r.refusal, Refusal::ControlCharacters);
+        EXPECT_FALSE(r.message.isEmpty());
+    }
+    EXPECT_EQ(state(), before);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "OrderActionScreenFixture.h"
 
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "shell/WorkTabs.h"
 #include "sys/Seams.h"
@@ -41,7 +42,7 @@ void OrderActionScreen::loginAndOpen(const QString& role)
         [](TSplashForm& s) { typeLogin(s, QStringLiteral("staff"), QStringLiteral("secret123")); });
     form = std::make_unique<TMainForm>(*data, sandbox->options());
     ASSERT_EQ(form->outcome(), TMainForm::Outcome::LoggedIn);
-    form->Region = region;
+    zuk::session().setScope(region);
     form->PageControl->registerFrame<TfrmOrders>(QStringLiteral("TfrmOrders"));
     screen = dynamic_cast<TfrmOrders*>(form->PageControl->openScreen(QStringLiteral("TfrmOrders")));
     ASSERT_NE(screen, nullptr);

@@ -3,14 +3,17 @@
 
 #include "OrdersScreenFixture.h"
 #include "report/ReportPreview.h"
+#include "report/SessionPrinter.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -246,4 +249,121 @@ TEST_F(OrderDocumentsScreenTest, ThePreviewSavesThePdf)
     const QString text = pdf.getAllText(0).text();
     for (const QString& expected : {"DELIVERY NOTE", "Acme Retail", "SKU-A", "SNPDF01", "PO-5"})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+}
+
+namespace {
+
+// The text of a saved PDF as poppler reads it back: what a person or a scanner sees on the page.
+QString pdfText(const QString& file)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(pdftotext.readAllStandardError()));
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// The preview's document saved as PDF under dir/name.pdf; the preview's paper note kept.
+DialogResponder::Answer saveFromPreview(QString& paperNote)
+{
+    return [&paperNote](QDialog& d) {
+        auto& preview = static_cast<report::ReportPreview&>(d);
+        paperNote = preview.lblPaper->isVisibleTo(&preview) ? preview.lblPaper->text() : QString();
+        preview.btnSavePdf->click();
+        return DialogResponder::clickButton(d, QStringLiteral("Close"));
+    };
+}
+
+DialogResponder::Answer nameIn(const QTemporaryDir& dir, const QString& fileName)
+{
+    return [&dir, fileName](QDialog& d) {
+        auto& save = static_cast<QFileDialog&>(d);
+        auto* name = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return int(QDialog::Rejected);
+        save.setDirectory(dir.path());
+        name->setText(fileName);
+        return int(QDialog::Accepted);
+    };
+}
+
+} // namespace
+
+// Printer Setup on A5 changes nothing on the documents: A4 forms, every column, long values whole.
+TEST_F(OrderDocumentsScreenTest, DocumentsPrintWholeOnA4WhateverPaperPrinterSetupChose)
+{
+    const QString serial = QStringLiteral("SN2026ABCD0001XYZQWE"); // the column's 20 characters
+    const QString ref = QStringLiteral("PO-2026-ABCDEFGHIJ-123456");  // the serials' 25 characters
+    ASSERT_EQ(serial.size(), 20);
+    ASSERT_EQ(ref.size(), 25);
+    OrderOptions o = orderOf(region, 7, QStringLiteral("S"));
+    o.customerRef = ref;
+    o.company = QStringLiteral("Acme Retail");
+    const int order = addOrder(o);
+    addOrderLine(order, QStringLiteral("SKU-A"), 3);
+    TestDatabase::instance().exec("INSERT INTO jos_zuk_serialnumbers (sku, itemnr, serialnr, customerref) "
+                                  "VALUES ('SKU-A', 1, ?, ?)",
+                                  {serial, ref});
+    report::SessionPrinter::instance().choose(QString(), QPageSize(QPageSize::A5), QPageLayout::Portrait);
+    login(QStringLiteral("Shop Administrator"));
+    TfrmOrders& s = openShown();
+    clickRow(s, rowOf(order));
+    QTemporaryDir dir;
+    QString deliveryPaper, confirmationPaper;
+    {
+        DialogResponder r;
+        r.expect(QStringLiteral("ReportPreview"), saveFromPreview(deliveryPaper));
+        r.expect(QStringLiteral("PdfSaveDialog"), nameIn(dir, QStringLiteral("note")));
+        click(s.btnDeliveryNote);
+        r.expect(QStringLiteral("ReportPreview"), saveFromPreview(confirmationPaper));
+        r.expect(QStringLiteral("PdfSaveDialog"), nameIn(dir, QStringLiteral("confirmation")));
+        click(s.btnOrderConfirmation);
+    }
+    report::SessionPrinter::instance().reset();
+    EXPECT_TRUE(deliveryPaper.contains(QStringLiteral("A4"))) << deliveryPaper.toStdString();
+    EXPECT_TRUE(confirmationPaper.contains(QStringLiteral("A4"))) << confirmationPaper.toStdString();
+
+    const QString note = pdfText(dir.filePath(QStringLiteral("note.pdf")));
+    EXPECT_TRUE(note.contains(serial)) << note.toStdString();
+    EXPECT_TRUE(note.contains(ref)) << note.toStdString();
+    const QString confirmation = pdfText(dir.filePath(QStringLiteral("confirmation.pdf")));
+    for (const QString& column : {"Description", "SKU", "Price", "Qty", "Total number of good to receive"})
+        EXPECT_TRUE(confirmation.contains(column)) << column.toStdString();
+    EXPECT_TRUE(confirmation.contains(ref)) << confirmation.toStdString();
+    for (const char* file : {"note.pdf", "confirmation.pdf"}) {
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(dir.filePath(QString::fromLatin1(file))), QPdfDocument::Error::None);
+        EXPECT_EQ(pdf.pageCount(), 1) << file;
+        const QSizeF points = pdf.pagePointSize(0);
+        EXPECT_NEAR(points.width(), 595, 2) << file; // A4, not A5's 420
+        EXPECT_NEAR(points.height(), 842, 2) << file;
+    }
+}
+
+// A reference of blanks is none: it prints no serial, not another customer's under an empty one.
+TEST_F(OrderDocumentsScreenTest, ABlankReferencePrintsNoSerialOfAnotherOrder)
+{
+    for (const QString& blank : {QStringLiteral("  "), QStringLiteral(" "), QString()}) {
+        SCOPED_TRACE(("reference '" + blank + "'").toStdString());
+        TearDown();
+        SetUp();
+        OrderOptions o = orderOf(region, 7, QStringLiteral("S"));
+        o.customerRef = blank;
+        const int order = addOrder(o);
+        addOrderLine(order, QStringLiteral("SKU-A"), 1);
+        TestDatabase::instance().exec("INSERT INTO jos_zuk_serialnumbers (sku, itemnr, serialnr, customerref) "
+                                      "VALUES ('SKU-A', 1, 'OTHERCUST1', ''), ('SKU-A', 2, 'OTHERCUST2', ' ')");
+        login(QStringLiteral("Shop Administrator"));
+        TfrmOrders& s = openShown();
+        clickRow(s, rowOf(order));
+        Previewed delivery;
+        {
+            DialogResponder r;
+            r.expect(QStringLiteral("ReportPreview"), keep(delivery));
+            click(s.btnDeliveryNote);
+        }
+        ASSERT_FALSE(delivery.layout.pages.isEmpty());
+        EXPECT_TRUE(delivery.layout.pages[0].named(QStringLiteral("serialnr")).isEmpty());
+        EXPECT_FALSE(delivery.layout.pages[0].texts().join(' ').contains(QStringLiteral("OTHERCUST")));
+    }
 }

@@ -11,6 +11,10 @@
 #include "ui/ThemedButton.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zuk;
@@ -74,7 +78,8 @@ protected:
 
 TEST_F(OrderDocumentsScreenshots, DocumentsOfADemonstrationOrder)
 {
-    // Demonstration order 1: shipped, two lines with two serial numbers each.
+    // Demonstration order 1: shipped, two lines with two serial numbers each, and one serial of the
+    // column's full 20 characters.
     TfrmOrders& s = openOrders(QSize(1280, 800));
     tabs->resize(1280, 800);
     tabs->show();
@@ -92,6 +97,32 @@ TEST_F(OrderDocumentsScreenshots, DocumentsOfADemonstrationOrder)
              QStringLiteral("document-order-confirmation.png"));
     savePage(print(s.btnPalletNote), QStringLiteral("document-pallet-note.png"));
     const report::ReportLayout note = print(s.btnDeliveryNote);
-    EXPECT_EQ(note.pages.value(0).named(QStringLiteral("barcode")).size(), 4);
+    EXPECT_EQ(note.pages.value(0).named(QStringLiteral("barcode")).size(), 5);
     savePage(note, QStringLiteral("document-delivery-note.png"));
+
+    // Saved as PDF from the preview, as a person saves it; the PDF's page as poppler renders it.
+    QTemporaryDir out;
+    {
+        DialogResponder r;
+        r.expect(QStringLiteral("ReportPreview"), [](QDialog& d) {
+            static_cast<report::ReportPreview&>(d).btnSavePdf->click();
+            return DialogResponder::clickButton(d, QStringLiteral("Close"));
+        });
+        r.expect(QStringLiteral("PdfSaveDialog"), [&](QDialog& d) {
+            auto& save = static_cast<QFileDialog&>(d);
+            auto* name = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return int(QDialog::Rejected);
+            save.setDirectory(out.path());
+            name->setText(QStringLiteral("note"));
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(s.btnDeliveryNote, Qt::LeftButton);
+    }
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"), QStringLiteral("-singlefile"),
+                    out.filePath(QStringLiteral("note.pdf")), dir + QStringLiteral("/document-delivery-note-pdf")});
+    ASSERT_TRUE(pdftoppm.waitForFinished(120000));
+    EXPECT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
 }

@@ -368,13 +368,15 @@ TEST_F(DeliveryNoteTest, SerialsOfTheLinesSkuUnderTheOrdersReference)
     }
 }
 
-TEST_F(DeliveryNoteTest, AnEmptyReferenceHasNoSerials)
+TEST_F(DeliveryNoteTest, AnEmptyOrBlankReferenceHasNoSerials)
 {
     const qint64 other = addOrder("");
     addLine(other, "SKU-A");
     addSerial("SKU-A", "SNEMPTY1", "");
     addSerial("SKU-A", "SNNULL1", QVariant());
-    for (const QVariant& ref : {QVariant(""), QVariant()}) {
+    addSerial("SKU-A", "OTHERCUST1", " ");
+    // The column compares without trailing blanks: "  " would match every empty reference.
+    for (const QVariant& ref : {QVariant(""), QVariant(), QVariant("  "), QVariant("\t ")}) {
         const qint64 order = addOrder(ref);
         addLine(order, "SKU-A");
         const quint64 before = connection->roundTrips();

@@ -2,6 +2,7 @@
 
 #include "Waiting.h"
 #include "db/Field.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "shell/WorkTabPage.h"
 #include "sys/Seams.h"
@@ -36,7 +37,7 @@ void OrdersScreenTest::login(const Login& how)
     LoginScreenDriver driver([&](TSplashForm& s) { typeLogin(s, userName, QStringLiteral("secret123")); });
     form = std::make_unique<TMainForm>(*data, sandbox->options());
     ASSERT_EQ(form->outcome(), TMainForm::Outcome::LoggedIn);
-    form->Region = how.countryId == -2 ? region : how.countryId;
+    zuk::session().setScope(how.countryId == -2 ? region : how.countryId);
     tabs = std::make_unique<WorkTabs>();
 }
 

@@ -24,6 +24,7 @@ DateRange days(QDate from, QDate until)
     return {QDateTime(from, QTime(0, 0)), QDateTime(until, QTime(23, 59, 59, 999))};
 }
 
+// "Last Month" is the month of the date 30 days before today, as in the orders screen.
 TEST(OrderDetailQuickDates, MonthsAndYearsFollowTheCalendar)
 {
     const struct
@@ -32,12 +33,12 @@ TEST(OrderDetailQuickDates, MonthsAndYearsFollowTheCalendar)
         DateRange thisMonth, lastMonth;
     } cases[] = {
         {{2026, 5, 15}, days({2026, 5, 1}, {2026, 5, 31}), days({2026, 4, 1}, {2026, 4, 30})},
-        // 30 days back from these would land in the wrong month.
-        {{2026, 1, 31}, days({2026, 1, 1}, {2026, 1, 31}), days({2025, 12, 1}, {2025, 12, 31})},
-        {{2026, 3, 31}, days({2026, 3, 1}, {2026, 3, 31}), days({2026, 2, 1}, {2026, 2, 28})},
-        {{2026, 3, 1}, days({2026, 3, 1}, {2026, 3, 31}), days({2026, 2, 1}, {2026, 2, 28})},
-        {{2026, 3, 2}, days({2026, 3, 1}, {2026, 3, 31}), days({2026, 2, 1}, {2026, 2, 28})},
-        {{2024, 3, 1}, days({2024, 3, 1}, {2024, 3, 31}), days({2024, 2, 1}, {2024, 2, 29})},
+        // 30 days back from these stays in the month, or goes back two.
+        {{2026, 1, 31}, days({2026, 1, 1}, {2026, 1, 31}), days({2026, 1, 1}, {2026, 1, 31})},
+        {{2026, 3, 31}, days({2026, 3, 1}, {2026, 3, 31}), days({2026, 3, 1}, {2026, 3, 31})},
+        {{2026, 3, 1}, days({2026, 3, 1}, {2026, 3, 31}), days({2026, 1, 1}, {2026, 1, 31})},
+        {{2026, 3, 2}, days({2026, 3, 1}, {2026, 3, 31}), days({2026, 1, 1}, {2026, 1, 31})},
+        {{2024, 3, 1}, days({2024, 3, 1}, {2024, 3, 31}), days({2024, 1, 1}, {2024, 1, 31})},
         {{2024, 3, 2}, days({2024, 3, 1}, {2024, 3, 31}), days({2024, 2, 1}, {2024, 2, 29})},
         {{2026, 1, 1}, days({2026, 1, 1}, {2026, 1, 31}), days({2025, 12, 1}, {2025, 12, 31})},
     };

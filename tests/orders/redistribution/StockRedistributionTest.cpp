@@ -350,3 +350,21 @@ TEST_F(StockRedistributionTest, ARowRemovedSinceTheWindowOpenedBooksNothing)
 }
 
 } // namespace
+
+TEST_F(StockRedistributionTest, ANegativeFigureIsRefusedInPlainWordsAndNothingIsBooked)
+{
+    const Redistribution cases[] = {
+        {"SKU-1", {change(alpha, 10, -1), change(beta, 4, 15)}, {}},
+        {"SKU-1", {change(alpha, 10, 10), change(beta, 4, 4)}, {change(warehouse, 100, -5)}},
+    };
+    for (const Redistribution& r : cases) {
+        const RedistributionResult result = book(r, staff("QOR Management"));
+        EXPECT_EQ(result.outcome, RedistributionResult::Outcome::Refused);
+        EXPECT_TRUE(result.message.contains(QStringLiteral("cannot be below 0")))
+            << qPrintable(result.message);
+        EXPECT_EQ(stock(alpha), 10);
+        EXPECT_EQ(stock(beta), 4);
+        EXPECT_EQ(stock(warehouse), 100);
+        EXPECT_TRUE(logRows().isEmpty());
+    }
+}

@@ -1,6 +1,7 @@
 #include "ShipReservationFixture.h"
 
 #include "db/Field.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "sys/Seams.h"
 
@@ -26,7 +27,7 @@ void ShipReservationScreenTest::login(const QString& password)
     form = std::make_unique<TMainForm>(*data, sandbox->options());
     ASSERT_EQ(form->outcome(), TMainForm::Outcome::LoggedIn);
     user = data->qryUsers.field(QStringLiteral("id")).asInt();
-    form->Region = region;
+    zuk::session().setScope(region);
     tabs = std::make_unique<WorkTabs>();
     tabs->registerFrame<TfrmShipReservation>(QStringLiteral("TfrmShipReservation"));
 }
@@ -39,6 +40,8 @@ TfrmShipReservation& ShipReservationScreenTest::openOn(int orderId)
     else
         orders.open();
     EXPECT_TRUE(orders.locate(QStringLiteral("order_id"), orderId));
+    if (!data->QryOrderLines.isOpen())
+        data->QryOrderLines.open(); // the orders screen shows the lines
     screen = qobject_cast<TfrmShipReservation*>(tabs->openScreen(QStringLiteral("TfrmShipReservation")));
     EXPECT_NE(screen, nullptr);
     screen->resize(1270, 720);

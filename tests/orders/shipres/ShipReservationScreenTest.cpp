@@ -93,6 +93,52 @@ TEST_F(ShipReservationScreen, ShowsTheReservationWithItsAddressTextsAndLines)
     EXPECT_TRUE(s.btnShip->isEnabled());
 }
 
+// Opened again for reservation B while A's tab is open (the order list in front, focused on B): the
+// tab shows B whole, and shipping ships B and leaves A a reservation.
+TEST_F(ShipReservationScreen, OpenedAgainForAnotherReservationShowsAndShipsThatOne)
+{
+    addProduct(QStringLiteral("B-1"), region, 10, 4.0);
+    ReservationOptions b;
+    b.userId = user;
+    b.region = region;
+    b.customerRef = QStringLiteral("REF-B");
+    b.customerNote = QStringLiteral("Back door");
+    b.deliveryInstr = QStringLiteral("Gate 9\r\r");
+    b.lines = {{QStringLiteral("B-1"), 2}, {QStringLiteral("A-1"), 1}};
+    const int other = addReservation(b);
+
+    TfrmShipReservation& s = openOn(orderId);
+    EXPECT_EQ(s.RefEdit->text(), QStringLiteral("REF-1"));
+    // The order list comes forward (a tab of its own) and focuses B; "Ship Reservation" again.
+    tabs->openScreen(QStringLiteral("TfrmOrders"));
+    ASSERT_NE(tabs->activeFrame(), &s);
+    ASSERT_EQ(&openOn(other), &s) << "the one tab is brought forward";
+    EXPECT_EQ(s.orderId(), other);
+    EXPECT_EQ(s.RefEdit->text(), QStringLiteral("REF-B"));
+    EXPECT_EQ(s.CustomerNote->toPlainText(), QStringLiteral("Back door"));
+    EXPECT_EQ(s.DeliveryEdit1->text(), QStringLiteral("Gate 9"));
+    ASSERT_EQ(s.CartViewModel->rowCount(), 2);
+    QStringList skus;
+    for (int r = 0; r < 2; ++r)
+        skus << s.CartViewModel->index(r, 0).data().toString();
+    skus.sort();
+    EXPECT_EQ(skus, (QStringList{"A-1", "B-1"}));
+
+    // The list moves on to A again behind the tab's back: the tab keeps showing B and ships B.
+    ASSERT_TRUE(data->qryOrders.locate(QStringLiteral("order_id"), orderId));
+    DialogResponder responder;
+    responder.expect(QString(), 1);
+    s.btnShip->click();
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT order_status FROM jos_vm_orders WHERE order_id = ?"), {other})
+            .toString(),
+        QStringLiteral("P"));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT order_status FROM jos_vm_orders WHERE order_id = ?"), {orderId})
+            .toString(),
+        QStringLiteral("R"));
+}
+
 TEST_F(ShipReservationScreen, SettingsAndOptionsHideTheReferenceAndThePrices)
 {
     const struct

@@ -2,12 +2,16 @@
 #include "XlsxReader.h"
 #include "mail/MailError.h"
 #include "report/ReportFiles.h"
+#include "shell/Session.h"
 #include "sys/Seams.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QTest>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -50,7 +54,10 @@ protected:
         });
     }
 
-    QString shortDate() const { return form->FMT.locale.toString(Now.date(), QLocale::ShortFormat); }
+    QString shortDate() const
+    {
+        return zuk::session().formats().locale.toString(Now.date(), QLocale::ShortFormat);
+    }
     // The text the grid shows in a row for a field.
     QString shown(int row, const QString& field) const
     {
@@ -76,7 +83,7 @@ TEST_F(StockListOutputs, SaveToExcelWritesTheShownColumnsWithTheirTypes)
         EXPECT_NE(name, nullptr);
         if (!name)
             return int(QDialog::Rejected);
-        EXPECT_EQ(name->text().toStdString(), "StockReport 14-12-2026 153007");
+        EXPECT_EQ(name->text().toStdString(), "StockReport 14-12-2026 153007.xlsx");
         save.setDirectory(dir.path());
         name->setText("stock.XLSX");
         return int(QDialog::Accepted);
@@ -187,3 +194,38 @@ TEST_F(StockListOutputs, SaveToPdfAndPrintCarryTheTitleLastSet)
 }
 
 } // namespace
+
+// A folder the person cannot write into: the message names the file and the cause; no crash report,
+// no file, and the screen stays as it was.
+TEST_F(StockListOutputs, SavingIntoAReadOnlyFolderSaysWhichFileAndWhy)
+{
+    QDir(dir.path()).mkdir("locked");
+    QString locked = dir.filePath("locked");
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const bool writesEverywhere = QFileInfo(locked).isWritable();
+    if (writesEverywhere) // such a user is stopped by a folder that is gone since it was chosen
+        locked = dir.filePath("gone");
+    for (const char* kind : {"SaveExcelDialog", "PdfSaveDialog"}) {
+        SCOPED_TRACE(kind);
+        DialogResponder responder;
+        responder.expect(kind, [&](QDialog& d) {
+            auto& save = static_cast<QFileDialog&>(d);
+            auto* name = save.findChild<QLineEdit*>("fileNameEdit");
+            if (!name)
+                return int(QDialog::Rejected);
+            save.setDirectory(dir.filePath("locked"));
+            name->setText(writesEverywhere ? "../gone/stock" : "stock");
+            return int(QDialog::Accepted);
+        });
+        responder.expect("dlgMessage", 1);
+        ui::ThemedButton* button = QString(kind) == "SaveExcelDialog" ? list->btnSaveExcel : list->btnSavePDF;
+        list->show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QString told = responder.texts().join(' ');
+        const QString file = QString(kind) == "SaveExcelDialog" ? "stock.xlsx" : "stock.pdf";
+        EXPECT_TRUE(told.contains(QDir::cleanPath(QDir(locked).filePath(file)))) << told.toStdString();
+        EXPECT_TRUE(told.contains("cannot be written")) << told.toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.filePath("locked")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}

@@ -1,5 +1,7 @@
 #include "StockListFixture.h"
+#include "db/DisplayFormat.h"
 #include "orders/GridFooter.h"
+#include "shell/Session.h"
 #include "ui/ColumnFilter.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
@@ -339,12 +341,20 @@ TEST_F(StockListScreen, TheFunnelOfAColumnHeaderFiltersByAValue)
     pick("PEN-1");
     EXPECT_EQ(skus(), QStringList{"PEN-1"});
     EXPECT_EQ(header->sortIndicatorOrder(), order) << "the funnel does not sort";
+    // The footer counts and sums the rows the funnel leaves, as print and PDF take it.
+    const StockGridView& view = list->shownView();
+    const int total = view.model->columnOf(QStringLiteral("total"));
+    EXPECT_EQ(list->GridFooterBar->text(sku), "1");
+    EXPECT_EQ(list->GridFooterBar->text(total),
+              db::formatNumber(view.sorted->index(0, total).data(Qt::EditRole).toDouble(),
+                               QStringLiteral("€ ,0.00"), zuk::session().formats().locale));
     // The search narrows on the server; the column's choice still holds.
     QTest::keyClicks(list->SearchEdit, "1");
     searched();
     EXPECT_EQ(skus(), QStringList{"PEN-1"});
     pick(ui::ColumnFilterHeader::allEntry());
     EXPECT_EQ(skus(), all);
+    EXPECT_EQ(list->GridFooterBar->text(sku), QString::number(all.size()));
     // The help text beside the grid tells of the funnel.
     QStringList help;
     for (QLabel* l : list->HelpLabels)

@@ -13,6 +13,7 @@
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/MainPictureButton.h"
+#include "shell/Session.h"
 #include "shell/WorkTabs.h"
 #include "sys/Seams.h"
 #include "ui/ThemedButton.h"
@@ -123,7 +124,7 @@ TEST(CustomerPictures, APictureChosenOnTheCustomerScreenIsDrawnOnTheMainWindowsB
     ASSERT_EQ(f.RegionSelected->currentText(), QStringLiteral("All Customers"));
     QTest::keyClick(f.RegionSelected, Qt::Key_Down);
     ASSERT_EQ(f.RegionSelected->currentText(), QStringLiteral("North"));
-    ASSERT_EQ(f.Region, north);
+    ASSERT_EQ(zuk::session().region(), north);
     QWidget* panel = f.centralWidget();
     const QImage drawn = panel->grab(f.btnShop->geometry()).toImage();
     f.btnShop->hide();

@@ -129,22 +129,38 @@ TEST(UserAdminRules, TicksFollowTheListsAndNeverBothOnARow)
     };
     // Region 1 is not ticked by the digit inside 12.
     EXPECT_EQ(state(), QStringLiteral("-SVS"));
+}
 
-    setViewTick(regions, 1, true); // View Only on a Shop row moves the tick
-    EXPECT_EQ(state(), QStringLiteral("-VVS"));
-    RegionLists lists = regionListsFrom(regions);
-    EXPECT_EQ(lists.moreCountry, QStringLiteral("12"));
-    EXPECT_EQ(lists.viewCountry, QStringLiteral("3,5"));
-
-    setShopTick(regions, 2, true); // and back the other way
-    EXPECT_EQ(state(), QStringLiteral("-VSS"));
-
-    setShopTick(regions, 2, false);
-    setShopTick(regions, 3, false);
-    setViewTick(regions, 1, false);
-    lists = regionListsFrom(regions);
-    EXPECT_EQ(lists.moreCountry, QStringLiteral("0")); // the last Shop unticked
-    EXPECT_EQ(lists.viewCountry, QStringLiteral("0"));
+TEST(UserAdminRules, ATickMovesOnlyItsRegionAndKeepsEveryOther)
+{
+    // stored shop, stored view, region, column, on -> shop, view
+    const struct
+    {
+        const char* shop;
+        const char* view;
+        qint64 region;
+        bool shopColumn;
+        bool on;
+        const char* newShop;
+        const char* newView;
+    } cases[] = {
+        {"3,12", "5", 3, false, true, "12", "5,3"}, // View Only on a Shop region moves the tick
+        {"12", "5,3", 3, true, true, "12,3", "5"},  // and back the other way
+        {"12", "5", 12, true, false, "0", "5"},     // the last Shop unticked
+        {"12", "5", 5, false, false, "12", "0"},
+        {"1,4", "0", 2, true, true, "1,4,2", "0"}, // regions the grid does not show stay
+        {"1,4", "0", 2, true, false, "1,4", "0"},  // unticking what is not listed changes nothing
+        {"1,x,4", NULL, 4, true, false, "1", "0"}, // the stored text read as whole numbers
+        {"1", "2", 0, true, true, "1", "2"},       // no region
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.region);
+        const RegionLists lists =
+            tickedRegionLists({QString::fromLatin1(c.shop), c.view ? QString::fromLatin1(c.view) : QString()},
+                              c.region, c.shopColumn, c.on);
+        EXPECT_EQ(lists.moreCountry, QString::fromLatin1(c.newShop));
+        EXPECT_EQ(lists.viewCountry, QString::fromLatin1(c.newView));
+    }
 }
 
 TEST_F(UserAdminTest, SearchMatchesNameLoginOrEmailAsTyped)
@@ -227,6 +243,13 @@ TEST_F(UserAdminTest, AdministratorBlocksAndChangesRoleAndRegion)
 
     admin.setDefaultRegion(RegionMultiple);
     EXPECT_EQ(row(target, QStringLiteral("country_id")).value(0).toInt(), -1);
+
+    // A region that does not exist is refused in plain words and nothing is written.
+    for (int missing : {4, 999, -2}) {
+        focus(target);
+        EXPECT_THROW(admin.setDefaultRegion(missing), AdminError) << missing;
+        EXPECT_EQ(row(target, QStringLiteral("country_id")).value(0).toInt(), -1);
+    }
 }
 
 TEST_F(UserAdminTest, NewUserComesWithItsSenderAddressOrNotAtAll)

@@ -133,7 +133,7 @@ TEST_F(UsersScreenTest, RegionTicksOfTheFocusedUserAndTheirLists)
     EXPECT_TRUE(tick(f, 0, false, true)); // View Only on North, which had Shop: the tick moves
     EXPECT_EQ(ticks(f), QStringLiteral("VVS"));
     EXPECT_EQ(userRow(ann, QStringLiteral("more_country, view_country")),
-              (QVariantList{QString::number(west), QStringLiteral("%1,%2").arg(north).arg(south)}));
+              (QVariantList{QString::number(west), QStringLiteral("%1,%2").arg(south).arg(north)}));
 
     EXPECT_TRUE(tick(f, 2, true, false)); // the last Shop unticked
     EXPECT_EQ(userRow(ann, QStringLiteral("more_country")).value(0).toString(), QStringLiteral("0"));
@@ -156,6 +156,40 @@ TEST_F(UsersScreenTest, ScopeOfOneRegionListsOnlyThatRegion)
     TfrmUsers& f = openUsers();
     EXPECT_EQ(column(f.RegionData, 1), QStringList{QStringLiteral("South")});
     EXPECT_EQ(column(f.CountryData, 1), (QStringList{"South", "All Regions", "Multiple Regions"}));
+}
+
+TEST_F(UsersScreenTest, ATickUnderANarrowedScopeChangesOnlyItsRegionInTheStoredLists)
+{
+    actAs(QStringLiteral("manager"), QStringLiteral("Manager"));
+    zuk::test::UserOptions o;
+    o.moreCountry = QStringLiteral("%1,%2").arg(north).arg(west);
+    o.viewCountry = QStringLiteral("0");
+    const int shop = zuk::test::addUser(QStringLiteral("shop"), QStringLiteral("secret12"),
+                                        QStringLiteral("Shopper"), north, o);
+    MainData->dbCountry.setFilterSQL(QStringLiteral("country_id = :only"), {{QStringLiteral("only"), south}});
+    TfrmUsers& f = openUsers();
+    tabs->show();
+    QApplication::setActiveWindow(tabs.get());
+    focusUser(shop);
+    ASSERT_EQ(ticks(f), QStringLiteral("-"));
+    // Meanwhile another workstation gives the user View Only in North.
+    fixture().exec("UPDATE jos_users SET more_country = ?, view_country = ? WHERE id = ?",
+                   {QString::number(west), QString::number(north), shop});
+
+    const QModelIndex southShop = f.RegionGrid->model()->index(0, 0);
+    const QRect r = f.RegionGrid->visualRect(southShop);
+    QTest::mouseClick(f.RegionGrid->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 4, r.center().y()));
+    QApplication::processEvents();
+    EXPECT_EQ(ticks(f), QStringLiteral("S"));
+    EXPECT_EQ(userRow(shop, QStringLiteral("more_country, view_country")),
+              (QVariantList{QStringLiteral("%1,%2").arg(west).arg(south), QString::number(north)}));
+
+    QTest::mouseClick(f.RegionGrid->viewport(), Qt::LeftButton, {},
+                      f.RegionGrid->visualRect(f.RegionGrid->model()->index(0, 1)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(ticks(f), QStringLiteral("V"));
+    EXPECT_EQ(userRow(shop, QStringLiteral("more_country, view_country")),
+              (QVariantList{QString::number(west), QStringLiteral("%1,%2").arg(north).arg(south)}));
 }
 
 TEST_F(UsersScreenTest, CustomerEditionSpeaksOfCustomers)

@@ -7,6 +7,7 @@
 #include "sys/Seams.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -118,4 +119,17 @@ int main(int argc, char** argv)
     crash::GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+TEST(CrashReportFolder, ReportsGoToTheStateFolderNotTheDataFolder)
+{
+    QTemporaryDir state;
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    crash::setReportFolder({});
+    const QString expected =
+        QDir(state.path()).filePath(QCoreApplication::applicationName() + QStringLiteral("/crash-reports"));
+    EXPECT_EQ(crash::reportFolder(), expected);
+    EXPECT_FALSE(crash::reportFolder().contains(QStringLiteral(".local/share")));
+    saved.isNull() ? qunsetenv("XDG_STATE_HOME") : qputenv("XDG_STATE_HOME", saved);
 }

@@ -9,6 +9,7 @@
 #include "db/Transaction.h"
 
 #include <QIdentityProxyModel>
+#include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -25,8 +26,8 @@ protected:
     {
         fixture().exec("DROP TABLE IF EXISTS t_many");
         fixture().exec("CREATE TABLE t_many (id INT PRIMARY KEY, label VARCHAR(20)) ENGINE=InnoDB");
-        fixture().exec(QStringLiteral("INSERT INTO t_many SELECT seq, CONCAT('row ', seq) FROM seq_1_to_%1")
-                           .arg(kRows));
+        fixture().exec(
+            QStringLiteral("INSERT INTO t_many SELECT seq, CONCAT('row ', seq) FROM seq_1_to_%1").arg(kRows));
         q.setSQL("SELECT id, label FROM t_many ORDER BY id DESC");
         q.setUpdateTable("t_many", {"id"});
         q.setFetchSize(500);
@@ -56,7 +57,12 @@ TEST_F(FetchOnDemandTest, OpenHoldsTheFirstBlockAndMovesReadOn)
     const Case cases[] = {
         {"open", [](db::Query&) {}, 500, kRows},
         {"fetchMore", [](db::Query& q) { q.fetchMore(); }, 1000, kRows},
-        {"next past the last row held", [](db::Query& q) { q.setRecNo(500); q.next(); }, 1000, kRows - 500},
+        {"next past the last row held",
+         [](db::Query& q) {
+             q.setRecNo(500);
+             q.next();
+         },
+         1000, kRows - 500},
         {"setRecNo beyond the rows held", [](db::Query& q) { q.setRecNo(800); }, 1000, kRows - 799},
         {"locate beyond the first block", [](db::Query& q) { EXPECT_TRUE(q.locate("id", 600)); }, 1000, 600},
         {"locate of a missing row", [](db::Query& q) { EXPECT_FALSE(q.locate("id", 99999)); }, kRows, kRows},
@@ -125,6 +131,31 @@ TEST_F(FetchOnDemandTest, ALostSessionBetweenBlocksRunsAgainAndGoesOnWhereItWas)
     expectRowsInOrder();
 }
 
+TEST_F(FetchOnDemandTest, RowsAddedBeforeALostSessionAreListedOnceWithTheCurrentRowKept)
+{
+    q.open();
+    db::DatasetModel model(&q);
+    ASSERT_TRUE(q.locate("id", kRows - 10));
+    // Another client adds two rows that sort before those already held, then the session goes.
+    fixture().exec(QStringLiteral("INSERT INTO t_many VALUES (%1, 'new a'), (%2, 'new b')")
+                       .arg(kRows + 1)
+                       .arg(kRows + 2));
+    zuk::test::killSession(conn.serverThreadId());
+    q.fetchMore();
+    EXPECT_EQ(q.recordCount(), 1000);
+    EXPECT_EQ(model.rowCount(), q.recordCount());
+    EXPECT_EQ(q.field("id").asInt(), kRows - 10);
+    q.fetchAll();
+    ASSERT_EQ(q.recordCount(), kRows + 2);
+    EXPECT_EQ(model.rowCount(), kRows + 2);
+    QSet<int> seen;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        ASSERT_EQ(q.valueAt(r, 0).toInt(), kRows + 2 - r) << "row " << r;
+        seen.insert(q.valueAt(r, 0).toInt());
+    }
+    EXPECT_EQ(seen.size(), kRows + 2);
+}
+
 TEST_F(FetchOnDemandTest, ClosingOrRunningAgainGivesUpTheRest)
 {
     q.open();
@@ -150,8 +181,9 @@ TEST_F(FetchOnDemandTest, TheModelGrowsAsAViewAsksForMore)
     QIdentityProxyModel proxy; // as the screens put captions over it
     proxy.setSourceModel(&model);
     QList<std::pair<int, int>> inserted;
-    QObject::connect(&proxy, &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex&, int first, int last) { inserted.append({first, last}); });
+    QObject::connect(&proxy, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+        inserted.append({first, last});
+    });
     EXPECT_EQ(proxy.rowCount(), 500);
     ASSERT_TRUE(proxy.canFetchMore({}));
     proxy.fetchMore({});

@@ -161,9 +161,9 @@ TEST_F(GridReportLinkTest, PdfSaveDialogProposesTheTitleAndWritesAPdfName)
             return int(QDialog::Accepted);
         });
         EXPECT_EQ(report::exportToPdfWithDialog(link, nullptr).toStdString(),
-                  dir.filePath("chosen.pdf").toStdString());
+                  dir.filePath("chosen.txt.pdf").toStdString());
     }
-    EXPECT_TRUE(QFile::exists(dir.filePath("chosen.pdf")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("chosen.txt.pdf")));
     EXPECT_FALSE(QFile::exists(dir.filePath("chosen.txt")));
 
     DialogResponder cancel;

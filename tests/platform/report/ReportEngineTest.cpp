@@ -111,11 +111,56 @@ TEST(ReportEngine, TextGrowsAtItsLineBreaksAndPushesWhatIsBelow)
     EXPECT_NEAR(page.first(QStringLiteral("after"))->rect.top(), 6.35 + 10 + growth, 0.01);
     EXPECT_NEAR(memo->rect.left(), 6.35, 0.01);
 
-    // A fixed text keeps its height and shows the lines that fit.
+    // A fixed text keeps its height: smaller down to the floor, then a visible mark on the last line.
     d.detail.elements[0].grow = false;
     const LayoutPage fixed = layOut(d).pages[0];
-    EXPECT_EQ(fixed.first(QStringLiteral("memo"))->lines, QStringList{"one"});
+    const LayoutItem* cut = fixed.first(QStringLiteral("memo"));
+    EXPECT_EQ(cut->style.pointSize, 6);
+    EXPECT_EQ(cut->lines, (QStringList{"one", QStringLiteral("two\u2026")}));
     EXPECT_NEAR(fixed.first(QStringLiteral("below"))->rect.top(), 6.35 + 6, 0.01);
+}
+
+// A fixed one-line field never drops text silently: a text that fits stays as it is, a longer one
+// is set smaller until it fits (a 20-character serial, a 25-character reference), and one that does
+// not fit even at the floor ends in a mark.
+TEST(ReportEngine, AFixedFieldShrinksItsTextToFitElseMarksTheCut)
+{
+    const struct
+    {
+        const char* text;
+        double width; // mm
+        bool whole;   // printed whole on one line
+    } cases[] = {
+        {"SN0001", 52, true},
+        {"SN2026ABCD0001XYZQWE", 52, true},
+        {"PO-2026-ABCDEFGHIJ-123456", 48, true},
+        {"Benelux Wholesale Partners", 48, true},
+        {"An address line far too long for its field even in the smallest letters the form allows", 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ReportDefinition d;
+        d.detail.height = 6;
+        const QString text = QString::fromUtf8(c.text);
+        d.detail.elements = {Element::field(QStringLiteral("f"), QRectF(0, 0, c.width, 5),
+                                            [text](const BandContext&) { return text; }, style(12))};
+        d.rows = numbered(1);
+        const LayoutItem* item = layOut(d).pages[0].first(QStringLiteral("f"));
+        ASSERT_NE(item, nullptr);
+        for (const QString& line : item->lines)
+            EXPECT_LE(textWidthMm(line, item->style), c.width + 0.01) << line.toStdString();
+        EXPECT_LE(item->lines.size() * item->lineHeight, 5 + 0.01);
+        EXPECT_GE(item->style.pointSize, 6);
+        if (c.whole) {
+            EXPECT_EQ(item->lines, QStringList{text});
+        } else {
+            EXPECT_EQ(item->style.pointSize, 6);
+            EXPECT_TRUE(item->lines.last().endsWith(QStringLiteral("\u2026"))) << item->text().toStdString();
+            EXPECT_TRUE(text.startsWith(item->lines.first()));
+        }
+        // Only what does not fit is set smaller.
+        EXPECT_EQ(item->style.pointSize == 12, textWidthMm(text, style(12)) <= c.width);
+    }
 }
 
 TEST(ReportEngine, RowsFlowOverPagesWithHeadersRepeatedAndTheFooterLast)

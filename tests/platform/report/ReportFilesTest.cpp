@@ -22,7 +22,7 @@ TEST(ReportFiles, TimestampHasFourDigitYearAndNoTimeSeparators)
     sys::Seams::setClock({});
 }
 
-TEST(ReportFiles, ExtensionReplacesWhatFollowsTheNamesLastDot)
+TEST(ReportFiles, ExtensionIsAddedUnlessTheNameEndsWithIt)
 {
     const struct
     {
@@ -32,10 +32,12 @@ TEST(ReportFiles, ExtensionReplacesWhatFollowsTheNamesLastDot)
     } cases[] = {
         {"StockReport 14-12-2026 153007", "xlsx", "StockReport 14-12-2026 153007.xlsx"},
         {"/tmp/x/StockReport 14-12-2026 153007.XLSX", "xlsx", "/tmp/x/StockReport 14-12-2026 153007.xlsx"},
-        {"report.v2.pdf", "xlsx", "report.v2.xlsx"},
+        {"report.v2.pdf", "xlsx", "report.v2.pdf.xlsx"},
+        {"report v1.2", "pdf", "report v1.2.pdf"},
+        {"OrderDetail Report SKU AB.12", "xlsx", "OrderDetail Report SKU AB.12.xlsx"},
         {"/home/a.b/report", "pdf", "/home/a.b/report.pdf"},
         {"C:\\dir.x\\report", "pdf", "C:\\dir.x\\report.pdf"},
-        {"ends with dot.", "xlsx", "ends with dot.xlsx"},
+        {"ends with dot.", "xlsx", "ends with dot..xlsx"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(report::withExtension(QString::fromUtf8(c.name), QString::fromUtf8(c.extension)),

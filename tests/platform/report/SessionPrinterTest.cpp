@@ -110,12 +110,10 @@ TEST_F(SessionPrinterTest, APrintAfterPrinterSetupUsesTheChosenPage)
     EXPECT_EQ(printedPage(), QSizeF(595, 420));
 }
 
-TEST_F(SessionPrinterTest, FixedFormsTakeThePaperAndKeepTheirOrientation)
+TEST_F(SessionPrinterTest, ReportPagesTakeTheChosenPaperAndOrientation)
 {
     report::SessionPrinter& session = report::SessionPrinter::instance();
-    EXPECT_EQ(session.paperFor(QPageSize(QPageSize::A4)).id(), QPageSize::A4);
     session.choose(QString(), QPageSize(QPageSize::Letter), QPageLayout::Landscape);
-    EXPECT_EQ(session.paperFor(QPageSize(QPageSize::A4)).id(), QPageSize::Letter);
     const QPageLayout page = session.pageFor(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 6, 7, 8), QPageLayout::Millimeter));
     EXPECT_EQ(page.pageSize().id(), QPageSize::Letter);

@@ -121,7 +121,7 @@ TEST_F(XlsxExportTest, WithoutNativeFormatEveryCellHoldsTheDisplayedText)
         EXPECT_TRUE(x.cell(ref).isText()) << ref;
 }
 
-TEST_F(XlsxExportTest, FileNameGetsTheExtensionInPlaceOfItsOwn)
+TEST_F(XlsxExportTest, FileNameGetsTheExtensionUnlessItEndsWithIt)
 {
     const struct
     {
@@ -130,9 +130,10 @@ TEST_F(XlsxExportTest, FileNameGetsTheExtensionInPlaceOfItsOwn)
         const char* written;
     } cases[] = {
         {"StockReport 14-12-2026 153007.XLSX", "xlsx", "StockReport 14-12-2026 153007.xlsx"},
-        {"OrderDetail Report SKU 10.1 - Spain", "xlsx", "OrderDetail Report SKU 10.xlsx"},
+        // A dot in the name is part of it: "10.1" is no extension to put "xlsx" in place of.
+        {"OrderDetail Report SKU 10.1 - Spain", "xlsx", "OrderDetail Report SKU 10.1 - Spain.xlsx"},
         {"plain", "xlsx", "plain.xlsx"},
-        {"other.pdf", "XLS", "other.XLS"},
+        {"other.pdf", "XLS", "other.pdf.XLS"},
     };
     for (const auto& c : cases) {
         const QString written = report::exportGridToXlsx(path(c.given), *model, true, c.extension);

@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -88,3 +90,61 @@ TEST(SaveFileDialog, EachKindStartsInItsLastFolderElseDocuments)
 }
 
 } // namespace
+
+// A name with a dot of its own ("AB.12", "report v1.2") still gets the kind's extension, and the file
+// of that final name is replaced only when the overwrite question is answered Yes.
+TEST(SaveFileDialog, TheFinalNameIsAskedAboutBeforeItIsReplaced)
+{
+    QTemporaryDir dir;
+    for (const char* existing : {"OrderDetail Report SKU AB.xlsx", "OrderDetail Report SKU AB.12.xlsx",
+                                 "report v1.pdf", "report v1.2.pdf"}) {
+        QFile f(dir.filePath(QString::fromLatin1(existing)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    struct Case
+    {
+        ui::FileKind kind;
+        QString proposed, typed; // typed empty: the proposed name accepted
+        int answer;              // to the overwrite question; 0: none expected
+        QString final;           // the file the question names and the dialog returns
+    };
+    const Case cases[] = {
+        {ui::FileKind::Workbook, "OrderDetail Report SKU AB.12", {}, QMessageBox::No, "OrderDetail Report SKU AB.12.xlsx"},
+        {ui::FileKind::Workbook, "OrderDetail Report SKU AB.12", {}, QMessageBox::Yes, "OrderDetail Report SKU AB.12.xlsx"},
+        {ui::FileKind::Pdf, {}, "report v1.2", QMessageBox::No, "report v1.2.pdf"},
+        {ui::FileKind::Pdf, {}, "report v1.2", QMessageBox::Yes, "report v1.2.pdf"},
+        {ui::FileKind::Pdf, {}, "report v1.3", 0, "report v1.3.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.final + " " + QString::number(c.answer)).toStdString());
+        DialogResponder r;
+        r.expect("FileDialog", [&](QDialog& d) {
+            auto& files = static_cast<QFileDialog&>(d);
+            files.setDirectory(dir.path());
+            auto* edit = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            EXPECT_NE(edit, nullptr);
+            if (!edit)
+                return int(QDialog::Rejected);
+            if (!c.typed.isEmpty())
+                edit->setText(c.typed);
+            return int(QDialog::Accepted);
+        });
+        QString question;
+        if (c.answer)
+            r.expect("QMessageBox", [&](QDialog& d) {
+                question = static_cast<QMessageBox&>(d).text();
+                return c.answer;
+            });
+        const ui::SaveFileRequest request{QStringLiteral("FileDialog"), c.kind, c.proposed};
+        const QString chosen = ui::askSaveFileName(nullptr, request);
+        EXPECT_EQ(chosen, c.answer == QMessageBox::No ? QString() : dir.filePath(c.final));
+        if (c.answer) {
+            EXPECT_TRUE(question.startsWith(c.final + " already exists.")) << question.toStdString();
+        }
+    }
+    // Nothing replaced behind the question's back.
+    QFile untouched(dir.filePath("OrderDetail Report SKU AB.xlsx"));
+    ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(untouched.readAll(), QByteArray("old"));
+}

@@ -45,7 +45,7 @@ TEST_F(AddressCopyTest, CopiesDeliveryRowsAndNeverASecondSenderRow)
     EXPECT_EQ(ids, QStringList({sender, alpha, bravo})); // by company: Admin's own, Alpha, Bravo
     ids << "gone";
 
-    const AddressCopyResult r = AddressCopy::copy(*connection, target, ids);
+    const AddressCopyResult r = AddressCopy::copy(*connection, "Shop Administrator", target, ids);
     EXPECT_EQ(r.copied, 2);
     EXPECT_EQ(r.senderSkipped, 1);
     EXPECT_EQ(r.missing, 1);
@@ -83,7 +83,7 @@ TEST_F(AddressCopyTest, AFailureCopiesNothing)
         "IF NEW.company = 'Refused' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
 
     try {
-        AddressCopy::copy(*connection, target, {first, second});
+        AddressCopy::copy(*connection, "Shop Administrator", target, {first, second});
         FAIL() << "no error";
     } catch (const AddressError& e) {
         EXPECT_EQ(e.message(), "The addresses could not be copied; nothing was copied.");
@@ -93,7 +93,21 @@ TEST_F(AddressCopyTest, AFailureCopiesNothing)
     EXPECT_FALSE(connection->inTransaction());
     // The connection is still usable afterwards.
     server().exec("DROP TRIGGER refuse_copy");
-    EXPECT_EQ(AddressCopy::copy(*connection, target, {first, second}).copied, 2);
+    EXPECT_EQ(AddressCopy::copy(*connection, "Shop Administrator", target, {first, second}).copied, 2);
+}
+
+TEST_F(AddressCopyTest, OnlyTheRoleThatMayCopyCopies)
+{
+    const int admin = addUser("admin", "pw", "Shop Administrator", 3);
+    const int target = addUser("target", "pw", "Shopper", 3);
+    const QString listed = addAddress(admin, 3, "ST", named("Listed"));
+    for (const char* role : {"Manager", "QOR Management", "Shop Administrator ", "Shopper", ""}) {
+        SCOPED_TRACE(role);
+        EXPECT_THROW(AddressCopy::copy(*connection, QString::fromLatin1(role), target, {listed}),
+                     AddressError);
+        EXPECT_EQ(countRows("user_id = ?", {target}), 0);
+    }
+    EXPECT_EQ(AddressCopy::copy(*connection, "Shop Administrator", target, {listed}).copied, 1);
 }
 
 TEST(AddressCopyRules, SelectionQuestionAndResult)

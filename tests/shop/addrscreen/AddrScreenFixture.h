@@ -9,6 +9,7 @@
 #include "TestDatabase.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/WorkTabs.h"
 #include "shop/TfrmAddresses.h"
@@ -58,7 +59,7 @@ protected:
     {
         db().exec(QStringLiteral("DELETE FROM jos_vm_user_info"));
         db().exec(QStringLiteral("DELETE FROM jos_zuk_shoppingcart"));
-        form->Region = north;
+        zuk::session().setScope(north);
         form->Programma->setText(QStringLiteral("kolvandemo"));
         logInAs(QStringLiteral("ada"));
         setCart(0);

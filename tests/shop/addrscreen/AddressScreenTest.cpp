@@ -2,6 +2,7 @@
 // questions and the buttons per role and edition.
 
 #include "AddrScreenFixture.h"
+#include "shell/Session.h"
 #include "ui/ThemedButton.h"
 
 #include <QLineEdit>
@@ -60,7 +61,7 @@ TEST_F(AddrScreenFixture, OwnRowsRolesSeeOnlyTheirOwnAddressesOfEveryRegion)
 TEST_F(AddrScreenFixture, AWarehouseAddressIsNeverListedForItsRegion)
 {
     const int warehouse = zuk::test::addRegion(QStringLiteral("Depot"), {.externalStock = true});
-    form->Region = warehouse;
+    zuk::session().setScope(warehouse);
     zuk::test::addAddress(admin, -warehouse, QStringLiteral("ST"), named(QStringLiteral("Depot Address")));
     zuk::test::addAddress(admin, warehouse, QStringLiteral("ST"), named(QStringLiteral("Store")));
     openBook();

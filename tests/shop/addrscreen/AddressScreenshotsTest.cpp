@@ -8,6 +8,7 @@
 #include "TestDatabase.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/WorkTabs.h"
 #include "shop/TdlgCopyAddress.h"
@@ -45,7 +46,7 @@ TEST(AddressScreenshots, AddressBookAndDialogsOnTheDemonstrationData)
         [](TSplashForm& s) { zuk::test::typeLogin(s, QStringLiteral("admin"), QStringLiteral("admin123")); });
     TMainForm form(data, sandbox.options());
     ASSERT_EQ(form.outcome(), TMainForm::Outcome::LoggedIn);
-    form.Region = 1;
+    zuk::session().setScope(1);
     data.dbShoppingCart.close();
     data.dbShoppingCart.setParam(QStringLiteral("user"), 8);
     data.dbShoppingCart.open();

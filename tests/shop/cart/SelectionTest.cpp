@@ -1,3 +1,4 @@
+#include "SelectionListing.h"
 #include "ShopFixture.h"
 #include "db/Field.h"
 #include "db/Query.h"
@@ -14,17 +15,14 @@ namespace {
 class SelectionTest : public ShopTest
 {
 protected:
+    // The SKUs listed; read whole and in pages of one and two rows, which must list the same.
     QStringList listed(const SelectionMode& mode, const SelectionFilterInput& filter = {})
     {
-        db::Query q(*conn);
-        applySelectionForm(q, region, mode);
-        const db::Condition c = selectionFilter(filter, mode);
-        q.setFilterSQL(c.sql, c.values);
-        q.open();
-        QStringList skus;
-        for (q.first(); !q.eof(); q.next())
-            skus << q.field("product_sku").asString();
-        return skus;
+        const QStringList whole = selectionListing(*conn, region, mode, filter, 0, "product_sku");
+        for (const int page : {1, 2})
+            EXPECT_EQ(selectionListing(*conn, region, mode, filter, page, "product_sku"), whole)
+                << "in pages of " << page;
+        return whole;
     }
 };
 

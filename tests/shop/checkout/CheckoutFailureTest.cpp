@@ -129,6 +129,45 @@ TEST_F(CheckoutFailure, AnAddressDeletedMeanwhileIsRefusedInPlainWords)
     EXPECT_EQ(stock(QStringLiteral("SKU-B"), kRegion), 4);
 }
 
+// The address's region is read under the transaction: an address moved to another region meanwhile,
+// or chosen while another scope was in force, never receives the order's goods.
+TEST_F(CheckoutFailure, AnAddressOfAnotherRegionOrNoRegionIsRefusedInPlainWords)
+{
+    const QString elsewhere = addAddress(shopper, kRegion + 1, QStringLiteral("ST"));
+    const QString own = addAddress(shopper, kRegion, QStringLiteral("ST"));
+    struct Case
+    {
+        const char* what;
+        QString address;
+        int region;
+        const char* reason;
+    };
+    const QList<Case> cases = {
+        {"an address of another region", elsewhere, kRegion,
+         "the delivery address belongs to another region than this order. Choose the delivery address "
+         "again in the address book."},
+        {"an address moved away meanwhile", own, kRegion, nullptr}, // moved below
+        {"all regions", own, 0, "no single region is chosen."},
+        {"several regions", own, -1, "no single region is chosen."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString reason = QString::fromLatin1(c.reason ? c.reason : cases.first().reason);
+        if (!c.reason)
+            fixture().exec(
+                QStringLiteral("UPDATE jos_vm_user_info SET country_id = ? WHERE user_info_id = ?"),
+                {kRegion + 1, own});
+        ShipRequest r = request(c.address);
+        r.region = c.region;
+        const ShipResult result = ship(r);
+        EXPECT_EQ(result.outcome, ShipOutcome::Failed);
+        EXPECT_EQ(result.message, QStringLiteral("No order was placed: ") + reason);
+        expectNothingWritten({{QStringLiteral("SKU-A"), 2}, {QStringLiteral("SKU-B"), 4}});
+        EXPECT_EQ(stock(QStringLiteral("SKU-A"), kRegion), 10);
+        EXPECT_EQ(stock(QStringLiteral("SKU-B"), kRegion), 4);
+    }
+}
+
 namespace {
 
 // The code under test talks to the server through a relay that can cut the connection at COMMIT.

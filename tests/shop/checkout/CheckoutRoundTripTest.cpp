@@ -1,6 +1,8 @@
 #include "CheckoutFixture.h"
 #include "CountingRelay.h"
+#include "db/Error.h"
 #include "db/Field.h"
+#include "db/PrepareAhead.h"
 #include "db/Query.h"
 
 using namespace zuk;
@@ -57,7 +59,9 @@ int preparesOf(db::Connection& c)
 
 // Counted on the socket, a checkout takes at most 12 round trips, for a short and a long cart alike.
 // A new session prepares each statement the first time it runs, which with compression on costs a
-// round trip of its own; the same checkout again prepares nothing.
+// round trip of its own, unless the checkout screen prepared them ahead when it opened: then the
+// first order of the session, as every later one, prepares nothing and stays within 12. The
+// preparation covers a reservation and a typed reference too (their statements are extra ones).
 TEST_F(CheckoutTest, ACheckoutTakesAtMostTwelveRoundTrips)
 {
     const ServerAddress a = serverAddress();
@@ -66,31 +70,61 @@ TEST_F(CheckoutTest, ACheckoutTakesAtMostTwelveRoundTrips)
     s.host = QStringLiteral("127.0.0.1");
     s.port = relay.port();
     s.socket.clear();
+    ASSERT_TRUE(s.compress);
     connection = std::make_unique<db::Connection>(s);
     const QString own = addAddress(shopper, kRegion, QStringLiteral("ST"));
     for (int i = 0; i < 100; ++i)
         addProduct(QStringLiteral("SKU-%1").arg(i, 3, 10, QLatin1Char('0')), kRegion, 100, 1.5);
+    enum Session
+    {
+        New,
+        NewPreparedAhead,
+        Same
+    };
     struct Case
     {
         int lines;
-        bool newSession;
-    } cases[] = {{1, true}, {1, false}, {100, true}, {100, false}};
+        Session session;
+        bool reservation;
+        const char* reference;
+    } cases[] = {{1, New, false, ""},
+                 {1, Same, false, ""},
+                 {100, New, false, ""},
+                 {100, Same, false, ""},
+                 {1, NewPreparedAhead, false, ""},
+                 {100, NewPreparedAhead, false, ""},
+                 {37, NewPreparedAhead, true, "REF-37"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.lines << " lines, " << (c.newSession ? "new" : "same") << " session");
-        if (c.newSession)
+        SCOPED_TRACE(testing::Message()
+                     << c.lines << " lines, session " << c.session << (c.reservation ? ", reservation" : "")
+                     << ", reference '" << c.reference << "'");
+        if (c.session != Same)
             connection->close();
         for (int i = 0; i < c.lines; ++i)
             addToCart(shopper, QStringLiteral("SKU-%1").arg(i, 3, 10, QLatin1Char('0')), 1);
+        shop::ShipRequest r = request(own, c.reservation);
+        r.customerRef = QString::fromLatin1(c.reference);
+        r.referenceShown = true;
+        if (c.session == NewPreparedAhead) {
+            connection->open();
+            OrderCreation::Preparation next;
+            next.cartLines = c.lines;
+            next.reservations = c.reservation;
+            next.reference = r.referenceShown;
+            OrderCreation(*connection).prepare(next);
+        }
         const int preparedBefore = preparesOf(*connection);
         const quint64 before = relay.roundTrips();
-        const ShipResult result = ship(request(own));
+        const ShipResult result = ship(r);
         const quint64 trips = relay.roundTrips() - before;
         const int prepared = preparesOf(*connection) - preparedBefore;
         ASSERT_EQ(result.outcome, ShipOutcome::Created) << qPrintable(result.errorDetail);
-        EXPECT_LE(trips - static_cast<quint64>(prepared), 12u);
-        if (!c.newSession) {
+        // A typed reference adds its lock, its test and the lock's release.
+        const quint64 goal = 12u + (c.reference[0] ? 3u : 0u);
+        EXPECT_LE(trips - static_cast<quint64>(prepared), goal);
+        if (c.session != New) {
             EXPECT_EQ(prepared, 0);
-            EXPECT_LE(trips, 12u);
+            EXPECT_LE(trips, goal);
         }
         EXPECT_EQ(fixture()
                       .scalar(QStringLiteral("SELECT COUNT(*) FROM jos_vm_order_item WHERE order_id = ?"),
@@ -98,6 +132,33 @@ TEST_F(CheckoutTest, ACheckoutTakesAtMostTwelveRoundTrips)
                       .toInt(),
                   c.lines);
     }
+}
+
+// Preparing ahead keeps a statement the server refuses from stopping the screen: the error comes back
+// to the caller, and a checkout afterwards still goes through.
+TEST_F(CheckoutTest, AStatementPreparedAheadRunsAsWritten)
+{
+    const QString own = addAddress(shopper, kRegion, QStringLiteral("ST"));
+    addProduct(QStringLiteral("SKU-1"), kRegion, 10, 2.0);
+    addToCart(shopper, QStringLiteral("SKU-1"), 3);
+    EXPECT_THROW(db::prepareAhead(*connection, {QStringLiteral("SELECT no_such_column FROM jos_vm_orders")}),
+                 db::Error);
+    OrderCreation::Preparation next;
+    next.cartLines = 1;
+    OrderCreation(*connection).prepare(next);
+    // The same texts again cost nothing: the session holds them.
+    connection->resetRoundTrips();
+    OrderCreation(*connection).prepare(next);
+    EXPECT_EQ(connection->roundTrips(), 0u);
+    const ShipResult result = ship(request(own));
+    ASSERT_EQ(result.outcome, ShipOutcome::Created) << qPrintable(result.errorDetail);
+    EXPECT_EQ(stock(QStringLiteral("SKU-1"), kRegion), 7);
+    EXPECT_EQ(
+        fixture()
+            .scalar(QStringLiteral("SELECT product_final_price FROM jos_vm_order_item WHERE order_id = ?"),
+                    {result.orderId})
+            .toString(),
+        QStringLiteral("6.0000"));
 }
 
 // A product row that spells the SKU otherwise than the cart (the collation takes them as equal) is

@@ -229,13 +229,14 @@ TEST_F(CheckoutTest, AnEmptyCompanyTakesTheContactName)
         {"empty company", "''", "Jan", "van", "Dijk", "Jan van Dijk|||"},
         {"NULL company", "NULL", "Jan", "van", "Dijk", "NULL|Dijk|Jan|van"},
         {"a company", "'Acme'", "Jan", "van", "Dijk", "Acme|Dijk|Jan|van"},
-        // The company column holds 64: the joined name up to there, cut beyond (not refused: it is
-        // the addressee line of an order that must go out), without a blank left at the end.
+        // The company column holds 64: a joined name that fits moves there; a longer one stays in
+        // the name columns whole, the company left empty.
         {"names of 64", "''", f32, "", l31, f32 + ' ' + l31 + "|||"},
-        {"names of 65", "''", f32, "", l31 + 'l', f32 + ' ' + l31 + "|||"},
-        {"full-width names", "''", f32, m32, QString(32, QLatin1Char('l')), f32 + ' ' + m32.left(31) + "|||"},
-        {"cut at a blank", "''", f32, QString(30, QLatin1Char('m')), "last",
-         f32 + ' ' + QString(30, 'm') + "|||"},
+        {"names of 65", "''", f32, "", l31 + 'l', "|" + l31 + "l|" + f32 + "|"},
+        {"full-width names", "''", f32, m32, QString(32, QLatin1Char('l')),
+         "|" + QString(32, QLatin1Char('l')) + "|" + f32 + "|" + m32},
+        {"a blank at the cut", "''", f32, QString(30, QLatin1Char('m')), "last",
+         "|last|" + f32 + "|" + QString(30, 'm')},
     };
     addProduct(QStringLiteral("SKU-A"), kRegion, 100, 1.0);
     for (const Case& c : cases) {

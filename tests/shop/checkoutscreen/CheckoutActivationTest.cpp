@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shop/TfrmAddresses.h"
 #include "ui/Grid.h"
@@ -80,7 +81,7 @@ TEST_F(CheckoutScreen, BroughtForwardAgainItShowsAndShipsToTheAddressChosenLast)
     EXPECT_NE(checkout->lblValue->text(), firstTotal);
     EXPECT_EQ(checkout->lblValue->text(),
               QStringLiteral("Total value : ") +
-                  MainForm->FMT.locale.toCurrencyString(15.0, QStringLiteral("€"), 2));
+                  zuk::session().formats().locale.toCurrencyString(15.0, QStringLiteral("€"), 2));
     if (const QString dir = qEnvironmentVariable("ZUK_SCREENSHOT_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(zuk::test::saveScreenshot(*MainForm, dir + "/checkout-after-address-change.png",
                                               QSize(1280, 800)));

@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "sys/Seams.h"
 
@@ -57,7 +58,7 @@ void CheckoutScreen::SetUpTestSuite()
     });
     s.form = std::make_unique<TMainForm>(*s.data, s.sandbox->options());
     ASSERT_EQ(s.form->outcome(), TMainForm::Outcome::LoggedIn);
-    ASSERT_EQ(s.form->Region, 1);
+    ASSERT_EQ(zuk::session().region(), 1);
 }
 
 void CheckoutScreen::TearDownTestSuite()
@@ -77,7 +78,7 @@ void CheckoutScreen::SetUp()
               "WHERE product_sku LIKE 'CHK-%' AND country_id = 1");
     db().exec("UPDATE jos_vm_product SET product_in_stock = 0, product_in_reservation = 0 "
               "WHERE product_sku LIKE 'CHK-%' AND country_id = 7");
-    MainForm->Region = 1;
+    zuk::session().setScope(1);
     MainData->dbCartSelection.close();
     MainData->dbShoppingCart.close();
     tabs = MainForm->PageControl;

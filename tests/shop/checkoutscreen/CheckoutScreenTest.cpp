@@ -6,6 +6,7 @@
 #include "db/DatasetModel.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/UiContext.h"
 #include "shop/TdlgReservation.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QTest>
 
 using namespace zuk;
 using zuk::test::CheckoutScreen;
@@ -61,8 +63,9 @@ TEST_F(CheckoutScreen, OrderToAOneTimeAddressFromTheCart)
     EXPECT_EQ(s.zip->text(), "1078 GZ");
     EXPECT_EQ(s.city->text(), "Amsterdam");
     EXPECT_EQ(s.country->text(), "NLD");
-    EXPECT_EQ(s.lblValue->text(), QStringLiteral("Total value : ") +
-                                      MainForm->FMT.locale.toCurrencyString(12.5, QStringLiteral("€"), 2));
+    EXPECT_EQ(s.lblValue->text(),
+              QStringLiteral("Total value : ") +
+                  zuk::session().formats().locale.toCurrencyString(12.5, QStringLiteral("€"), 2));
     EXPECT_TRUE(s.btnCreateReservation->isVisible());
     EXPECT_FALSE(s.btnShipExtra->isVisible());
     EXPECT_FALSE(s.chkExpress->isVisible());
@@ -317,21 +320,6 @@ TEST_F(CheckoutScreen, ExternalWarehouseStockChangesAtOnce)
                                             orderText(lastOrderId())}));
     EXPECT_EQ(stock("CHK-A", 1), 0);
     EXPECT_EQ(stock("CHK-A", 7), 10);
-}
-
-TEST_F(CheckoutScreen, ScopeChangedSinceTheShopOpenedIsRefused)
-{
-    fillCart({{"CHK-A", 1}});
-    chooseAddress("st-1-1");
-    TfrmCheckOut& s = openCheckout();
-    const int before = orderCount();
-    MainForm->Region = 2;
-    DialogResponder answers;
-    answers.expect("dlgMessage", mrOk);
-    s.btnShip->click();
-    EXPECT_EQ(answers.texts(), QStringList{shop::regionChangedMessage()});
-    EXPECT_EQ(orderCount(), before);
-    EXPECT_EQ(stock("CHK-A", 1), 10);
 }
 
 // What the settings row, the role, the option flags and the screen's height show.

@@ -1,6 +1,8 @@
 // The shop's cart column: moves with their stock dialog, merges, "Next", "Clear Item", saving.
 
 #include "ShopScreenFixture.h"
+#include "shell/Session.h"
+#include "shell/WorkTabPage.h"
 #include "shop/TdlgMoveToQuickList.h"
 #include "shop/core/QuickListRules.h"
 #include "shop/core/ShoppingCart.h"
@@ -9,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -46,7 +49,8 @@ TEST_F(ShopCart, MoveWithEnoughStockMergesTwiceIntoOneLine)
     EXPECT_EQ(cartLines(), 1);
     EXPECT_EQ(selected("MANY"), 0);
     EXPECT_EQ(shop->lblSelectedQuantity->text(), "0");
-    EXPECT_EQ(shop->lblTotal->text(), "Total value : " + shop::formatEuro(80.0, form->FMT.locale));
+    EXPECT_EQ(shop->lblTotal->text(),
+              "Total value : " + shop::formatEuro(80.0, zuk::session().formats().locale));
     EXPECT_EQ(data->dbShoppingCart.recordCount(), 1);
 }
 
@@ -95,7 +99,8 @@ TEST_F(ShopCart, NextBelowMinimumAsksAndEachAnswer)
         answers.expect("dlgYesNo", mrYes); // "Continue Shopping"
         shop->CheckShoppingCart();
         ASSERT_EQ(answers.shown().size(), 1);
-        EXPECT_EQ(answers.texts().first(), shop::minimumOrderQuestion({100, 7.5}, form->FMT.locale));
+        EXPECT_EQ(answers.texts().first(),
+                  shop::minimumOrderQuestion({100, 7.5}, zuk::session().formats().locale));
     }
     EXPECT_TRUE(opened.isEmpty());
     {
@@ -129,14 +134,12 @@ TEST_F(ShopCart, NextShortStockAndEmptyCart)
     EXPECT_EQ(cartLine("FOUR"), std::make_pair(qint64(4), 10.0));
     EXPECT_EQ(opened, QStringList({"TfrmAddresses"}));
     opened.clear();
+    // An empty cart opens the address step all the same, without a word here.
     tdb().exec("DELETE FROM jos_zuk_shoppingcart");
-    {
-        DialogResponder answers;
-        answers.expect("dlgMessage", 1);
-        shop->CheckShoppingCart();
-        EXPECT_EQ(answers.texts(), QStringList({shop::kEmptyCartMessage}));
-    }
-    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(tabs->ExistTab(QStringLiteral("ShoppingCart")));
+    shop->CheckShoppingCart();
+    ASSERT_NE(tabs->activePage(), nullptr);
+    EXPECT_EQ(tabs->activePage()->objectName(), "Addresses");
     EXPECT_EQ(shop->lblTotal->text(), "Total Value");
 }
 
@@ -182,17 +185,19 @@ TEST_F(ShopCart, KeepItemsQuestionAtOpenYesKeepsNoEmptiesTheCart)
     }
 }
 
-TEST_F(ShopCart, NextRefusesWhenTheScopeChanged)
+TEST_F(ShopCart, AChangeOfScopeClosesTheShopWithAWordAndKeepsTheCart)
 {
     login();
     openShop();
     select("MANY", 1);
     shop->AddToShoppingCart();
-    form->Region = region + 1;
     DialogResponder answers;
     answers.expect("dlgMessage", 1);
-    shop->CheckShoppingCart();
-    EXPECT_EQ(answers.texts(), QStringList({shop::regionChangedMessage()}));
+    zuk::session().setScope(region + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(tabs->count() == 0, 10000);
+    shop = nullptr; // gone with its tab
+    EXPECT_EQ(answers.texts(), QStringList({shop::shopClosedByScopeMessage()}));
+    EXPECT_EQ(cartLines(), 1);
     EXPECT_TRUE(opened.isEmpty());
 }
 

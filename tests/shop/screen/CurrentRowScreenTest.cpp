@@ -54,6 +54,18 @@ protected:
         addProduct(QStringLiteral("MANY"), region, 100, 10.0, {.categoryId = category});
         addProduct(QStringLiteral("SIXES"), region, 100, 1.0, {.packagingUnit = 6, .categoryId = category});
     }
+    // Clicks the card's quantity, as a person does; the editor that opens.
+    QLineEdit* openCardEditor(const QModelIndex& card)
+    {
+        QListView* cards = shop->SelectionGrid;
+        cards->scrollTo(card);
+        const QRect box =
+            ShopCardDelegate::partRect(cards->visualRect(card), CardPart::Quantity,
+                                       static_cast<ShopCardDelegate*>(cards->itemDelegate())->items());
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, box.center());
+        QApplication::processEvents();
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    }
     void showTabs()
     {
         tabs->resize(1280, 760);
@@ -124,6 +136,50 @@ TEST_F(CurrentRowScreens, DeleteSelectedItemDeletesTheClickedQuickListLine)
     EXPECT_EQ(skusIn("jos_zuk_quicklists_items", "id", alpha), QStringList({"LA-1", "LA-2", "LA-3"}));
 }
 
+// A change of the quick-list chooser that does not enter it (a wheel over it, a call) asks the guard
+// all the same, once.
+TEST_F(CurrentRowScreens, AChangeOfTheQuickListChooserWithoutEnteringItPassesTheGuard)
+{
+    login();
+    tdb().exec("INSERT INTO jos_zuk_quicklists (user_id, description, permanent) VALUES (?, 'Alpha', 'Y')",
+               {user});
+    const int listId = tdb().scalar("SELECT id FROM jos_zuk_quicklists WHERE description = 'Alpha'").toInt();
+    tdb().exec("INSERT INTO jos_zuk_quicklists_items (id, line, sku, description, quantity) VALUES (?, 1, "
+               "'MANY', 'x', 2)",
+               {listId});
+    data->dbQuickLists.refresh();
+    openShop();
+    showTabs();
+    store("MANY", 5);
+    shop->SelectionGrid->setFocus();
+    QComboBox* chooser = shop->QuickListSelect;
+    ASSERT_EQ(chooser->currentIndex(), -1);
+    // Set from code: no click, no key, no entry into the box.
+    const auto change = [chooser] {
+        chooser->setCurrentIndex(0);
+        QApplication::processEvents();
+    };
+    {
+        DialogResponder answers;
+        answers.expect("dlgYesNo", mrNo);
+        change();
+        EXPECT_EQ(answers.texts(), QStringList({shop::kQuantitiesLost}));
+    }
+    EXPECT_EQ(chooser->currentIndex(), -1);
+    EXPECT_FALSE(shop->selectionMode().quickList());
+    EXPECT_EQ(selected("MANY"), 5);
+    QApplication::setActiveWindow(tabs.get()); // back from the question
+    {
+        DialogResponder answers;
+        answers.expect("dlgYesNo", mrYes);
+        change();
+        EXPECT_EQ(answers.texts(), QStringList({shop::kQuantitiesLost}));
+    }
+    EXPECT_EQ(chooser->currentText(), "Alpha");
+    EXPECT_TRUE(shop->selectionMode().quickList());
+    EXPECT_EQ(selected("MANY"), 2);
+}
+
 TEST_F(CurrentRowScreens, QuantityGuardRunsOnEnteringAndNoStopsTheChooser)
 {
     login();
@@ -180,16 +236,12 @@ TEST_F(CurrentRowScreens, AQuantityIsTypedIntoACardAndItsButtonsAnswerKeys)
     ASSERT_GE(row, 0);
     QListView* cards = shop->SelectionGrid;
     const QModelIndex card = shop->cardModel()->index(row);
-    cards->scrollTo(card);
-    const QRect box = ShopCardDelegate::partRect(cards->visualRect(card), CardPart::Quantity,
-                                                 static_cast<ShopCardDelegate*>(cards->itemDelegate())->items());
-    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, box.center());
-    QApplication::processEvents();
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QLineEdit* editor = openCardEditor(card);
     ASSERT_NE(editor, nullptr) << "no quantity editor";
     EXPECT_EQ(editor->text(), "");
     EXPECT_EQ(editor->accessibleName(), "Quantity");
     {
+        // Enter takes the typed value under its rules first, then puts it into the cart.
         DialogResponder answers;
         answers.expect("dlgMessage", 1);
         QTest::keyClicks(editor, QStringLiteral("7"));
@@ -197,15 +249,48 @@ TEST_F(CurrentRowScreens, AQuantityIsTypedIntoACardAndItsButtonsAnswerKeys)
         QApplication::processEvents();
         EXPECT_EQ(answers.texts(), QStringList({shop::quantity::kRoundedToPackaging}));
     }
-    EXPECT_EQ(selected("SIXES"), 12);
+    EXPECT_EQ(cartLine("SIXES").first, 12);
+    EXPECT_EQ(selected("SIXES"), 0);
 
-    // On the focused card: "-" steps down a packaging unit, Enter puts it into the cart.
+    // On the focused card: "+" and "-" step a packaging unit, Enter puts it into the cart.
     cards->setFocus();
     cards->setCurrentIndex(card);
+    QTest::keyClick(cards, Qt::Key_Plus);
+    QTest::keyClick(cards, Qt::Key_Plus);
+    EXPECT_EQ(selected("SIXES"), 12);
     QTest::keyClick(cards, Qt::Key_Minus);
     EXPECT_EQ(selected("SIXES"), 6);
     QTest::keyClick(cards, Qt::Key_Return);
-    EXPECT_EQ(cartLine("SIXES").first, 6);
+    EXPECT_EQ(cartLine("SIXES").first, 18);
+}
+
+// A card holding 12: the value typed over it and Enter put what was typed into the cart; an editor
+// left empty counts as 0 and puts nothing there.
+TEST_F(CurrentRowScreens, EnterInTheCardsEditorTakesTheTypedValue)
+{
+    login();
+    openShop();
+    showTabs();
+    const QModelIndex card = shop->cardModel()->index(cardRow("SIXES"));
+    struct Case
+    {
+        const char* typed;
+        qint64 cart; // -1: no cart line
+        qint64 selection;
+    };
+    for (const Case& c : {Case{"18", 18, 0}, Case{"", -1, 0}}) {
+        SCOPED_TRACE(c.typed);
+        tdb().exec("DELETE FROM jos_zuk_shoppingcart");
+        select("SIXES", 12);
+        QLineEdit* editor = openCardEditor(card);
+        ASSERT_NE(editor, nullptr) << "no quantity editor";
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(cartLine("SIXES").first, c.cart);
+        EXPECT_EQ(selected("SIXES"), c.selection);
+        EXPECT_EQ(shop->SelectionGrid->indexWidget(card), nullptr) << "the editor is closed";
+    }
 }
 
 // Assistive tools find each card's quantity and buttons by name, read the quantity and press them.

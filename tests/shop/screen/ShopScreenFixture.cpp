@@ -3,6 +3,7 @@
 #include "Waiting.h"
 #include "db/Command.h"
 #include "db/Field.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "shell/TfrmNotBuilt.h"
 #include "shell/WorkTabPage.h"
@@ -46,7 +47,7 @@ void ShopScreenTest::login(const QString& role, const QString& opties, int categ
     LoginScreenDriver driver([&](TSplashForm& s) { typeLogin(s, userName, QStringLiteral("secret123")); });
     form = std::make_unique<TMainForm>(*data, sandbox->options());
     ASSERT_EQ(form->outcome(), TMainForm::Outcome::LoggedIn);
-    form->Region = region;
+    zuk::session().setScope(region);
     tabs = std::make_unique<WorkTabs>();
     for (const char* screen : {"TfrmAddresses", "TfrmQuickLists"}) {
         const QString name = QString::fromLatin1(screen);

@@ -1,8 +1,10 @@
 // The shop's selection column and tree, driven through the screen's handlers and controls.
 
 #include "ShopScreenFixture.h"
+#include "db/Query.h"
 #include "shop/TfrmShoppingCartCards.h"
 #include "shop/core/QuantityRules.h"
+#include "shop/core/SelectionStatement.h"
 #include "shop/core/SelectionStore.h"
 #include "ui/ThemedButton.h"
 
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 #include <iostream>
@@ -360,12 +363,38 @@ TEST_F(ShopSelection, ThousandsOfProductsOpenQuicklyAndReadOnlyVisiblePictures)
     shop->show();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const qint64 ms = t.elapsed();
-    EXPECT_EQ(shop->cardModel()->rowCount(), 5007);
+    // One page of cards is read, more than the view shows.
+    EXPECT_EQ(shop->cardModel()->rowCount(), shop::kSelectionPageRows);
     EXPECT_LT(shop->cardModel()->picturesRead(), 60); // only cards in view
     std::cout << "[ figure ] shop open with 5007 products: " << ms << " ms, pictures read "
               << shop->cardModel()->picturesRead() << ", selection held "
               << data->dbCartSelection.bytesAllocated() / 1024 << " KB" << std::endl;
     EXPECT_LT(ms, 5000);
+
+    // Scrolling to the end again and again reads the rest, page by page: the cards are then exactly
+    // the whole list.
+    tabs->resize(1280, 760);
+    tabs->show();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QScrollBar* bar = shop->SelectionGrid->verticalScrollBar();
+    for (int i = 0; i < 500 && shop->cardModel()->canFetchMore(QModelIndex()); ++i) {
+        bar->setValue(bar->maximum() - 1); // the view reads on when the bar reaches its end
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(shop->cardModel()->rowCount(), 5007);
+    db::Query whole(data->MyConnection);
+    whole.setSQL(
+        QStringLiteral("SELECT product_sku FROM jos_vm_product JOIN userselection ON "
+                       "(product_sku = userselection.sku) WHERE country_id = :region AND "
+                       "product_publish = 'Y' AND EXISTS (SELECT 1 FROM jos_vm_product_category_xref x "
+                       "WHERE x.product_id = jos_vm_product.product_id) ORDER BY product_sku, product_id"));
+    whole.setParam(QStringLiteral("region"), region);
+    whole.open();
+    QStringList skus;
+    for (int r = 0; r < whole.recordCount(); ++r)
+        skus << whole.stringAt(r, 0);
+    EXPECT_EQ(cardSkus(), skus);
 }
 
 } // namespace

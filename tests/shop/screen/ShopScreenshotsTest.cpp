@@ -4,6 +4,7 @@
 #include "Screenshot.h"
 #include "ShopScreenFixture.h"
 #include "SqlFile.h"
+#include "shell/Session.h"
 #include "shell/WorkTabPage.h"
 #include "shop/TfrmQuickLists.h"
 #include "sys/Seams.h"
@@ -38,7 +39,7 @@ protected:
         form = std::make_unique<TMainForm>(*data, sandbox->options());
         ASSERT_EQ(form->outcome(), TMainForm::Outcome::LoggedIn);
         user = data->qryUsers.value(QStringLiteral("id")).toInt();
-        form->Region = region;
+        zuk::session().setScope(region);
         tabs = std::make_unique<WorkTabs>();
     }
     void shoot(int screenWidth, QSize size, const QString& name)

@@ -1,0 +1,27 @@
+#pragma once
+
+// The program logged in as the demonstration administrator, every work screen registered, its
+// window shown: once per test program, for the tests that open every screen.
+
+#include "StartupSupport.h"
+#include "shell/MainData.h"
+#include "shell/MainForm.h"
+
+#include <memory>
+
+namespace zuk::test {
+
+struct DemoProgram
+{
+    std::unique_ptr<StartupSandbox> sandbox;
+    std::unique_ptr<TMainData> data;
+    std::unique_ptr<TMainForm> form;
+
+    // The demonstration data must be loaded first.
+    void start();
+    void stop();
+    // Every tab closed, with what their closing posted.
+    static void closeAllTabs();
+};
+
+} // namespace zuk::test

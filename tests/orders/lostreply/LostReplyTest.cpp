@@ -1,0 +1,291 @@
+// Every write path of the order and administration screens with its connection cut at the COMMIT:
+// once the reply dropped (the server stored it), once the request dropped (it never arrived). The
+// person is told what is true, and a second attempt makes no duplicate.
+
+#include "CuttingProxy.h"
+#include "OrderActionsFixture.h"
+#include "db/Query.h"
+#include "orders/core/AdminError.h"
+#include "orders/core/CustomerAdmin.h"
+#include "orders/core/OnHoldOrders.h"
+#include "orders/core/OrderCancellation.h"
+#include "orders/core/OrderComments.h"
+#include "orders/core/OrderResend.h"
+#include "orders/core/ShipmentConfirmation.h"
+#include "orders/core/StockRedistribution.h"
+#include "orders/core/UserAdmin.h"
+#include "shell/Codes.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <functional>
+
+using namespace zuk;
+using namespace zuk::orders;
+using zuk::test::CuttingProxy;
+using zuk::test::fixture;
+
+namespace {
+
+// What the person was told.
+struct Told
+{
+    bool done = false;
+    QString message;
+};
+
+Told told(const ActionResult& r)
+{
+    return {r.done(), r.message};
+}
+
+struct WritePath
+{
+    const char* name;
+    // Writes what the path starts from; returns a key the other two use (an order id, a row id).
+    std::function<qint64()> prepare;
+    std::function<Told(db::Connection&, qint64 key)> act;
+    // How many times the write is in the database: 0 before, 1 after; a duplicate shows as 2.
+    std::function<int(qint64 key)> effect;
+    bool creates; // a press after "done" makes a new one on purpose, so it is not repeated then
+};
+
+const ActingUser kAdmin{1, QStringLiteral("Admin"), QStringLiteral("Shop Administrator")};
+const QDateTime kNow(QDate(2026, 3, 10), QTime(14, 30, 15));
+
+int scalar(const char* sql, qint64 key)
+{
+    return fixture().scalar(QString::fromLatin1(sql), {key}).toInt();
+}
+
+Told adminAction(const std::function<void()>& action)
+{
+    try {
+        action();
+        return {true, {}};
+    } catch (const AdminError& e) {
+        return {false, e.message()};
+    }
+}
+
+class LostReply : public zuk::test::OrderActionsTest
+{
+protected:
+    void SetUp() override
+    {
+        OrderActionsTest::SetUp();
+        const zuk::test::ServerAddress a = zuk::test::serverAddress();
+        proxy = std::make_unique<CuttingProxy>(a.host.toUtf8(), a.port);
+        db::ConnectionSettings s = zuk::test::dbSettings();
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = proxy->port();
+        s.socket.clear();
+        s.compress = false; // the relay finds the COMMIT by its bytes
+        relayed = std::make_unique<db::Connection>(s);
+        relayed->setLostHandler([](const db::Error&) { return db::LostAction::ReconnectExecute; });
+        relayed->open();
+    }
+
+    QList<WritePath> writePaths()
+    {
+        return {
+            {"add user", [] { return qint64(0); },
+             [](db::Connection& c, qint64) {
+                 db::Query users(c);
+                 users.setSQL(QStringLiteral("SELECT * FROM jos_users ORDER BY id"));
+                 users.setUpdateTable(QStringLiteral("jos_users"), {QStringLiteral("id")});
+                 return adminAction([&] { UserAdmin(users, kAdmin.function).addUser(c, kNow); });
+             },
+             [](qint64 k) {
+                 return scalar("SELECT COUNT(*) FROM jos_users WHERE username = 'Loginname' AND ? = 0", k);
+             },
+             true},
+            {"add customer", [] { return qint64(0); },
+             [](db::Connection& c, qint64) {
+                 return adminAction([&] { addCustomer(c, kAdmin.function, QStringLiteral("qorshop")); });
+             },
+             [](qint64 k) {
+                 return scalar(
+                     "SELECT COUNT(*) FROM jos_country c JOIN jos_zuk_parameters p ON p.ID = c.country_id "
+                     "JOIN jos_vm_category g ON g.country_id = c.country_id "
+                     "WHERE c.country_name = 'New Customer name' AND ? = 0",
+                     k);
+             },
+             true},
+            {"cancel order",
+             [this] {
+                 return addOrder({0, "P", false, {{product17, 3}}});
+             },
+             [](db::Connection& c, qint64 id) { return told(cancelOrder(c, id, kAdmin, kNow)); },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_vm_order_history WHERE order_status_code = 'X' AND "
+                               "order_id = ?",
+                               id);
+             },
+             false},
+            {"cancel reservation",
+             [this] {
+                 return addOrder({0, "R", false, {{product17, 3}}});
+             },
+             [](db::Connection& c, qint64 id) { return told(cancelReservation(c, id, kAdmin, kNow)); },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_vm_order_history WHERE order_status_code = 'X' AND "
+                               "order_id = ?",
+                               id);
+             },
+             false},
+            {"confirm shipment",
+             [this] {
+                 return addOrder({0, "P", false, {{product17, 3}}});
+             },
+             [](db::Connection& c, qint64 id) {
+                 return told(
+                     confirmShipment(c, id, splitShippingAnswer(QStringLiteral("DHL|")), kAdmin, kNow));
+             },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_vm_order_history WHERE order_status_code = 'S' AND "
+                               "order_id = ?",
+                               id);
+             },
+             false},
+            {"XML resend",
+             [this] {
+                 return addOrder({0, "P", false, {{product17, 3}}});
+             },
+             [](db::Connection& c, qint64 id) { return told(requestXmlResend(c, id, kAdmin)); },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_vm_orders WHERE xmlverstuurd = 0 AND order_id = ?",
+                               id);
+             },
+             false},
+            {"external resend",
+             [this] {
+                 return addOrder({0, "P", false, {{product17, 3, "E"}}});
+             },
+             [](db::Connection& c, qint64 id) { return told(resendToExternalWarehouse(c, id, {}, kAdmin)); },
+             [](qint64 id) {
+                 return scalar(
+                     "SELECT COUNT(*) FROM jos_vm_order_item WHERE order_status = 'F' AND order_id = ?", id);
+             },
+             false},
+            {"delivery instructions",
+             [this] {
+                 return addOrder({0, "P", false, {{product17, 3}}});
+             },
+             [](db::Connection& c, qint64 id) {
+                 return told(saveDeliveryInstructions(c, id, QStringLiteral("Dock 1"),
+                                                      QStringLiteral("Dock 2"), kAdmin));
+             },
+             [](qint64 id) {
+                 return scalar(
+                     "SELECT COUNT(*) FROM jos_vm_orders WHERE deliveryinstr = 'Dock 2' AND order_id = ?",
+                     id);
+             },
+             false},
+            {"staff comment",
+             [this] {
+                 return addOrder({0, "P", false, {{product17, 3}}});
+             },
+             [](db::Connection& c, qint64 id) {
+                 return told(addStaffComment(c, {id, QStringLiteral("P"), QStringLiteral("Call first")},
+                                             kAdmin, kNow));
+             },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_vm_order_history WHERE comments = 'Call first' AND "
+                               "order_id = ?",
+                               id);
+             },
+             true},
+            {"stock redistribution",
+             [this] {
+                 const int south = zuk::test::addRegion(QStringLiteral("South"));
+                 zuk::test::addProduct(QStringLiteral("SKU-17"), south, 10, 1.0);
+                 return qint64(south);
+             },
+             [](db::Connection& c, qint64 south) {
+                 const Redistribution moved{QStringLiteral("SKU-17"),
+                                            {{kRegion, QStringLiteral("North"), 10, 7},
+                                             {int(south), QStringLiteral("South"), 10, 13}},
+                                            {}};
+                 const RedistributionResult r = bookRedistribution(
+                     c, moved, {1, kAdmin.function, ScopeUser{RegionAll, QStringLiteral("0"), {}}}, kNow);
+                 return Told{r.booked(), r.message};
+             },
+             [](qint64 south) {
+                 // Booked once: 13 in the South; twice would make it 16.
+                 return (fixture()
+                             .scalar("SELECT product_in_stock FROM jos_vm_product WHERE country_id = ?",
+                                     {south})
+                             .toInt() -
+                         10) /
+                        3;
+             },
+             true},
+            {"on hold: add", [] { return qint64(0); },
+             [](db::Connection& c, qint64) { return told(addToOnHold(c, kNow, kAdmin, nullptr)); },
+             [](qint64 k) { return scalar("SELECT COUNT(*) FROM jos_zuk_onhold WHERE ? = 0", k); }, true},
+            {"on hold: remove",
+             [] {
+                 fixture().exec(
+                     "INSERT INTO jos_zuk_onhold (OrderRef, Datum, Reden) VALUES ('A-1', NOW(), 'stock')");
+                 return fixture().lastInsertId();
+             },
+             [](db::Connection& c, qint64 id) { return told(removeFromOnHold(c, id, kAdmin)); },
+             [](qint64 id) { return 1 - scalar("SELECT COUNT(*) FROM jos_zuk_onhold WHERE id = ?", id); },
+             false},
+            {"on hold: change",
+             [] {
+                 fixture().exec(
+                     "INSERT INTO jos_zuk_onhold (OrderRef, Datum, Reden) VALUES ('A-1', NOW(), 'stock')");
+                 return fixture().lastInsertId();
+             },
+             [](db::Connection& c, qint64 id) {
+                 return told(changeOnHold(c, id, QStringLiteral("Reden"), QStringLiteral("paid"), kAdmin));
+             },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_zuk_onhold WHERE Reden = 'paid' AND id = ?", id);
+             },
+             false},
+        };
+    }
+
+    std::unique_ptr<CuttingProxy> proxy;
+    std::unique_ptr<db::Connection> relayed;
+};
+
+} // namespace
+
+TEST_F(LostReply, EveryWritePathTellsTheTruthAfterALostCommitAndARepeatMakesNoDuplicate)
+{
+    for (const WritePath& path : writePaths()) {
+        for (const CuttingProxy::Cut cut : {CuttingProxy::Cut::Reply, CuttingProxy::Cut::Request}) {
+            const bool replyCut = cut == CuttingProxy::Cut::Reply;
+            SCOPED_TRACE(testing::Message()
+                         << path.name << (replyCut ? ": reply to COMMIT dropped" : ": COMMIT dropped"));
+            SetUp();
+            const qint64 key = path.prepare();
+            ASSERT_EQ(path.effect(key), 0);
+            proxy->arm(QByteArray("\x03"
+                                  "COMMIT"),
+                       cut);
+            const Told first = path.act(*relayed, key);
+            ASSERT_TRUE(proxy->hasCut());
+            EXPECT_EQ(first.done, replyCut) << qPrintable(first.message);
+            EXPECT_EQ(zuk::test::settledCount([&] { return path.effect(key); }, replyCut ? 1 : 0),
+                      replyCut ? 1 : 0);
+            if (!first.done) {
+                EXPECT_FALSE(first.message.isEmpty());
+                EXPECT_FALSE(first.message.contains(QStringLiteral("error 20"))) << qPrintable(first.message);
+            }
+            // The person tries again after "not done"; after "done" only a write that keys its rows may be
+            // pressed again without meaning a second one, and that must change nothing.
+            if (!first.done || !path.creates) {
+                const Told second = path.act(*relayed, key);
+                if (!first.done) {
+                    EXPECT_TRUE(second.done) << qPrintable(second.message);
+                }
+            }
+            EXPECT_EQ(path.effect(key), 1);
+        }
+    }
+}

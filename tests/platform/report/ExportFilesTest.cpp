@@ -1,0 +1,275 @@
+// Files the program writes for a person: written beside the target and renamed over it with the
+// normal file mode, the old file kept on any failure or Cancel, failures named with file and cause;
+// a PDF embeds a picture drawn many times once; the mail program's hand-over is waited for and a
+// failure told in plain words.
+
+#include "mail/MailError.h"
+#include "mail/ReportMail.h"
+#include "report/ExportProgress.h"
+#include "report/GridReportLink.h"
+#include "report/ReplacingFile.h"
+#include "report/ReportError.h"
+#include "report/XlsxExport.h"
+#include "sys/Seams.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+// The files of a folder, the hidden ones (a file beside the target) included.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+class UmaskScope
+{
+public:
+    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+class ExportFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        model.setHorizontalHeaderLabels({"SKU", "Stock"});
+        view.setModel(&model);
+    }
+    void setRows(int count)
+    {
+        model.setRowCount(0);
+        for (int r = 0; r < count; ++r)
+            model.appendRow({new QStandardItem(QStringLiteral("SKU-%1").arg(r)),
+                             new QStandardItem(QString::number(r))});
+    }
+
+    QTemporaryDir dir;
+    QStandardItemModel model;
+    QTableView view;
+};
+
+TEST_F(ExportFilesTest, AnExportHasTheNormalModeAndReplacesTheOldFileWhole)
+{
+    UmaskScope mask(022);
+    setRows(3);
+    const QString fresh = dir.filePath("fresh.xlsx");
+    EXPECT_EQ(report::exportGridToXlsx(fresh, view, true), fresh);
+    EXPECT_EQ(modeOf(fresh), mode_t(0644)); // readable by colleagues on a shared folder
+    const QString pdf = report::GridReportLink(&view).exportToPdf(dir.filePath("fresh.pdf"));
+    EXPECT_EQ(modeOf(pdf), mode_t(0644));
+
+    // An existing file keeps its mode and is replaced in one step.
+    const QString shared = dir.filePath("shared.xlsx");
+    writeFile(shared, "old");
+    ::chmod(QFile::encodeName(shared).constData(), 0664);
+    report::exportGridToXlsx(shared, view, true);
+    EXPECT_EQ(modeOf(shared), mode_t(0664));
+    EXPECT_TRUE(contents(shared).startsWith("PK")); // a workbook now
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"fresh.pdf", "fresh.xlsx", "shared.xlsx"}));
+}
+
+TEST_F(ExportFilesTest, AFailedOrUncommittedWriteKeepsTheOldFileAndLeavesNothingBeside)
+{
+    const QString target = dir.filePath("report.xlsx");
+    writeFile(target, "old");
+    {
+        report::ReplacingFile out(target);
+        writeFile(out.workName(), "half");
+        // no commit: an error or Cancel came first
+    }
+    EXPECT_EQ(contents(target), QByteArray("old"));
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"report.xlsx"});
+
+    // A folder that cannot be written (read-only; for a user who writes everywhere, one that is
+    // gone): the message names the file and the cause, and an old file there stays.
+    QDir(dir.path()).mkdir("locked");
+    const QString locked = dir.filePath("locked/report.xlsx");
+    writeFile(locked, "old");
+    ::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0555);
+    const bool readOnly = ::access(QFile::encodeName(dir.filePath("locked")).constData(), W_OK) != 0;
+    setRows(3);
+    for (const QString& target : {readOnly ? locked : dir.filePath("gone/report.xlsx"), dir.filePath("gone/report.xlsx")}) {
+        SCOPED_TRACE(target.toStdString());
+        try {
+            report::exportGridToXlsx(target, view, true);
+            ADD_FAILURE() << "written where it cannot be";
+        } catch (const report::ReportError& e) {
+            EXPECT_TRUE(e.message().startsWith("The file " + target + " cannot be written: ")) << e.message().toStdString();
+        }
+        EXPECT_THROW(report::GridReportLink(&view).exportToPdf(QString(target).replace(".xlsx", ".pdf")),
+                     report::ReportError);
+    }
+    EXPECT_EQ(contents(locked), QByteArray("old"));
+    ::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0755);
+    EXPECT_EQ(filesIn(dir.filePath("locked")), QStringList{"report.xlsx"});
+}
+
+// Cancel in the progress of a long export: no file, an old one untouched; input meant for the
+// program's windows meanwhile goes nowhere.
+TEST_F(ExportFilesTest, ACancelledLongExportLeavesNoFile)
+{
+    setRows(report::ExportProgress::ManyRows * 3);
+    QWidget screen;
+    QPushButton back(QStringLiteral("Back (F5)"), &screen);
+    bool backClicked = false;
+    QObject::connect(&back, &QPushButton::clicked, [&] { backClicked = true; });
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const QString xlsx = dir.filePath("long.xlsx");
+    const QString pdf = dir.filePath("long.pdf");
+    writeFile(pdf, "old");
+
+    bool sawProgress = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(w);
+            if (!progress || !progress->isVisible() || progress->wasCanceled())
+                continue;
+            sawProgress = true;
+            // As a person clicks: through the window system, which the modal progress blocks.
+            QTest::mouseClick(screen.windowHandle(), Qt::LeftButton, {}, back.geometry().center());
+            if (auto* cancel = progress->findChild<QPushButton*>())
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    watcher.start(0);
+    EXPECT_THROW(report::exportGridToXlsx(xlsx, view, true), report::ExportCancelled);
+    EXPECT_TRUE(sawProgress);
+    sawProgress = false;
+    EXPECT_THROW(report::GridReportLink(&view).exportToPdf(pdf), report::ExportCancelled);
+    EXPECT_TRUE(sawProgress);
+    watcher.stop();
+    QApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(xlsx));
+    EXPECT_EQ(contents(pdf), QByteArray("old"));
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"long.pdf"});
+    EXPECT_FALSE(backClicked);
+}
+
+TEST_F(ExportFilesTest, APdfEmbedsAPictureDrawnOnManyRowsOnce)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPEG"));
+    model.setHorizontalHeaderLabels({"SKU", "Picture"});
+    for (int r = 0; r < 60; ++r) {
+        auto* picture = new QStandardItem;
+        picture->setData(jpeg, Qt::EditRole);
+        model.appendRow({new QStandardItem(QStringLiteral("SKU-%1").arg(r)), picture});
+    }
+    view.setRowHeight(0, 40);
+    const QString pdf = report::GridReportLink(&view).exportToPdf(dir.filePath("pictures.pdf"));
+    const QByteArray bytes = contents(pdf);
+    EXPECT_EQ(bytes.count("/Subtype /Image"), 1);
+}
+
+// xdg-email as the machine has it: a stand-in on the PATH that ends as the real one does.
+class MailHandOverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+    }
+    void TearDown() override { qputenv("PATH", oldPath); }
+    void mailTool(int exitCode)
+    {
+        const QString tool = bin.filePath("xdg-email");
+        writeFile(tool, QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\nexit %2\n")
+                            .arg(bin.filePath("args"))
+                            .arg(exitCode)
+                            .toUtf8());
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QTemporaryDir bin;
+    QByteArray oldPath;
+};
+
+TEST_F(MailHandOverTest, AFailingOrMissingMailProgramIsToldInPlainWords)
+{
+    sys::MailMessage mail;
+    mail.subject = QStringLiteral("StockReport");
+    mail.attachments = {bin.filePath("StockReport.xlsx")};
+    writeFile(mail.attachments.first(), "x");
+    const struct
+    {
+        int exitCode;
+        bool ok;
+        const char* says;
+    } cases[] = {
+        {0, true, ""},
+        {3, false, "No mail program is set up on this computer."},
+        {4, false, "did not take the message"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        mailTool(c.exitCode);
+        const sys::MailHandOver handOver = sys::composeMail(mail);
+        EXPECT_EQ(handOver.ok, c.ok);
+        EXPECT_TRUE(handOver.failure.contains(QString::fromUtf8(c.says))) << handOver.failure.toStdString();
+        EXPECT_TRUE(contents(bin.filePath("args")).contains("--attach")); // it ran, and was waited for
+    }
+
+    // Through the mail button: the cause reaches the person; the file does not stay behind.
+    mailTool(3);
+    QPushButton button(QStringLiteral("Email Excel file"));
+    const QString file = bin.filePath("report.xlsx");
+    try {
+        mail::mailReport(&button, nullptr, [&] { writeFile(file, "x"); return file; }, "StockReport", "body");
+        ADD_FAILURE() << "reported as sent";
+    } catch (const mail::MailError& e) {
+        EXPECT_TRUE(e.message().contains("No mail program is set up on this computer.")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(button.isEnabled());
+
+    // No xdg-email at all.
+    qputenv("PATH", QFile::encodeName(bin.path() + "/none"));
+    const sys::MailHandOver none = sys::composeMail(mail);
+    EXPECT_FALSE(none.ok);
+    EXPECT_TRUE(none.failure.contains("xdg-email is not installed")) << none.failure.toStdString();
+}
+
+} // namespace
