@@ -18,6 +18,7 @@
 #include "shop/core/SelectionStore.h"
 #include "shop/core/ShoppingCart.h"
 #include "shop/core/StockCheck.h"
+#include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "sys/SearchDelay.h"
 #include "ui/Accessibility.h"
@@ -47,7 +48,7 @@
 
 namespace zuk {
 
-Q_LOGGING_CATEGORY(lcShop, "zuk.shop")
+ZUK_LOGGING_CATEGORY(lcShop, "zuk.shop")
 
 namespace {
 

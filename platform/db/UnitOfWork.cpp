@@ -3,12 +3,13 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
+#include "sys/Diagnostics.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <mysqld_error.h>
 
-Q_LOGGING_CATEGORY(lcUnitOfWork, "zuk.db.work")
+ZUK_LOGGING_CATEGORY(lcUnitOfWork, "zuk.db.work")
 
 namespace db {
 
