@@ -219,7 +219,7 @@ TEST_F(StockListOutputs, SavingIntoAReadOnlyFolderSaysWhichFileAndWhy)
         });
         responder.expect("dlgMessage", 1);
         ui::ThemedButton* button = QString(kind) == "SaveExcelDialog" ? list->btnSaveExcel : list->btnSavePDF;
-        list->show();
+        list->QWidget::show();
         QTest::mouseClick(button, Qt::LeftButton);
         const QString told = responder.texts().join(' ');
         const QString file = QString(kind) == "SaveExcelDialog" ? "stock.xlsx" : "stock.pdf";

@@ -441,7 +441,8 @@ TEST_F(CheckoutTest, ReferenceIsUniquePerRegionTrimmedAndCaseSensitive)
         {QStringLiteral(" PO-2 "), true, false, QStringLiteral(" PO-2 ")},
         {QStringLiteral("ELSEWHERE"), true, false, QStringLiteral("ELSEWHERE")},
         {QStringLiteral("PO-1"), false, false, QString()}, // hidden: not asked, not tested, stored empty
-        {QStringLiteral("   "), true, false, QStringLiteral("   ")},
+        // Blanks alone are no reference: stored empty, so that it matches no other order's serials.
+        {QStringLiteral("   "), true, false, QString()},
     };
     for (const Case& c : cases) {
         fixture().exec(QStringLiteral("DELETE FROM jos_zuk_shoppingcart"));
