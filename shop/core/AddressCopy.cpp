@@ -4,7 +4,7 @@
 #include "db/Dataset.h"
 #include "db/Error.h"
 #include "db/Query.h"
-#include "db/Transaction.h"
+#include "db/SqlHelpers.h"
 #include "shop/core/AddressBook.h"
 #include "shop/core/AddressError.h"
 #include "shop/core/AddressRules.h"
@@ -55,37 +55,56 @@ AddressCopyResult AddressCopy::copy(db::Connection& connection, const QString& a
     if (!AddressBook::copyAddressVisible(actingRole))
         throw AddressError(QStringLiteral("Your role may not copy addresses to other users."));
     AddressCopyResult result;
+    // The copies' ids are made before the transaction, so that a lost COMMIT is looked up by them.
+    QStringList newIds;
     try {
-        db::Transaction transaction(connection);
-        db::Query kind(connection);
-        kind.setSQL(QStringLiteral("SELECT address_type FROM jos_vm_user_info WHERE user_info_id = :id"));
-        db::Command insert(connection);
-        insert.setSQL(QStringLiteral("INSERT INTO jos_vm_user_info (user_info_id, user_id, %1) "
-                                     "SELECT :new_id, :user_id, %1 FROM jos_vm_user_info "
-                                     "WHERE user_info_id = :id AND address_type = 'ST'")
-                          .arg(QLatin1String(kCopiedColumns)));
-        for (const QString& id : listedIds) {
-            kind.close();
-            kind.setParam(QStringLiteral("id"), id);
-            kind.open();
-            if (kind.isEmpty()) {
-                ++result.missing;
-                continue;
-            }
-            if (kind.value(QStringLiteral("address_type")).toString() != QLatin1String("ST")) {
-                ++result.senderSkipped;
-                continue;
-            }
-            insert.execute({{QStringLiteral("new_id"), AddressRules::newClientId(connection)},
-                            {QStringLiteral("user_id"), targetUserId},
-                            {QStringLiteral("id"), id}});
-            result.copied += static_cast<int>(insert.rowsAffected());
-        }
-        transaction.commit();
+        for (qsizetype i = 0; i < listedIds.size(); ++i)
+            newIds << AddressRules::newClientId(connection);
     } catch (const db::Error& e) {
         throw AddressError(QStringLiteral("The addresses could not be copied; nothing was copied."),
                            e.message());
     }
+    allOrNothing(
+        connection, QStringLiteral("The addresses could not be copied; nothing was copied."),
+        [&] {
+            result = {};
+            db::Query kind(connection);
+            kind.setSQL(QStringLiteral("SELECT address_type FROM jos_vm_user_info WHERE user_info_id = :id"));
+            db::Command insert(connection);
+            insert.setSQL(QStringLiteral("INSERT INTO jos_vm_user_info (user_info_id, user_id, %1) "
+                                         "SELECT :new_id, :user_id, %1 FROM jos_vm_user_info "
+                                         "WHERE user_info_id = :id AND address_type = 'ST'")
+                              .arg(QLatin1String(kCopiedColumns)));
+            for (qsizetype i = 0; i < listedIds.size(); ++i) {
+                const QString& id = listedIds.at(i);
+                kind.close();
+                kind.setParam(QStringLiteral("id"), id);
+                kind.open();
+                if (kind.isEmpty()) {
+                    ++result.missing;
+                    continue;
+                }
+                if (kind.value(QStringLiteral("address_type")).toString() != QLatin1String("ST")) {
+                    ++result.senderSkipped;
+                    continue;
+                }
+                insert.execute({{QStringLiteral("new_id"), newIds.at(i)},
+                                {QStringLiteral("user_id"), targetUserId},
+                                {QStringLiteral("id"), id}});
+                result.copied += static_cast<int>(insert.rowsAffected());
+            }
+        },
+        [&] {
+            if (result.copied == 0)
+                return true; // nothing to store: done either way
+            const db::Condition copies = db::inList(QStringLiteral("user_info_id"), newIds);
+            db::Query stored(connection);
+            stored.setSQL(QStringLiteral("SELECT COUNT(*) AS n FROM jos_vm_user_info WHERE ") + copies.sql);
+            for (auto it = copies.values.cbegin(); it != copies.values.cend(); ++it)
+                stored.setParam(it.key(), it.value());
+            stored.open();
+            return stored.value(QStringLiteral("n")).toInt() > 0;
+        });
     return result;
 }
 

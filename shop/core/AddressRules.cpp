@@ -194,6 +194,17 @@ QString AddressRules::newClientId(db::Connection& connection)
     return zuk::clientIdFromUuid(uuid.value(QStringLiteral("UUID")).toString());
 }
 
+namespace {
+int addressCount(db::Connection& connection, const QString& id)
+{
+    db::Query exists(connection);
+    exists.setSQL(QStringLiteral("SELECT COUNT(*) AS n FROM jos_vm_user_info WHERE user_info_id = :id"));
+    exists.setParam(QStringLiteral("id"), id);
+    exists.open();
+    return exists.value(QStringLiteral("n")).toInt();
+}
+} // namespace
+
 QString AddressRules::insertNew(db::Connection& connection, const AddressEntry& entry, int userId, int region,
                                 const QDateTime& now)
 {
@@ -217,10 +228,16 @@ QString AddressRules::insertNew(db::Connection& connection, const AddressEntry& 
     QStringList names;
     for (const QString& c : columns)
         names << QLatin1Char(':') + c;
-    db::Command insert(connection);
-    insert.setSQL(QStringLiteral("INSERT INTO jos_vm_user_info (%1) VALUES (%2)")
-                      .arg(columns.join(QLatin1String(", ")), names.join(QLatin1String(", "))));
-    insert.execute(values);
+    // The id is made before the transaction, so a lost COMMIT is looked up by it.
+    allOrNothing(
+        connection, QStringLiteral("The address could not be saved; nothing was saved."),
+        [&] {
+            db::Command insert(connection);
+            insert.setSQL(QStringLiteral("INSERT INTO jos_vm_user_info (%1) VALUES (%2)")
+                              .arg(columns.join(QLatin1String(", ")), names.join(QLatin1String(", "))));
+            insert.execute(values);
+        },
+        [&] { return addressCount(connection, id) > 0; });
     return id;
 }
 
@@ -242,20 +259,35 @@ bool AddressRules::saveEdited(db::Connection& connection, const StoredAddress& o
     values.insert(QStringLiteral("mdate"), zuk::toUnixLocalAsUtc(now));
     values.insert(QStringLiteral("key_id"), original.userInfoId());
 
-    db::Command update(connection);
-    update.setSQL(QStringLiteral("UPDATE jos_vm_user_info SET %1 WHERE user_info_id = :key_id")
-                      .arg(sets.join(QLatin1String(", "))));
-    if (update.execute(values) > 0)
-        return true;
-
-    // Zero rows: the values were there already (another user saved the same), or the row is gone.
-    db::Query exists(connection);
-    exists.setSQL(QStringLiteral("SELECT COUNT(*) AS n FROM jos_vm_user_info WHERE user_info_id = :id"));
-    exists.setParam(QStringLiteral("id"), original.userInfoId());
-    exists.open();
-    if (exists.value(QStringLiteral("n")).toInt() == 0)
-        throw AddressError(QStringLiteral(
-            "This address no longer exists; another user may have deleted it. Nothing was saved."));
+    const QString key = original.userInfoId();
+    const QString assignments = sets.join(QLatin1String(", "));
+    allOrNothing(
+        connection, QStringLiteral("The address could not be saved; nothing was saved."),
+        [&] {
+            db::Command update(connection);
+            update.setSQL(QStringLiteral("UPDATE jos_vm_user_info SET %1 WHERE user_info_id = :key_id")
+                              .arg(assignments));
+            // Zero rows: the values were there already (another user saved the same), or the row is gone.
+            if (update.execute(values) == 0 && addressCount(connection, key) == 0)
+                throw AddressError(QStringLiteral(
+                    "This address no longer exists; another user may have deleted it. Nothing was saved."));
+        },
+        [&] {
+            // Stored when the row holds every value written (the same statement's WHERE, as a count).
+            QStringList same;
+            for (const QString& set : sets)
+                same << set.section(QLatin1String(" = "), 0, 0) + QLatin1String(" <=> ") +
+                            set.section(QLatin1String(" = "), 1);
+            db::Query stored(connection);
+            stored.setSQL(
+                QStringLiteral(
+                    "SELECT COUNT(*) AS n FROM jos_vm_user_info WHERE user_info_id = :key_id AND ") +
+                same.join(QLatin1String(" AND ")));
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                stored.setParam(it.key(), it.value());
+            stored.open();
+            return stored.value(QStringLiteral("n")).toInt() > 0;
+        });
     return true;
 }
 

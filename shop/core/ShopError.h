@@ -1,9 +1,10 @@
 #pragma once
 
 #include "db/Error.h"
-#include "db/Transaction.h"
+#include "db/UnitOfWork.h"
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace zuk::shop {
@@ -29,17 +30,33 @@ private:
 using CartError = ShopError;
 using AddressError = ShopError;
 
-// Runs body in one transaction; a database error rolls all of it back and becomes a ShopError with
-// the given words for the user.
-template <class Body> void allOrNothing(db::Connection& connection, const QString& failure, Body&& body)
+// Told when the reply to a COMMIT was lost and the lookup could not be made.
+inline QString outcomeUnknownMessage()
 {
-    try {
-        db::Transaction t(connection);
-        body();
-        t.commit();
-    } catch (const db::Error& e) {
-        throw ShopError(failure, e.message());
-    }
+    return QStringLiteral(
+        "The connection to the database was lost while the change was being saved, and it "
+        "could not be found out whether it was saved. Look whether it is there before you try "
+        "again.");
+}
+
+// Runs body as one unit of work (db::runUnitOfWork): a database error rolls all of it back and becomes a
+// ShopError with the given words for the user. After a lost COMMIT
+// wasDone tells whether it was stored; without it, or when it cannot be asked, the user is told so.
+template <class Body>
+void allOrNothing(db::Connection& connection, const QString& failure, Body&& body,
+                  const std::function<bool()>& wasDone = {})
+{
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            body();
+            return true;
+        },
+        wasDone);
+    if (work.outcome == db::Outcome::Unknown)
+        throw ShopError(outcomeUnknownMessage(), work.detail);
+    if (!work.done())
+        throw ShopError(failure, work.detail);
 }
 
 } // namespace zuk::shop
