@@ -1,7 +1,5 @@
 #include "ui/FocusChain.h"
 
-#include "ui/Accessibility.h"
-
 #include <QApplication>
 #include <QWidget>
 
@@ -11,7 +9,7 @@ namespace {
 
 bool reachable(const QWidget* w)
 {
-    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !isCovered(w);
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
 }
 
 constexpr const char* HeldPolicy = "ui_heldFocusPolicy";

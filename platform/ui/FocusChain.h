@@ -4,8 +4,9 @@ class QWidget;
 
 namespace ui {
 
-// The first control of the container in the tab order that a person can reach: shown, enabled,
-// taking the focus by Tab and not lying under another widget. Null when there is none.
+// The first control of the container in the tab order that a person can reach: shown, enabled and
+// taking the focus by Tab (what lies under the tabs is taken out of the order by
+// setCoveredOutOfTabOrder). Null when there is none.
 QWidget* firstControl(QWidget* container);
 
 // Moves the focus to the container's first control unless the focus is already on one of its
