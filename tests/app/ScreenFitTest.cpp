@@ -9,8 +9,8 @@
 #include "TestDatabase.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
-#include "shell/Session.h"
 #include "shell/MainPictureButton.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "shell/TfrmZUKFrame.h"
 #include "shell/WorkTabs.h"
@@ -123,6 +123,8 @@ TEST_F(ScreenFit, EveryButtonOfShopCheckoutAndStockListLiesOnTheScreen)
     const QRect frame = form->frameGeometry();
     EXPECT_TRUE(kScreen.contains(frame)) << frame.width() << "x" << frame.height();
 
+    // The shop works in one region: the administrator's "All Regions" would ask for one first.
+    zuk::session().setScope(1, QStringLiteral("Benelux"));
     // The shop, as the person opens it with its picture button.
     QTest::mouseClick(form->btnShop, Qt::LeftButton);
     ASSERT_EQ(form->PageControl->count(), 1);
@@ -132,8 +134,6 @@ TEST_F(ScreenFit, EveryButtonOfShopCheckoutAndStockListLiesOnTheScreen)
     ASSERT_NE(checkout, nullptr);
     expectButtonsOnScreen(checkout, "checkout", {QStringLiteral("Back (F5)")});
 
-    if (zuk::session().region() != 1)
-        zuk::session().setScope(1, QStringLiteral("Benelux"));
     TfrmZUKFrame* stock = form->PageControl->openScreen(QStringLiteral("TfrmStockList"));
     ASSERT_NE(stock, nullptr);
     expectButtonsOnScreen(stock, "stock list",

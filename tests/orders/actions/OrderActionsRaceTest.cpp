@@ -5,6 +5,7 @@
 #include "orders/core/OrderCancellation.h"
 #include "orders/core/ShipmentConfirmation.h"
 
+#include <QThread>
 #include <thread>
 
 using namespace zuk;
@@ -18,11 +19,18 @@ const ActingUser staff{98, QStringLiteral("Ada Admin"), QStringLiteral("Shop Adm
 // Whether another session's locking read of the header waits for the row's lock.
 bool waitForBlockedLock()
 {
-    return pollUntil([] {
+    // The read cannot finish while the row is locked: found there twice 200 ms apart, it waits.
+    auto reading = [] {
         return fixture()
-                   .scalar("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT' "
-                           "AND trx_query LIKE 'SELECT order_status, user_id%FOR UPDATE'")
+                   .scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+                           "INFO LIKE 'SELECT order_status, user_id%FOR UPDATE'")
                    .toInt() > 0;
+    };
+    return pollUntil([&] {
+        if (!reading())
+            return false;
+        QThread::msleep(200);
+        return reading();
     });
 }
 
@@ -62,8 +70,9 @@ TEST_F(OrderActionsTest, TwoClientsCancellingAtOnceBookTheStockBackOnce)
         clients.emplace_back([&, i] {
             db::Connection c(dbSettings());
             c.open();
-            results[i] = i % 2 ? cancelOrder(c, id, staff, kNow)
-                               : confirmShipment(c, id, splitShippingAnswer(QStringLiteral("DPD|")), staff, kNow);
+            results[i] =
+                i % 2 ? cancelOrder(c, id, staff, kNow)
+                      : confirmShipment(c, id, splitShippingAnswer(QStringLiteral("DPD|")), staff, kNow);
         });
     for (std::thread& t : clients)
         t.join();

@@ -28,12 +28,21 @@ protected:
         const int alpha = addRegion("Alpha", {.id = 1});
         addProduct("MUG-1", alpha, 10, 2.5, {.name = "Blue Mug"});
         addProduct("ZIP/1", alpha, 10, 2.5);
-        addHistoryLine({.sku = "MUG-1", .region = alpha, .created = QDateTime(QDate(2026, 5, 3), QTime(9, 0)),
-                        .quantity = 1200, .saldo = 5000, .company = "Blue Harbor"});
-        addHistoryLine({.sku = "ZIP/1", .region = alpha, .created = QDateTime(QDate(2026, 5, 4), QTime(9, 0)),
+        addHistoryLine({.sku = "MUG-1",
+                        .region = alpha,
+                        .created = QDateTime(QDate(2026, 5, 3), QTime(9, 0)),
+                        .quantity = 1200,
+                        .saldo = 5000,
+                        .company = "Blue Harbor"});
+        addHistoryLine({.sku = "ZIP/1",
+                        .region = alpha,
+                        .created = QDateTime(QDate(2026, 5, 4), QTime(9, 0)),
                         .quantity = 3});
-        addHistoryLine({.sku = "MUG-1", .region = alpha, .status = "R",
-                        .created = QDateTime(QDate(2026, 2, 3), QTime(9, 0)), .quantity = 7});
+        addHistoryLine({.sku = "MUG-1",
+                        .region = alpha,
+                        .status = "R",
+                        .created = QDateTime(QDate(2026, 2, 3), QTime(9, 0)),
+                        .quantity = 7});
         login(QStringLiteral("Manager"), alpha);
         openScreen();
     }
@@ -62,7 +71,7 @@ protected:
 TEST_F(OrderDetailOutputs, SpreadsheetNamesTheSkuInForceAndStaysInTheChosenFolder)
 {
     ASSERT_TRUE(screen->SKUEdit->currentText().isEmpty());
-    EXPECT_EQ(saveExcel(), "OrderDetail Report SKU MUG-1 - Alpha");
+    EXPECT_EQ(saveExcel(), "OrderDetail Report SKU MUG-1 - Alpha.xlsx");
     XlsxReader x(dir.filePath("OrderDetail Report SKU MUG-1 - Alpha.xlsx"));
     ASSERT_TRUE(x.isValid()) << x.error().toStdString();
     EXPECT_EQ(x.row(1), (QStringList{"QRO Order nr.", "Order date", "Quantity", "Shopped by", "Destination",
@@ -73,14 +82,15 @@ TEST_F(OrderDetailOutputs, SpreadsheetNamesTheSkuInForceAndStaysInTheChosenFolde
 
     // A SKU with a path character: one file, inside the folder.
     chooseSku("ZIP/1");
-    EXPECT_EQ(saveExcel(), "OrderDetail Report SKU ZIP_1 - Alpha");
+    EXPECT_EQ(saveExcel(), "OrderDetail Report SKU ZIP_1 - Alpha.xlsx");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-              (QStringList{"OrderDetail Report SKU MUG-1 - Alpha.xlsx", "OrderDetail Report SKU ZIP_1 - Alpha.xlsx"}));
+              (QStringList{"OrderDetail Report SKU MUG-1 - Alpha.xlsx",
+                           "OrderDetail Report SKU ZIP_1 - Alpha.xlsx"}));
 
     // Reservations mode names the reservation report.
     chooseSku("MUG-1");
     click(screen->btnReservations);
-    EXPECT_EQ(saveExcel(), "Reservation Report SKU MUG-1 - Alpha");
+    EXPECT_EQ(saveExcel(), "Reservation Report SKU MUG-1 - Alpha.xlsx");
 }
 
 TEST_F(OrderDetailOutputs, PdfCarriesItsTitleAndThePrintTheLastOneSet)

@@ -3,6 +3,7 @@
 #include "db/Command.h"
 
 #include <QRandomGenerator>
+#include <QThread>
 #include <atomic>
 #include <barrier>
 #include <thread>
@@ -16,13 +17,20 @@ namespace {
 // Whether another session's locking read of the stock check waits for the row the first checkout holds.
 bool waitForBlockedStockCheck(quint64 holder)
 {
-    return pollUntil([holder] {
+    // The read cannot finish while the row is held: found there twice 200 ms apart, it waits.
+    auto blocked = [holder] {
         return fixture()
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
-                                          "trx_state = 'LOCK WAIT' AND trx_mysql_thread_id <> ? AND "
-                                          "trx_query LIKE 'SELECT product_in_stock, % FROM jos_vm_product%'"),
-                           {QVariant::fromValue(holder)})
+                   .scalar(
+                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> ? AND "
+                                      "INFO LIKE 'SELECT product_in_stock, % FROM jos_vm_product%'"),
+                       {QVariant::fromValue(holder)})
                    .toInt() > 0;
+    };
+    return pollUntil([&] {
+        if (!blocked())
+            return false;
+        QThread::msleep(200);
+        return blocked();
     });
 }
 
@@ -181,8 +189,8 @@ TEST_F(CheckoutTest, OneReferenceFromSeveralClientsAtOnceMakesOneOrder)
     };
     std::vector<Client> clients(kClients);
     for (int i = 0; i < kClients; ++i) {
-        clients[i].userId = addUser(QStringLiteral("ref%1").arg(i), QStringLiteral("pw"),
-                                    QStringLiteral("Shopper"), kRegion);
+        clients[i].userId =
+            addUser(QStringLiteral("ref%1").arg(i), QStringLiteral("pw"), QStringLiteral("Shopper"), kRegion);
         clients[i].address = addAddress(clients[i].userId, kRegion, QStringLiteral("ST"));
     }
     const ShipRequest base = request(QString());

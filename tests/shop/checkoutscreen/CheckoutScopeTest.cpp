@@ -56,7 +56,14 @@ TEST_F(CheckoutScreen, ScopeChangeIsFollowedAndAnAddressOfTheOldRegionRefused)
     tabs->Fk5Execute();
     ASSERT_TRUE(tabs->ExistTab(QStringLiteral("Overview")));
     const int before = orderCount();
-    zuk::session().setScope(2, QStringLiteral("Germany"));
+    {
+        // The shop, still open for region 1, closes with its word.
+        DialogResponder closing;
+        closing.expect("dlgMessage", mrOk);
+        zuk::session().setScope(2, QStringLiteral("Germany"));
+        QTRY_VERIFY_WITH_TIMEOUT(!closing.texts().isEmpty(), 10000);
+        EXPECT_EQ(closing.texts(), QStringList{shop::shopClosedByScopeMessage()});
+    }
     EXPECT_EQ(s.orderRegion(), 2);
     {
         DialogResponder answers;
@@ -80,16 +87,18 @@ TEST_F(CheckoutScreen, ScopeOfMoreThanOneRegionClosesCheckoutWithAWord)
     fillCart({{"CHK-A", 1}});
     chooseAddress("st-1-1");
     openCheckout();
-    const int others = tabs->count() - 2;
+    const int others = tabs->count() - 3;
     DialogResponder answers;
+    answers.expect("dlgMessage", mrOk);
     answers.expect("dlgMessage", mrOk);
     answers.expect("dlgMessage", mrOk);
     zuk::session().setScope(0, QStringLiteral("All Regions"));
     QTRY_VERIFY_WITH_TIMEOUT(!tabs->titles().contains(QStringLiteral("Overview")), 10000);
-    // The address book cannot list more than one region either: each tells its own word.
+    // The shop and the address book cannot list more than one region either: each tells its own word.
     QStringList words = answers.texts();
     words.sort();
-    QStringList expected{shop::addressBookClosedByScopeMessage(), shop::checkoutClosedByScopeMessage()};
+    QStringList expected{shop::shopClosedByScopeMessage(), shop::addressBookClosedByScopeMessage(),
+                         shop::checkoutClosedByScopeMessage()};
     expected.sort();
     EXPECT_EQ(words, expected);
     EXPECT_FALSE(tabs->titles().contains(QStringLiteral("Addresses")));
