@@ -52,19 +52,26 @@ void TfrmZUKFrame::btnSluitenClick()
 
 void TfrmZUKFrame::closeWithWord(const QString& message)
 {
+    if (m_closingWithWord)
+        return;
+    m_closingWithWord = true;
     QPointer<TfrmZUKFrame> self(this);
     QTimer::singleShot(0, this, [self, message] {
         if (!self)
             return;
-        ShowMessageDialog(self, message);
+        // Owned by the window, not the frame: another frame's word shown meanwhile may close this
+        // one, and the dialog must not go with it.
+        ShowMessageDialog(self->window(), message);
         if (!self)
             return;
         for (QWidget* w = self->parentWidget(); w; w = w->parentWidget()) {
             if (auto* tabs = qobject_cast<WorkTabs*>(w)) {
                 tabs->closeFrame(self);
-                return;
+                break;
             }
         }
+        if (self) // it would not close: a later change may tell it again
+            self->m_closingWithWord = false;
     });
 }
 

@@ -74,6 +74,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // A close with a word is on its way: further changes meanwhile (a person arrowing through the
+    // scope chooser) do not tell it again.
+    bool m_closingWithWord = false;
 };
 
 } // namespace zuk
