@@ -5,21 +5,18 @@
 #include "db/Query.h"
 #include "shell/Conventions.h"
 
-#include <QCryptographicHash>
-
 namespace zuk::OrderReference {
 
 namespace {
 const QString kTakenSQL =
     QStringLiteral("SELECT order_id, user_id, country_id,shipdate, user_info_id, customerref "
                    "from jos_vm_orders where country_id = :region and customerref = :ref");
-const QString kLockSQL = QStringLiteral("SELECT GET_LOCK(:name, :wait) AS got");
-const QString kReleaseSQL = QStringLiteral("SELECT RELEASE_LOCK(:name) AS released");
 } // namespace
 
 QStringList statements()
 {
-    return {kLockSQL, kTakenSQL, kReleaseSQL};
+    const QStringList lock = db::NamedLock::statements();
+    return {lock.value(0), kTakenSQL, lock.value(1)};
 }
 
 bool isTaken(db::Connection& connection, int region, const QString& typed, qint64 exceptOrder)
@@ -40,36 +37,10 @@ bool isTaken(db::Connection& connection, int region, const QString& typed, qint6
     return false;
 }
 
+// Lock names are at most 64 characters: the reference goes in as a digest.
 Lock::Lock(db::Connection& connection, int region, const QString& typed, int timeoutSeconds)
-    : m_connection(connection)
+    : m_lock(connection, QStringLiteral("zuk.ref.%1.").arg(region), zuk::trimmed(typed), timeoutSeconds)
 {
-    // Lock names are at most 64 characters: the reference goes in as a digest.
-    const QByteArray digest =
-        QCryptographicHash::hash(zuk::trimmed(typed).toUtf8(), QCryptographicHash::Sha1).toHex();
-    m_name = QStringLiteral("zuk.ref.%1.").arg(region) + QString::fromLatin1(digest);
-    db::Query lock(connection);
-    lock.setSQL(kLockSQL);
-    lock.setParam(QStringLiteral("name"), m_name);
-    lock.setParam(QStringLiteral("wait"), timeoutSeconds);
-    lock.open();
-    if (lock.field(QStringLiteral("got")).asInt() != 1)
-        throw Busy{};
-    m_session = connection.session();
-}
-
-Lock::~Lock()
-{
-    // A lock of a lost session went with it.
-    if (!m_connection.isOpen() || m_connection.session() != m_session)
-        return;
-    try {
-        db::Query release(m_connection);
-        release.setSQL(kReleaseSQL);
-        release.setParam(QStringLiteral("name"), m_name);
-        release.open();
-    } catch (...) {
-        // The server drops the lock with the session at the latest.
-    }
 }
 
 } // namespace zuk::OrderReference

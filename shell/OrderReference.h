@@ -3,6 +3,8 @@
 // A customer's reference (customerref) is unique among the orders of a region. Checkout and
 // reservation shipping both store one, so the test and its lock live here.
 
+#include "db/NamedLock.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,18 +30,11 @@ public:
     // Waits up to timeoutSeconds; throws Busy when another client holds the lock that long, db::Error
     // on database trouble.
     Lock(db::Connection& connection, int region, const QString& typed, int timeoutSeconds = 20);
-    ~Lock();
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
 
-    struct Busy
-    {
-    };
+    using Busy = db::NamedLock::Busy;
 
 private:
-    db::Connection& m_connection;
-    QString m_name;
-    quint64 m_session = 0;
+    db::NamedLock m_lock;
 };
 
 } // namespace zuk::OrderReference

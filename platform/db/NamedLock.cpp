@@ -8,13 +8,23 @@
 
 namespace db {
 
+namespace {
+const QString kLockSQL = QStringLiteral("SELECT GET_LOCK(:name, :wait) AS got");
+const QString kReleaseSQL = QStringLiteral("SELECT RELEASE_LOCK(:name) AS released");
+} // namespace
+
+QStringList NamedLock::statements()
+{
+    return {kLockSQL, kReleaseSQL};
+}
+
 NamedLock::NamedLock(Connection& connection, const QString& prefix, const QString& key, int timeoutSeconds)
     : m_connection(connection)
 {
     const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
     m_name = prefix + QString::fromLatin1(digest);
     Query lock(connection);
-    lock.setSQL(QStringLiteral("SELECT GET_LOCK(:name, :wait) AS got"));
+    lock.setSQL(kLockSQL);
     lock.setParam(QStringLiteral("name"), m_name);
     lock.setParam(QStringLiteral("wait"), timeoutSeconds);
     lock.open();
@@ -30,7 +40,7 @@ NamedLock::~NamedLock()
         return;
     try {
         Query release(m_connection);
-        release.setSQL(QStringLiteral("SELECT RELEASE_LOCK(:name) AS released"));
+        release.setSQL(kReleaseSQL);
         release.setParam(QStringLiteral("name"), m_name);
         release.open();
     } catch (...) {

@@ -5,6 +5,7 @@
 // lock is taken and the write commits before it is given back.
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -24,6 +25,9 @@ public:
     struct Busy
     {
     };
+
+    // The statements of taking and giving back, to prepare ahead.
+    static QStringList statements();
 
 private:
     Connection& m_connection;
