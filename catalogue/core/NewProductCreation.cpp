@@ -4,15 +4,16 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "db/UnitOfWork.h"
 
 namespace zuk::catalogue {
 
 namespace {
 
-const QStringList kCopiedTexts = {QStringLiteral("product_s_desc"), QStringLiteral("product_desc"),
-                                  QStringLiteral("product_name"),   QStringLiteral("product_unit"),
+const QStringList kCopiedTexts = {QStringLiteral("product_s_desc"),     QStringLiteral("product_desc"),
+                                  QStringLiteral("product_name"),       QStringLiteral("product_unit"),
                                   QStringLiteral("product_weight_uom"), QStringLiteral("product_lwh_uom"),
-                                  QStringLiteral("location"),        QStringLiteral("hs_code")};
+                                  QStringLiteral("location"),           QStringLiteral("hs_code")};
 const QStringList kCopiedNumbers = {QStringLiteral("product_weight"), QStringLiteral("product_length"),
                                     QStringLiteral("product_width"), QStringLiteral("product_height")};
 
@@ -157,57 +158,67 @@ NewProductResult createNewProduct(db::Connection& connection, const NewProductRe
         result.outcome = NewProductResult::Outcome::Busy;
         return result;
     }
-    db::Transaction transaction(connection);
-    if (skuExists(connection, request.sku)) {
-        result.outcome = NewProductResult::Outcome::AlreadyThere;
-        return result;
-    }
-    ProductColumns columns = newProductColumns(request);
-    QVariant price = QStringLiteral("0");
-    if (request.sourceProductId != 0) {
-        // Read once: every region copies the row as it stood when "Create" was pressed.
-        const std::optional<SourceValues> source = duplicateValues(connection, request.sourceProductId);
-        if (!source) {
-            result.outcome = NewProductResult::Outcome::SourceGone;
-            return result;
-        }
-        for (const auto& [name, value] : source->columns)
-            put(columns, name, value);
-        price = source->price;
-    }
-    for (int i = 0; i < request.regions.size(); ++i) {
-        if (beforeRegion)
-            beforeRegion(i);
-        RegionProductRows rows;
-        rows.sku = request.sku;
-        rows.region = request.regions[i];
-        rows.now = request.now;
-        rows.columns = columns;
-        rows.price = price;
-        rows.picture = request.picture;
-        const RegionProductWritten w = writeRegionProductRows(connection, rows);
-        if (w.outcome == RegionProductWritten::Outcome::AlreadyThere) {
+    // One unit of work: a deadlock runs it again whole, and a lost answer to COMMIT is looked up by
+    // the press's image names, which are its own.
+    bool written = false;
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
             result = NewProductResult{};
-            result.outcome = NewProductResult::Outcome::AlreadyThere;
-            return result; // rolled back
-        }
-        result.productIds << w.productId;
-        result.madePicture = result.madePicture || w.madePicture;
-        if (w.categoryId == 0)
-            result.unlinkedRegions << request.regions[i];
-    }
-    try {
-        transaction.commit();
-    } catch (const db::Error& e) {
-        // The answer to COMMIT lost: the press's image names are its own, so its rows tell.
-        if (!e.isConnectionLost())
-            throw;
-        const QList<qint64> made = rowsOfPress(connection, request);
-        if (made.size() != result.productIds.size())
-            throw;
-        result.productIds = made;
-    }
-    return result;
+            written = false;
+            if (skuExists(connection, request.sku)) {
+                result.outcome = NewProductResult::Outcome::AlreadyThere;
+                return false;
+            }
+            ProductColumns columns = newProductColumns(request);
+            QVariant price = QStringLiteral("0");
+            if (request.sourceProductId != 0) {
+                // Read once: every region copies the row as it stood when "Create" was pressed.
+                const std::optional<SourceValues> source =
+                    duplicateValues(connection, request.sourceProductId);
+                if (!source) {
+                    result.outcome = NewProductResult::Outcome::SourceGone;
+                    return false;
+                }
+                for (const auto& [name, value] : source->columns)
+                    put(columns, name, value);
+                price = source->price;
+            }
+            for (int i = 0; i < request.regions.size(); ++i) {
+                if (beforeRegion)
+                    beforeRegion(i);
+                RegionProductRows rows;
+                rows.sku = request.sku;
+                rows.region = request.regions[i];
+                rows.now = request.now;
+                rows.columns = columns;
+                rows.price = price;
+                rows.picture = request.picture;
+                const RegionProductWritten w = writeRegionProductRows(connection, rows);
+                if (w.outcome == RegionProductWritten::Outcome::AlreadyThere) {
+                    result = NewProductResult{};
+                    result.outcome = NewProductResult::Outcome::AlreadyThere;
+                    return false;
+                }
+                result.productIds << w.productId;
+                result.madePicture = result.madePicture || w.madePicture;
+                if (w.categoryId == 0)
+                    result.unlinkedRegions << request.regions[i];
+            }
+            written = true;
+            return true;
+        },
+        [&] {
+            const QList<qint64> made = rowsOfPress(connection, request);
+            if (made.size() != result.productIds.size())
+                return false;
+            result.productIds = made;
+            return true;
+        });
+    if (work.done() || (!written && result.outcome != NewProductResult::Outcome::Created))
+        return result;
+    // Cut, refused, or a lost COMMIT that could not be looked up: the caller tells the person.
+    throw db::Error(work.serverError, QString(), work.detail);
 }
 
 } // namespace zuk::catalogue

@@ -4,6 +4,7 @@
 
 #include "CuttingProxy.h"
 #include "ProductListFixture.h"
+#include "Waiting.h"
 #include "catalogue/core/NewProductCreation.h"
 #include "catalogue/core/ProductPicture.h"
 #include "db/Error.h"
@@ -17,9 +18,9 @@ namespace {
 
 TEST(AutoSku, IsKAndFiveDigitsOfTheCounterPlus100000)
 {
-    const QList<QPair<qint64, QString>> cases = {
-        {0, "K00000"},      {42, "K00042"},     {99999, "K99999"},  {100000, "K00000"},
-        {100123, "K00123"}, {900000, "K00000"}, {900009, "K00000"}, {900010, "K00001"}};
+    const QList<QPair<qint64, QString>> cases = {{0, "K00000"},      {42, "K00042"},     {99999, "K99999"},
+                                                 {100000, "K00000"}, {100123, "K00123"}, {900000, "K00000"},
+                                                 {900009, "K00000"}, {900010, "K00001"}};
     for (const auto& [n, sku] : cases)
         EXPECT_EQ(autoSku(n), sku) << n;
 }
@@ -115,8 +116,18 @@ TEST_F(RegionProductRowsTest, WritesProductPriceLinkAndThePictureOnce)
                        "FROM jos_vm_product WHERE product_id = ?"),
         {b.productId});
     ASSERT_EQ(row.size(), 1);
-    const QStringList expected = {"NEW-1", QString::number(south), QString::number(now), QString::number(now),
-                                  "Blue cup", "1.2345", "Y", "", "", "later", "1", "1"};
+    const QStringList expected = {"NEW-1",
+                                  QString::number(south),
+                                  QString::number(now),
+                                  QString::number(now),
+                                  "Blue cup",
+                                  "1.2345",
+                                  "Y",
+                                  "",
+                                  "",
+                                  "later",
+                                  "1",
+                                  "1"};
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(row[0][i].toString(), expected[i]) << "column " << i;
     const auto price = fixture().rows(
@@ -125,11 +136,12 @@ TEST_F(RegionProductRowsTest, WritesProductPriceLinkAndThePictureOnce)
                        "jos_vm_product_price WHERE product_id = ?"),
         {b.productId});
     ASSERT_EQ(price.size(), 1);
-    const QStringList priceExpected = {"123456.7891", "EUR", "0", "0", QString::number(now),
-                                       QString::number(now), "5", "0", "0"};
+    const QStringList priceExpected = {"123456.7891",        "EUR", "0", "0", QString::number(now),
+                                       QString::number(now), "5",   "0", "0"};
     for (int i = 0; i < priceExpected.size(); ++i)
         EXPECT_EQ(price[0][i].toString(), priceExpected[i]) << "price column " << i;
-    EXPECT_EQ(fixture().scalar(QStringLiteral("SELECT picture FROM jos_zuk_pictures WHERE sku = 'NEW-1'"))
+    EXPECT_EQ(fixture()
+                  .scalar(QStringLiteral("SELECT picture FROM jos_zuk_pictures WHERE sku = 'NEW-1'"))
                   .toByteArray(),
               QByteArray("jpeg"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_category_xref WHERE product_id = ? "
@@ -289,8 +301,7 @@ TEST_F(RegionProductRowsTest, ANewProductWhoseCommitAnswerIsLostIsToldAsItStands
             EXPECT_THROW(createNewProduct(cut_, press), db::Error);
             ASSERT_TRUE(proxy.hasCut());
             // The server rolls back once it sees its client go.
-            for (int i = 0; i < 500 && count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")) > 0; ++i)
-                QThread::msleep(20);
+            pollUntil([&] { return count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")) == 0; });
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product")), 0);
         }
     }

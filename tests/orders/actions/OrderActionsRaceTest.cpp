@@ -19,19 +19,14 @@ const ActingUser staff{98, QStringLiteral("Ada Admin"), QStringLiteral("Shop Adm
 // Whether another session's locking read of the header waits for the row's lock.
 bool waitForBlockedLock()
 {
-    // The read cannot finish while the row is locked: found there twice 200 ms apart, it waits.
+    // The read cannot finish while the row is locked: still running after 200 ms, it waits.
     auto reading = [] {
         return fixture()
                    .scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
-                           "INFO LIKE 'SELECT order_status, user_id%FOR UPDATE'")
+                           "TIME_MS >= 200 AND INFO LIKE 'SELECT order_status, user_id%FOR UPDATE'")
                    .toInt() > 0;
     };
-    return pollUntil([&] {
-        if (!reading())
-            return false;
-        QThread::msleep(200);
-        return reading();
-    });
+    return pollUntil(reading);
 }
 
 } // namespace

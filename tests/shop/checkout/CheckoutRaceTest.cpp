@@ -17,21 +17,17 @@ namespace {
 // Whether another session's locking read of the stock check waits for the row the first checkout holds.
 bool waitForBlockedStockCheck(quint64 holder)
 {
-    // The read cannot finish while the row is held: found there twice 200 ms apart, it waits.
+    // The read cannot finish while the row is held: still running after 200 ms, it waits.
     auto blocked = [holder] {
         return fixture()
                    .scalar(
-                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> ? AND "
-                                      "INFO LIKE 'SELECT product_in_stock, % FROM jos_vm_product%'"),
+                       QStringLiteral(
+                           "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> ? AND "
+                           "TIME_MS >= 200 AND INFO LIKE 'SELECT product_in_stock, % FROM jos_vm_product%'"),
                        {QVariant::fromValue(holder)})
                    .toInt() > 0;
     };
-    return pollUntil([&] {
-        if (!blocked())
-            return false;
-        QThread::msleep(200);
-        return blocked();
-    });
+    return pollUntil(blocked);
 }
 
 } // namespace
