@@ -4,7 +4,8 @@
 // the region, and then narrows it by a search:
 //   shop             - the real shop screen: the list without pictures (a category test with EXISTS)
 //                      read in pages by its key as the cards scroll into view, pictures read for the
-//                      cards in view, the tree's counts from one grouped statement;
+//                      cards in view, the tree's counts from one grouped statement once the first
+//                      cards are painted (the first screen, then the tree built);
 // and the same reads painted with the same cards on a plain view, three ways:
 //   list by the keys - the statements of the shop screen;
 //   former list      - the list statement joined with the category links and folded with DISTINCT
@@ -50,6 +51,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -92,6 +94,7 @@ void resetPeak()
 struct Figures
 {
     double ms = 0;
+    double firstMs = 0; // the shop: cards with their pictures on the screen, before the tree
     quint64 roundTrips = 0;
     qint64 bytesIn = 0; // what the server sent
     qint64 peakKiB = 0; // above the size at the start of the step
@@ -306,6 +309,8 @@ Figures Bench::openShop()
 {
     zuk::session().setScope(kRegion);
     return measure(m_data->MyConnection, [&](Figures& f) {
+        QElapsedTimer t;
+        t.start();
         m_tabs = std::make_unique<WorkTabs>();
         m_tabs->resize(kFrame + QSize(10, 40));
         auto* page = new WorkTabPage(m_tabs.get());
@@ -314,7 +319,14 @@ Figures Bench::openShop()
         m_shop->resize(kFrame);
         m_shop->Initialize();
         m_tabs->show();
-        paintUntilPictures(*m_tabs);
+        // The paint, the pictures it asked for, the paint with them; the tree's counts come after.
+        (void)m_tabs->grab();
+        m_shop->cardModel()->loadPendingPictures();
+        (void)m_tabs->grab();
+        f.firstMs = t.nsecsElapsed() / 1e6;
+        while (m_shop->CategoryView->isHidden())
+            QCoreApplication::processEvents();
+        (void)m_tabs->grab();
         f.rows = m_shop->cardModel()->rowCount();
         f.categoryRows = m_data->dbShopCat.recordCount();
         m_grid = m_shop->SelectionGrid->size();
@@ -419,6 +431,7 @@ int Bench::run(const QList<int>& sizes)
         return 0;
     });
     QList<QPair<int, double>> firstScreens; // products, ms
+    QList<double> treesBuilt;               // ms, in the same order
     for (const int products : sizes) {
         const double seconds = bench::loadLargeData({products, 300, 20000});
         std::printf("\n%d generated products, 300 categories, 20,000 orders (loaded in %.1f s); search \"%s\"\n",
@@ -453,8 +466,13 @@ int Bench::run(const QList<int>& sizes)
             closeShop();
         }
         const Figures opened = median(open);
-        report("shop: open", opened);
-        firstScreens.append({products, opened.ms});
+        report("shop: open, tree built", opened);
+        std::sort(open.begin(), open.end(),
+                  [](const Figures& a, const Figures& b) { return a.firstMs < b.firstMs; });
+        const double firstMs = open.at(open.size() / 2).firstMs;
+        std::printf("  %-26s %9.1f ms\n", "shop: first cards painted", firstMs);
+        firstScreens.append({products, firstMs});
+        treesBuilt.append(opened.ms);
         report("shop: search", median(search));
         for (const Way way : {Way::Keys, Way::Former, Way::AsStored}) {
             if (way == Way::AsStored && products > 20000) {
@@ -482,11 +500,13 @@ int Bench::run(const QList<int>& sizes)
         m_sandbox.reset();
     }
     // The goals: at 100,000 products at most 200 ms, and within 1.5 x of the smallest catalogue.
-    std::printf("\nFirst screen of the shop against its goals (machine load %s):\n",
+    std::printf("\nFirst screen of the shop against its goals (machine load %s); the tree with its counts "
+                "follows it:\n",
                 qPrintable(bench::loadAverage()));
-    for (const auto& [products, ms] : firstScreens) {
+    for (int i = 0; i < firstScreens.size(); ++i) {
+        const auto& [products, ms] = firstScreens.at(i);
         const double ratio = firstScreens.front().second > 0 ? ms / firstScreens.front().second : 0;
-        std::printf("  %7d products %8.1f ms", products, ms);
+        std::printf("  %7d products %8.1f ms (tree built at %.1f ms)", products, ms, treesBuilt.at(i));
         if (products >= 100000)
             std::printf("   goal <= 200 ms: %s", ms <= 200 ? "met" : "NOT met");
         if (products != firstScreens.front().first)

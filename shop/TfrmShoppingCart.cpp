@@ -178,6 +178,7 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
                                    QAbstractItemView::AnyKeyPressed);
     SelectionGrid->setAccessibleName(QStringLiteral("Products"));
     SelectionGrid->installEventFilter(this);
+    SelectionGrid->viewport()->installEventFilter(this);
     SelectionGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_cards = new ShopCardModel(MainData->dbCartSelection, MainData->MyConnection, this);
     m_cardDelegate = new ShopCardDelegate(m_look, this);
@@ -396,6 +397,12 @@ void TfrmShoppingCart::resizeEvent(QResizeEvent* event)
 
 bool TfrmShoppingCart::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == SelectionGrid->viewport()) {
+        // Checked once this paint is done: the pictures it asked for are read first.
+        if (event->type() == QEvent::Paint && m_treePending)
+            QTimer::singleShot(0, this, &TfrmShoppingCart::buildTreeOnceCardsShown);
+        return TfrmZUKFrame::eventFilter(watched, event);
+    }
     // The focused card's buttons from the keyboard: "+", "-", and Enter for "Add to cart".
     if (watched == SelectionGrid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -565,7 +572,9 @@ void TfrmShoppingCart::Initialize()
 
     MainData->dbCategories.setParam(QStringLiteral("region"), m_region->id());
     MainData->dbCategories.refresh();
-    buildCategoryTree();
+    // The counts cover the whole catalogue: they are read once the first cards are on the screen,
+    // under "Creating Categories....".
+    m_treePending = true;
 
     if (option(opties, 3)) {
         btnSwitchOutOfStockView->setText(kShowWithout);
@@ -620,8 +629,15 @@ void TfrmShoppingCart::refreshCart()
 
 // ---- category tree ----
 
+void TfrmShoppingCart::buildTreeOnceCardsShown()
+{
+    if (m_treePending && !m_cards->picturesPending())
+        buildCategoryTree();
+}
+
 void TfrmShoppingCart::buildCategoryTree()
 {
+    m_treePending = false;
     // The region's categories are the rows of dbCategories, read by Initialize; only the counts are
     // read here. Another screen may have pointed the shared dataset at its own region meanwhile.
     db::Query& categories = MainData->dbCategories;
@@ -662,7 +678,8 @@ void TfrmShoppingCart::buildCategoryTree()
 int TfrmShoppingCart::focusedCategoryId() const
 {
     const QModelIndex i = CategoryView->currentIndex();
-    return i.isValid() ? i.siblingAtColumn(0).data(CategoryIdRole).toInt() : 0;
+    // Until the tree is built its root stands focused: the user's own category.
+    return i.isValid() ? i.siblingAtColumn(0).data(CategoryIdRole).toInt() : userText("catagory_id").toInt();
 }
 
 void TfrmShoppingCart::focusCategory(int categoryId)

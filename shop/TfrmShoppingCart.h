@@ -119,6 +119,7 @@ private:
     bool regionStillInForce();
     bool guardQuantities(); // the quantity-loss guard: true when the action may go on
     void buildCategoryTree();
+    void buildTreeOnceCardsShown();
     void openSelection();
     void applyFilter(const db::Condition& condition);
     void refreshSelectedTotal();
@@ -136,6 +137,7 @@ private:
     bool m_compact = false;
     bool m_hidePrices = false;
     bool m_restoringCategory = false;
+    bool m_treePending = false; // the tree is built after the first cards are painted
     QModelIndex m_lastCategory;
     QStandardItemModel* m_tree = nullptr;
     ShopCardModel* m_cards = nullptr;

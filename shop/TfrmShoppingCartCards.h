@@ -53,6 +53,8 @@ public:
     void loadPendingPictures();
     // Pictures read from the server so far (for tests and measurements).
     int picturesRead() const { return m_picturesRead; }
+    // Pictures asked for by a paint and not read yet.
+    bool picturesPending() const { return !m_pending.isEmpty(); }
 
 signals:
     // Reading the next cards for the view failed; the cards held stay.

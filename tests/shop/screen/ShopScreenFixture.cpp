@@ -65,8 +65,13 @@ TfrmShoppingCart& ShopScreenTest::openShop(int screenWidth, QSize frame)
     auto* page = new WorkTabPage(tabs.get());
     shop = new TfrmShoppingCart(page);
     tabs->TabUnique(QStringLiteral("Shop"), QStringLiteral("ShoppingCart"), shop, page);
+    tabs->resize(frame + QSize(10, 40)); // the window holds the frame, as the main window's tabs do
     shop->resize(frame);
     shop->Initialize();
+    // The tree follows the first painted cards.
+    if (shop->region()) {
+        EXPECT_TRUE(waitUntil([this] { return !shop->CategoryView->isHidden(); })) << "no tree was built";
+    }
     return *shop;
 }
 

@@ -1,6 +1,10 @@
 // The shop's selection column and tree, driven through the screen's handlers and controls.
 
 #include "ShopScreenFixture.h"
+#include "Waiting.h"
+#include "shell/WorkTabPage.h"
+#include "db/Command.h"
+#include "db/Field.h"
 #include "db/Query.h"
 #include "shop/TfrmShoppingCartCards.h"
 #include "shop/core/QuantityRules.h"
@@ -15,7 +19,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
+#include <functional>
 #include <iostream>
+#include <optional>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -162,6 +168,56 @@ TEST_F(ShopSelection, TreeCountsOrderAndCategoryFilter)
     EXPECT_EQ(shop->btnSwitchOutOfStockView->text(), "Show items without stock");
     const QModelIndex toolsAgain = m->index(0, 0, m->index(0, 0));
     EXPECT_EQ(m->rowCount(toolsAgain), 0);
+}
+
+// The counts cover the whole catalogue, so the cards are painted before they are read. A user kept
+// to one category who starts in the stock view sees that category's cards from the first paint on.
+TEST_F(ShopSelection, FirstCardsArePaintedBeforeTheTreeAndKeepTheRestrictedCategory)
+{
+    login(QStringLiteral("Shopper"), QStringLiteral("0110000000"));
+    {
+        // The category exists only once the rows are added: the user's row is kept to it afterwards.
+        db::Command restrict(data->MyConnection);
+        restrict.setSQL(QStringLiteral("UPDATE jos_users SET catagory_id = :category WHERE id = :user"));
+        restrict.execute({{QStringLiteral("category"), top}, {QStringLiteral("user"), user}});
+        data->qryUsers.refresh();
+        ASSERT_EQ(data->qryUsers.field(QStringLiteral("catagory_id")).asInt(), top);
+    }
+    auto* page = new WorkTabPage(tabs.get());
+    shop = new TfrmShoppingCart(page);
+    tabs->TabUnique(QStringLiteral("Shop"), QStringLiteral("ShoppingCart"), shop, page);
+    tabs->resize(1280, 740);
+    shop->resize(1270, 700);
+    struct FirstPaint : QObject
+    {
+        TfrmShoppingCart* shop = nullptr;
+        std::optional<bool> treeShown;
+        QStringList cards;
+        std::function<QStringList()> read;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && !treeShown) {
+                treeShown = !shop->CategoryView->isHidden();
+                cards = read();
+            }
+            return false;
+        }
+    } first;
+    first.shop = shop;
+    first.read = [this] { return cardSkus(); };
+    shop->SelectionGrid->viewport()->installEventFilter(&first);
+    shop->Initialize();
+    ASSERT_TRUE(waitUntil([&] { return !shop->CategoryView->isHidden(); }));
+    ASSERT_TRUE(first.treeShown.has_value());
+    EXPECT_FALSE(*first.treeShown);
+    EXPECT_EQ(first.cards, QStringList({"PU6", "PU6-4"})); // in stock and in the user's category
+    EXPECT_FALSE(shop->lblCreating->isVisibleTo(shop));
+    QAbstractItemModel* m = shop->CategoryView->model();
+    EXPECT_EQ(shop->CategoryView->currentIndex(), m->index(0, 0));
+    EXPECT_EQ(m->index(0, 0).data().toString(), "Show all products");
+    EXPECT_EQ(shop->focusedCategoryId(), top);
+    settle();
+    EXPECT_EQ(cardSkus(), first.cards);
 }
 
 TEST_F(ShopSelection, GuardYesZeroesAndNoReturnsToThePreviousCategoryWithoutAskingAgain)
