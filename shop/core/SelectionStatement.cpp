@@ -27,7 +27,9 @@ QString normalSelectionSQL()
 {
     // A product is listed when it has a category link; testing that with EXISTS instead of joining the
     // links gives one row per product without DISTINCT, so the server reads each product once through
-    // its keys instead of sorting every link row to fold the duplicates.
+    // its keys instead of sorting every link row to fold the duplicates. The test is a subquery with
+    // LIMIT so that the server looks the link up for each product it lists: as a plain EXISTS it reads
+    // every link of the catalogue first, for a page of fifty cards.
     return joinLines({
         QStringLiteral(
             "SELECT jos_vm_product.product_id, product_sku, product_name, product_in_stock, "
@@ -37,8 +39,9 @@ QString normalSelectionSQL()
             "left join jos_vm_product_price on (jos_vm_product.product_id=jos_vm_product_price.product_id)"),
         QStringLiteral("left join jos_zuk_pictures on (jos_vm_product.product_sku=jos_zuk_pictures.sku)"),
         QStringLiteral("where product_publish = 'Y' and country_id = :region"),
-        QStringLiteral("and exists (select 1 from jos_vm_product_category_xref "
-                       "where jos_vm_product_category_xref.product_id=jos_vm_product.product_id)"),
+        QStringLiteral("and (select 1 from jos_vm_product_category_xref "
+                       "where jos_vm_product_category_xref.product_id=jos_vm_product.product_id limit 1) "
+                       "is not null"),
         QStringLiteral("order by product_sku, jos_vm_product.product_id"),
     });
 }
