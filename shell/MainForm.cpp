@@ -785,20 +785,8 @@ void TMainForm::stepCaptionWithRole()
 
 void TMainForm::stepRights()
 {
-    db::Query& user = m_data.qryUsers;
-    m_function = user.field(QStringLiteral("Function")).asString();
-    const auto text = [&user](const char* name) {
-        const QString field = QLatin1String(name);
-        return user.hasField(field) ? user.value(field).toString() : QString();
-    };
-    SessionUser who;
-    who.id = text("id").toInt();
-    who.name = text("name");
-    who.role = m_function;
-    who.opties = text("opties");
-    who.email = text("email");
-    who.scope = scopeUserFrom(user);
-    session().setUser(who);
+    m_function = m_data.qryUsers.field(QStringLiteral("Function")).asString();
+    session().setUser(sessionUserFrom(m_data.qryUsers));
     applyRights();
 }
 
@@ -851,7 +839,7 @@ void TMainForm::stepQorshopParameters()
 void TMainForm::stepQuickLists()
 {
     m_data.dbQuickLists.close();
-    m_data.dbQuickLists.setParam(QStringLiteral("user"), m_data.qryUsers.field(QStringLiteral("id")).asInt());
+    m_data.dbQuickLists.setParam(QStringLiteral("user"), session().user().id);
     m_data.dbQuickLists.open();
     m_data.dbQuickListItems.close();
     m_data.dbQuickListItems.open();
@@ -864,8 +852,10 @@ void TMainForm::stepOptions()
         user.field(QStringLiteral("opties")).isNull() ? QVariant() : QVariant(userOptions());
     const QString opties =
         ensureUserOptions(m_data.MyConnection, user.field(QStringLiteral("id")).asInt(), stored);
-    if (stored.isNull())
+    if (stored.isNull()) {
         user.refreshRecord(); // the row shows the flags just written
+        session().setUser(sessionUserFrom(user));
+    }
     m_menuByOptions = hasMainMenu(m_function, opties);
     setMainMenuShown(m_menuByOptions);
     setTabsShown(showsTabs(opties));
@@ -1144,6 +1134,7 @@ void TMainForm::Options1Click()
     context.stored = [this](const QString& opties) {
         // The row holds what the database holds now, so that later readers see the new flags.
         m_data.qryUsers.refreshRecord();
+        session().setUser(sessionUserFrom(m_data.qryUsers));
         m_menuByOptions = hasMainMenu(m_function, opties);
         setMainMenuShown(m_menuByOptions);
         setTabsShown(showsTabs(opties));
@@ -1223,7 +1214,7 @@ void TMainForm::NewProductSKURequestsandstatuses1Click()
     if (requestsOpenerChecksPending(m_function)) {
         db::Query& check = m_data.CheckProductRequest;
         check.close();
-        check.setParam(QStringLiteral("userid"), m_data.qryUsers.field(QStringLiteral("id")).asInt());
+        check.setParam(QStringLiteral("userid"), session().user().id);
         check.open();
         const int pending = check.field(QStringLiteral("PENDING")).asInt();
         check.close();
@@ -1361,7 +1352,7 @@ void TMainForm::RegionSelectedChange()
     before.caption = windowTitle();
     // The names are read again: a region renamed since login is noticed here.
     const ScopeChange change =
-        regionSelectedChange(RegionSelected->currentText(), before, scopeUserFrom(m_data.qryUsers),
+        regionSelectedChange(RegionSelected->currentText(), before, session().user().scope,
                              readRegions(m_data.MyConnection), settingsIds, editionKey());
     if (change.outcome == ScopeChange::Outcome::NotFound) {
         ShowMessageDialog(this, change.message);

@@ -479,12 +479,12 @@ void TfrmShoppingCart::declareCardParts()
 
 shop::ShopContext TfrmShoppingCart::context() const
 {
-    return shop::ShopContext{userText("id").toInt(), *m_region, userText("Function"), userText("opties")};
+    return shop::ShopContext{session().user().id, *m_region, session().user().role, session().user().opties};
 }
 
 bool TfrmShoppingCart::stockBound() const
 {
-    return userText("Function") != kNoStockRole;
+    return session().user().role != kNoStockRole;
 }
 
 bool TfrmShoppingCart::inStockView() const
@@ -516,7 +516,7 @@ bool TfrmShoppingCart::regionStillInForce()
 void TfrmShoppingCart::Initialize()
 {
     WaitCursor wait;
-    const QString opties = userText("opties");
+    const QString opties = session().user().opties;
     const bool noStock = !stockBound();
 
     m_compact = sys::screenSize().width() < CompactBelow;
@@ -551,7 +551,7 @@ void TfrmShoppingCart::Initialize()
     lblTotal->setVisible(!m_hidePrices);
     CartView->setColumnHidden(2, m_hidePrices);
 
-    const int user = userText("id").toInt();
+    const int user = session().user().id;
     MainData->dbShoppingCart.setParam(QStringLiteral("user"), user);
 
     m_region = shop::ShopRegion::capture(session().region());
@@ -869,7 +869,7 @@ void TfrmShoppingCart::QuickListSelectChanged(int index)
 
 void TfrmShoppingCart::QuickListSelectPropertiesChange(int listId)
 {
-    const int user = userText("id").toInt();
+    const int user = session().user().id;
     const shop::SelectionStore::QuickListLoad load = [&] {
         // The selection first shows the list's products, then their quantities are set.
         return shop::SelectionStore(MainData->MyConnection).loadQuickList(user, listId);
@@ -988,7 +988,7 @@ void TfrmShoppingCart::CartViewquantityPropertiesButtonClick(int delta)
     const int row = c.currentRow();
     try {
         const shop::CartQuantityChange change =
-            shop::ShoppingCart(MainData->MyConnection, userText("id").toInt()).step(cartSku(row), delta);
+            shop::ShoppingCart(MainData->MyConnection, session().user().id).step(cartSku(row), delta);
         if (!change.message.isEmpty())
             ShowMessageDialog(this, change.message);
     } catch (const shop::CartError& e) {
@@ -1021,7 +1021,7 @@ void TfrmShoppingCart::CartViewquantityPropertiesValidate(const QString& text)
     }
     try {
         const shop::CartQuantityChange change =
-            shop::ShoppingCart(MainData->MyConnection, userText("id").toInt())
+            shop::ShoppingCart(MainData->MyConnection, session().user().id)
                 .setQuantity(cartSku(c.currentRow()), ok ? v : 0);
         if (!change.message.isEmpty())
             ShowMessageDialog(this, change.message);
@@ -1037,10 +1037,10 @@ void TfrmShoppingCart::CartViewquantityPropertiesValidate(const QString& text)
 
 void TfrmShoppingCart::CartViewDataControllerDataChanged()
 {
-    if (!MainData->qryUsers.isOpen())
+    if (session().user().id == 0)
         return;
     const auto caption =
-        shop::totalCaption(shop::ShoppingCart(MainData->MyConnection, userText("id").toInt()).total(),
+        shop::totalCaption(shop::ShoppingCart(MainData->MyConnection, session().user().id).total(),
                            session().formats().locale);
     if (caption)
         lblTotal->setText(*caption);
@@ -1051,8 +1051,8 @@ void TfrmShoppingCart::btnDeleteItemClick()
     db::Query& c = MainData->dbShoppingCart;
     if (!c.isOpen() || c.isEmpty())
         return;
-    shop::ShoppingCart cart(MainData->MyConnection, userText("id").toInt());
-    const bool deleted = cart.clearItem(cartSku(c.currentRow()), userText("opties"),
+    shop::ShoppingCart cart(MainData->MyConnection, session().user().id);
+    const bool deleted = cart.clearItem(cartSku(c.currentRow()), session().user().opties,
                                         [this](const QString& q) { return ShowYesNoDialog(this, q, true); });
     if (deleted) {
         refreshCart();
@@ -1063,7 +1063,7 @@ void TfrmShoppingCart::btnDeleteItemClick()
 
 void TfrmShoppingCart::btnClearCartClick()
 {
-    shop::ShoppingCart cart(MainData->MyConnection, userText("id").toInt());
+    shop::ShoppingCart cart(MainData->MyConnection, session().user().id);
     if (cart.clearCart([this](const QString& q) { return ShowYesNoDialog(this, q, false); })) {
         refreshCart();
         lblTotal->setText(shop::kTotalValueEmpty);
@@ -1072,7 +1072,7 @@ void TfrmShoppingCart::btnClearCartClick()
 
 void TfrmShoppingCart::btnMovetoQuicklistClick()
 {
-    if (shop::ShoppingCart(MainData->MyConnection, userText("id").toInt()).isEmpty()) {
+    if (shop::ShoppingCart(MainData->MyConnection, session().user().id).isEmpty()) {
         ShowMessageDialog(this, shop::kNothingToSave);
         return;
     }
@@ -1090,7 +1090,7 @@ void TfrmShoppingCart::CheckShoppingCart()
         shop::fillOutOfStockTable(MainData->OutOfStock, list);
         return ShowInsufficientStockDialog(this, MainData->OutOfStock);
     };
-    const int settingsId = setting(QStringLiteral("ID")).toInt();
+    const int settingsId = session().settingsRow();
     const QLocale locale = session().formats().locale;
     shop::CartCheck check;
     try {
