@@ -67,6 +67,19 @@ protected:
         return list->Grid->model()->index(row, list->shownView().model->columnOf(field)).data().toString();
     }
 
+    // Runs the print that start begins, the print dialog answered with a PDF printer on that file.
+    static void printToFile(const QString& file, const std::function<void()>& start)
+    {
+        DialogResponder responder;
+        responder.expect("PrintDialog", [&](QDialog& d) {
+            QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(file);
+            return int(QDialog::Accepted);
+        });
+        start();
+    }
+
     int region = 0;
     QTemporaryDir dir;
     std::optional<sys::MailMessage> sent;
@@ -155,16 +168,7 @@ TEST_F(StockListOutputs, SaveToPdfAndPrintCarryTheTitleLastSet)
 {
     // Before any title: the print has none.
     const QString printed = dir.filePath("printed.pdf");
-    const auto printTo = [&](const QString& file) {
-        DialogResponder responder;
-        responder.expect("PrintDialog", [&](QDialog& d) {
-            QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(file);
-            return int(QDialog::Accepted);
-        });
-        list->btnPrintClick();
-    };
+    const auto printTo = [this](const QString& file) { printToFile(file, [this] { list->btnPrintClick(); }); };
     printTo(printed);
     QPdfDocument doc;
     ASSERT_EQ(doc.load(printed), QPdfDocument::Error::None);
@@ -222,14 +226,7 @@ TEST_F(StockListOutputs, PrintAndPdfTakeTheFooterOfTheRowsTheFunnelLeaves)
     ASSERT_EQ(footer.first(), "1");
 
     const auto print = [this](const QString& file) {
-        DialogResponder responder;
-        responder.expect("PrintDialog", [&](QDialog& d) {
-            QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(file);
-            return int(QDialog::Accepted);
-        });
-        QTest::mouseClick(list->btnPrint, Qt::LeftButton);
+        printToFile(file, [this] { QTest::mouseClick(list->btnPrint, Qt::LeftButton); });
     };
     const auto save = [this](const QString& file) {
         DialogResponder responder;
