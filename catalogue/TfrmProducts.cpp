@@ -774,7 +774,21 @@ void TfrmProducts::PreviousClick()
 
 void TfrmProducts::btnEditClick()
 {
+    db::Query& list = shownList();
+    const QString sku =
+        list.isOpen() && !list.isEmpty() ? list.field(QStringLiteral("product_sku")).asString() : QString();
+    db::Query& details = MainData->dbFullProduct;
+    const QVariant productId =
+        details.isOpen() && !details.isEmpty() ? details.value(QStringLiteral("product_id")) : QVariant();
     ShowProductEditDialog(this, false);
+    // The editor reads the whole list again; the category's list shows the saved name as well.
+    if (categoryChosen() && !sku.isEmpty()) {
+        db::Query& extra = MainData->dbMiniProductExtra;
+        reread(extra);
+        extra.locate(QStringLiteral("product_sku"), sku);
+        if (productId.isValid() && details.locate(QStringLiteral("product_id"), productId))
+            showDetails();
+    }
     UpdateSaldo();
 }
 
