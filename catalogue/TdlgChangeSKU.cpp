@@ -1,4 +1,5 @@
 #include "catalogue/TdlgChangeSKU.h"
+#include "shell/Session.h"
 
 #include "catalogue/core/SkuRename.h"
 #include "db/Field.h"
@@ -38,10 +39,8 @@ QString detailText(const char* field)
 
 catalogue::SkuRenameUser renamingUser()
 {
-    db::Query& u = MainData->qryUsers;
-    if (!u.isOpen() || u.isEmpty())
-        return {};
-    return {u.value(QStringLiteral("Function")).toString(), scopeUserFrom(u)};
+    const SessionUser& u = session().user();
+    return {u.role, u.scope};
 }
 
 } // namespace

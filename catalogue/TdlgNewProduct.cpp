@@ -1,4 +1,5 @@
 #include "catalogue/TdlgNewProduct.h"
+#include "shell/Session.h"
 
 #include "catalogue/core/NewProductCreation.h"
 #include "catalogue/core/ProductPicture.h"
@@ -32,13 +33,6 @@ ZUK_LOGGING_CATEGORY(lcNewProduct, "zuk.catalogue.newproduct")
 namespace zuk {
 
 namespace {
-
-QString userText(const char* field)
-{
-    db::Query& u = MainData->qryUsers;
-    const QString name = QString::fromLatin1(field);
-    return u.isOpen() && !u.isEmpty() && u.hasField(name) ? u.value(name).toString() : QString();
-}
 
 QString editionKey()
 {
@@ -242,7 +236,7 @@ void TdlgNewProduct::cxButton1Click()
     cxButton2->setEnabled(false);
     db::Query& current = MainData->dbFullProduct;
     const bool duplicate = chkDuplicate->isChecked();
-    request.actingRole = userText("Function");
+    request.actingRole = session().user().role;
     request.sku = sku;
     request.publish = cxCheckBox1->isChecked();
     request.now = toUnixLocalAsUtc(sys::now());
@@ -363,7 +357,7 @@ bool ShowNewProductDialog(QWidget* owner, bool /*duplicate*/, NewProductWritten*
         }
         dialog.SKUEdit->setText(proposal);
     }
-    dialog.cxCheckBox1->setChecked(trimmed(userText("Function")).toUpper() == QLatin1String("MANAGER"));
+    dialog.cxCheckBox1->setChecked(trimmed(session().user().role).toUpper() == QLatin1String("MANAGER"));
     dialog.chkDuplicate->setChecked(false);
     const bool created = ui::runModal(dialog) == mrOk;
     if (created && written)

@@ -1,4 +1,5 @@
 #include "catalogue/TdlgProductDetail.h"
+#include "shell/Session.h"
 
 #include "catalogue/core/ProductCardRules.h"
 #include "db/Field.h"
@@ -247,9 +248,7 @@ void TdlgProductDetail::fill(const QString& productId)
     pictures.open();
     showPicture(pictures.isEmpty() ? QByteArray() : pictures.field(QStringLiteral("picture")).asBytes());
 
-    const QString opties = MainData->qryUsers.isOpen() && !MainData->qryUsers.isEmpty()
-                               ? MainData->qryUsers.value(QStringLiteral("opties")).toString()
-                               : QString();
+    const QString opties = session().user().opties;
     const QString line = catalogue::productPriceLine(
         opties, found ? product.value(QStringLiteral("product_price")) : QVariant());
     lblPrice->setText(line.isEmpty() ? QStringLiteral("Price per piece :") : line);

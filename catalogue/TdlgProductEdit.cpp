@@ -1,4 +1,5 @@
 #include "catalogue/TdlgProductEdit.h"
+#include "shell/Session.h"
 
 #include "catalogue/core/ProductCardRules.h"
 #include "catalogue/core/ProductEditStore.h"
@@ -73,10 +74,7 @@ db::Query& detail()
 // The role of the logged-in user, the acting user of every write here.
 QString actingRole()
 {
-    db::Query& u = MainData->qryUsers;
-    return u.isOpen() && !u.isEmpty() && u.hasField(QStringLiteral("Function"))
-               ? u.value(QStringLiteral("Function")).toString()
-               : QString();
+    return session().user().role;
 }
 
 // The declared width of a text column of the detail rows (0 when unknown).

@@ -1,4 +1,5 @@
 #include "catalogue/TdlgProductOptions.h"
+#include "shell/Session.h"
 
 #include "catalogue/core/ProductCardRules.h"
 #include "db/Field.h"
@@ -92,9 +93,8 @@ void TdlgProductOptions::reject()
 int ShowProductOptionsDialog(QWidget* owner)
 {
     const QString key = MainForm ? MainForm->editionKey() : QString();
-    db::Query& user = MainData->qryUsers;
-    const bool haveUser = user.isOpen() && !user.isEmpty();
-    const QString function = haveUser ? user.value(QStringLiteral("Function")).toString() : QString();
+    const bool haveUser = session().user().id != 0;
+    const QString function = session().user().role;
     QVariant reservations;
     db::Query& settings = MainData->dbParameters;
     if (settings.isOpen() && !settings.isEmpty() && settings.hasField(QStringLiteral("Reservations")))
@@ -103,7 +103,7 @@ int ShowProductOptionsDialog(QWidget* owner)
     if (haveUser && productOptionsCountsPending(key, function)) {
         db::Query& check = MainData->CheckProductRequest;
         check.close();
-        check.setParam(QStringLiteral("userid"), user.field(QStringLiteral("id")).asInt());
+        check.setParam(QStringLiteral("userid"), session().user().id);
         check.open();
         pending = check.field(QStringLiteral("PENDING")).asInt();
         check.close();

@@ -108,8 +108,8 @@ TdlgProductRequestEdit::TdlgProductRequestEdit(QWidget* owner, int requestId)
     m_mode = catalogue::editorMode(function(), isNew(), m_status);
 
     int categoryRegion = session().region() > 0 ? session().region() : 0;
-    if (categoryRegion == 0 && MainData->qryUsers.isOpen() && !MainData->qryUsers.isEmpty())
-        categoryRegion = std::max(0, MainData->qryUsers.value(QStringLiteral("country_id")).toInt());
+    if (categoryRegion == 0)
+        categoryRegion = std::max(0, session().user().scope.countryId);
     fillCountries();
     fillRegions();
     QList<int> categoryRegions;
@@ -388,14 +388,12 @@ void TdlgProductRequestEdit::applyLook()
 
 QString TdlgProductRequestEdit::function() const
 {
-    const db::Query& user = MainData->qryUsers;
-    return user.isOpen() && !user.isEmpty() ? user.value(QStringLiteral("Function")).toString() : QString();
+    return session().user().role;
 }
 
 int TdlgProductRequestEdit::userId() const
 {
-    const db::Query& user = MainData->qryUsers;
-    return user.isOpen() && !user.isEmpty() ? user.value(QStringLiteral("id")).toInt() : 0;
+    return session().user().id;
 }
 
 QString TdlgProductRequestEdit::userName(const QVariant& id) const
@@ -448,7 +446,7 @@ void TdlgProductRequestEdit::fillRegions()
 {
     // The user's own regions; afterwards the region list is unfiltered (all regions).
     db::Query& countries = MainData->dbCountry;
-    const db::Condition own = regionFilter(scopeUserFrom(MainData->qryUsers));
+    const db::Condition own = regionFilter(session().user().scope);
     countries.setFilterSQL(own.sql, own.values);
     openedShared(countries);
     const int id = countries.fieldIndex(QStringLiteral("country_id"));

@@ -1,4 +1,5 @@
 #include "catalogue/TfrmProductRequests.h"
+#include "shell/Session.h"
 
 #include "catalogue/TdlgProductRequestEdit.h"
 #include "catalogue/core/ProductRequestList.h"
@@ -57,14 +58,12 @@ private:
 
 QString userFunction()
 {
-    const db::Query& user = MainData->qryUsers;
-    return user.isOpen() && !user.isEmpty() ? user.value(QStringLiteral("Function")).toString() : QString();
+    return session().user().role;
 }
 
 int userId()
 {
-    const db::Query& user = MainData->qryUsers;
-    return user.isOpen() && !user.isEmpty() ? user.value(QStringLiteral("id")).toInt() : 0;
+    return session().user().id;
 }
 
 } // namespace

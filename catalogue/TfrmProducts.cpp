@@ -77,8 +77,7 @@ int scopeRegion()
 
 ScopeUser scopeUser()
 {
-    db::Query& u = MainData->qryUsers;
-    return u.isOpen() && !u.isEmpty() ? scopeUserFrom(u) : ScopeUser{};
+    return session().user().scope;
 }
 
 void reread(db::Query& q)
@@ -551,7 +550,7 @@ void TfrmProducts::setHookButton(ui::ThemedButton* b, bool available)
 void TfrmProducts::Initialize()
 {
     const Look& look = currentLook();
-    const QString function = userText("Function");
+    const QString function = session().user().role;
     const QString edition = editionKey();
     const int region = scopeRegion();
     m_rights = catalogue::productScreenRights(function, edition);
@@ -581,7 +580,7 @@ void TfrmProducts::Initialize()
 
     // 5, 8, 9: the opening list.
     const catalogue::OpeningList opening =
-        catalogue::openingList({function, userText("opties"), scopeUser()}, edition, region);
+        catalogue::openingList({function, session().user().opties, scopeUser()}, edition, region);
     btnNoLongerUsed->setText(opening.toggleCaption);
     // The detail rows follow the caption: a tab opened again starts on the active rows.
     MainData->dbFullProduct.setParam(QStringLiteral("active"), true);
@@ -775,7 +774,21 @@ void TfrmProducts::PreviousClick()
 
 void TfrmProducts::btnEditClick()
 {
+    db::Query& list = shownList();
+    const QString sku =
+        list.isOpen() && !list.isEmpty() ? list.field(QStringLiteral("product_sku")).asString() : QString();
+    db::Query& details = MainData->dbFullProduct;
+    const QVariant productId =
+        details.isOpen() && !details.isEmpty() ? details.value(QStringLiteral("product_id")) : QVariant();
     ShowProductEditDialog(this, false);
+    // The editor reads the whole list again; the category's list shows the saved name as well.
+    if (categoryChosen() && !sku.isEmpty()) {
+        db::Query& extra = MainData->dbMiniProductExtra;
+        reread(extra);
+        extra.locate(QStringLiteral("product_sku"), sku);
+        if (productId.isValid() && details.locate(QStringLiteral("product_id"), productId))
+            showDetails();
+    }
     UpdateSaldo();
 }
 
@@ -883,7 +896,7 @@ void TfrmProducts::GridViewCellClick(int column, int row)
     if (details.isOpen() && details.locate(QStringLiteral("country_id"), region)) {
         const qint64 row = details.field(QStringLiteral("product_id")).asInt();
         try {
-            catalogue::setProductPublished(MainData->MyConnection, userText("Function"), row, !published);
+            catalogue::setProductPublished(MainData->MyConnection, session().user().role, row, !published);
         } catch (const catalogue::ProductEditRefused& e) {
             ShowMessageDialog(this, QString::fromUtf8(e.what()));
         } catch (const db::Error&) {
@@ -912,7 +925,7 @@ void TfrmProducts::createInRegion(int region, const QString& regionName)
     const int source = details.field(QStringLiteral("product_id")).asInt();
     catalogue::RegionProductResult result;
     try {
-        result = catalogue::createInRegion(MainData->MyConnection, userText("Function"), sku, source, region,
+        result = catalogue::createInRegion(MainData->MyConnection, session().user().role, sku, source, region,
                                            toUnixLocalAsUtc(sys::now()));
     } catch (const db::Error& e) {
         ShowMessageDialog(this, QStringLiteral("The product could not be created in ") + regionName +

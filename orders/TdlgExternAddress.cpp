@@ -1,4 +1,5 @@
 #include "orders/TdlgExternAddress.h"
+#include "shell/Session.h"
 
 #include "db/Field.h"
 #include "db/Query.h"
@@ -135,7 +136,7 @@ int ShowExternAddressDialog(QWidget* owner)
         MainData->MyConnection, orderId,
         {address.isEmpty() ? QVariant() : address.value(QStringLiteral("order_info_id")),
          dialog.changedValues()},
-        orders::actingUserOf(MainData->qryUsers));
+        orders::actingUserOf(session().user()));
     address.refresh();
     MainData->QryOrderLines.refresh();
     if (!r.done()) {

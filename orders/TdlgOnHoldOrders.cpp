@@ -1,4 +1,5 @@
 #include "orders/TdlgOnHoldOrders.h"
+#include "shell/Session.h"
 
 #include "db/Query.h"
 #include "orders/EditableDatasetModel.h"
@@ -40,7 +41,7 @@ TdlgOnHoldOrders::TdlgOnHoldOrders(QWidget* owner, const Look& look, db::Query& 
                                             db::gridColumn(QStringLiteral("Datum"), {}, 150),
                                             db::gridColumn(QStringLiteral("Reden"))},
                                            this);
-    m_mayChange = orders::mayRemoveOnHold(orders::actingUserOf(MainData->qryUsers));
+    m_mayChange = orders::mayRemoveOnHold(orders::actingUserOf(session().user()));
     for (const char* field : {"OrderRef", "Datum", "Reden"}) {
         ColumnEdit e;
         e.editable = true;
@@ -94,7 +95,7 @@ void TdlgOnHoldOrders::btnRemoveClick()
         return;
     const orders::ActionResult r =
         orders::removeFromOnHold(m_onHold.connection(), m_onHold.value(QStringLiteral("id")),
-                                 orders::actingUserOf(MainData->qryUsers));
+                                 orders::actingUserOf(session().user()));
     if (!r.done())
         ShowMessageDialog(this, r.message);
     m_onHold.refresh();
@@ -124,7 +125,7 @@ void TdlgOnHoldOrders::writeCell(const QString& column, const QVariant& value)
     }
     const orders::ActionResult r =
         orders::changeOnHold(m_onHold.connection(), m_onHold.value(QStringLiteral("id")), column, stored,
-                             orders::actingUserOf(MainData->qryUsers));
+                             orders::actingUserOf(session().user()));
     if (r.done()) {
         m_onHold.refreshRecord(); // this row only: the cell's editor is still closing
         return;
@@ -138,7 +139,7 @@ void TdlgOnHoldOrders::insertRow()
 {
     qint64 id = 0;
     const orders::ActionResult r =
-        orders::addToOnHold(m_onHold.connection(), sys::now(), orders::actingUserOf(MainData->qryUsers), &id);
+        orders::addToOnHold(m_onHold.connection(), sys::now(), orders::actingUserOf(session().user()), &id);
     m_onHold.refresh();
     if (!r.done()) {
         ShowMessageDialog(this, r.message);
@@ -162,7 +163,7 @@ void TdlgOnHoldOrders::deleteRow()
         return;
     const orders::ActionResult r =
         orders::removeFromOnHold(m_onHold.connection(), m_onHold.value(QStringLiteral("id")),
-                                 orders::actingUserOf(MainData->qryUsers));
+                                 orders::actingUserOf(session().user()));
     if (!r.done())
         ShowMessageDialog(this, r.message);
     m_onHold.refresh();

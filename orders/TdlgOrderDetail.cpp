@@ -1,4 +1,5 @@
 #include "orders/TdlgOrderDetail.h"
+#include "shell/Session.h"
 
 #include "db/DatasetModel.h"
 #include "db/Field.h"
@@ -308,7 +309,7 @@ void TdlgOrderDetail::btnCommentClick()
         c.statusCode = m_order.field(QStringLiteral("order_status")).asString();
     }
     const orders::ActionResult r = orders::addStaffComment(m_history.connection(), c,
-                                                           orders::actingUserOf(MainData->qryUsers), sys::now());
+                                                           orders::actingUserOf(session().user()), sys::now());
     if (!r.done()) {
         ShowMessageDialog(this, r.message);
         return;
@@ -324,7 +325,7 @@ void TdlgOrderDetail::RzButton1Click()
     if (m_staff && memoDeliveryInstr->toPlainText() != forDisplay(m_storedDeliveryInstr)) {
         const orders::ActionResult r = orders::saveDeliveryInstructions(
             m_order.connection(), m_order.field(QStringLiteral("order_id")).asInt64(), m_storedDeliveryInstr,
-            forStorage(memoDeliveryInstr->toPlainText()), orders::actingUserOf(MainData->qryUsers));
+            forStorage(memoDeliveryInstr->toPlainText()), orders::actingUserOf(session().user()));
         if (!r.done())
             ShowMessageDialog(this, r.message);
     }
@@ -350,7 +351,7 @@ orders::CarrierSites carrierSites()
 
 void ShowOrderDetailDialog(QWidget* owner)
 {
-    const QString role = MainData->qryUsers.value(QStringLiteral("Function")).toString();
+    const QString role = session().user().role;
     const QString zip = MainData->qryOrders.value(QStringLiteral("zip")).toString();
     TdlgOrderDetail dialog(owner, currentLook(), MainData->tblOrders, MainData->dbOrderStatus, role, zip,
                            carrierSites());

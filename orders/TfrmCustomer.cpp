@@ -1,4 +1,5 @@
 #include "orders/TfrmCustomer.h"
+#include "shell/Session.h"
 
 #include "db/Error.h"
 #include "db/UnitOfWork.h"
@@ -44,8 +45,7 @@ namespace {
 
 QString actingRole()
 {
-    db::Query& user = MainData->qryUsers;
-    return user.isOpen() && !user.isEmpty() ? user.value(QStringLiteral("Function")).toString() : QString();
+    return session().user().role;
 }
 
 QString edition()

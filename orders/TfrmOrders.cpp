@@ -68,7 +68,7 @@ QLocale userLocale()
 
 orders::OrderListUser currentUser()
 {
-    return orders::orderListUserFrom(MainData->qryUsers);
+    return orders::orderListUserFrom(session().user());
 }
 
 QString currencyFormat()

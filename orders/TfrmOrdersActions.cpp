@@ -2,6 +2,7 @@
 // order XML, resending to the external warehouse, the orders on hold and the order details.
 
 #include "db/DatasetModel.h"
+#include "shell/Session.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "orders/TdlgExternAddress.h"
@@ -44,7 +45,7 @@ qint64 focusedOrderId()
 
 orders::ActingUser actingUser()
 {
-    return orders::actingUserOf(MainData->qryUsers);
+    return orders::actingUserOf(session().user());
 }
 
 bool mayActOnFocusedReservation()

@@ -45,7 +45,7 @@ void printDocument(TfrmOrders& screen, orders::OrderDocument document)
     db::Query& list = orderList();
     if (!list.isOpen() || list.isEmpty())
         return;
-    const QString function = MainData->qryUsers.value(QStringLiteral("Function")).toString();
+    const QString function = session().user().role;
     if (!orders::mayPrint(document, function, list.value(QStringLiteral("order_status")).toString()))
         return;
 

@@ -325,7 +325,7 @@ void TfrmProductOrderDetail::Initialize()
     }
 
     // The user's regions, as bound ids.
-    const ScopeUser user = scopeUserFrom(data.qryUsers);
+    const ScopeUser user = session().user().scope;
     RegionFilter =
         regionFilter(user, QStringLiteral("jos_vm_orders.country_id"), QStringLiteral("userregion"));
     InboundRegionFilter =

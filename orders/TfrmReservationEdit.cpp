@@ -1,4 +1,5 @@
 #include "orders/TfrmReservationEdit.h"
+#include "shell/Session.h"
 
 #include "db/DatasetModel.h"
 #include "db/Error.h"
@@ -473,9 +474,8 @@ void ShowReservationEditDialog(QWidget* owner)
 {
     if (!MainData)
         return;
-    db::Query& user = MainData->qryUsers;
-    orders::StockUser acting{user.value(QStringLiteral("id")).toInt(),
-                             user.value(QStringLiteral("Function")).toString(), scopeUserFrom(user)};
+    const SessionUser& user = session().user();
+    orders::StockUser acting{user.id, user.role, user.scope};
     if (!orders::mayRedistributeStock(acting.function))
         return;
     db::Query& fullProduct = MainData->dbFullProduct;

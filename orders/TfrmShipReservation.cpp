@@ -288,7 +288,7 @@ void TfrmShipReservation::Initialize()
     if (MainForm)
         CartViewModel->setLocale(session().formats().locale);
     const bool hidePrices =
-        userOptionIsOne(textOf(data.qryUsers.value(QStringLiteral("opties"))), UserOption::HidePricing);
+        userOptionIsOne(session().user().opties, UserOption::HidePricing);
     CartViewModel->setColumnVisible(QStringLiteral("product_final_price"), !hidePrices);
     CartView->setModel(CartViewModel);
     // The description takes the room left; the figures keep their widths.
@@ -465,7 +465,7 @@ void TfrmShipReservation::btnShipClick()
     btnShip->setEnabled(false);
     const orders::ReservationShipResult result =
         orders::ReservationShipping(MainData->MyConnection)
-            .ship(m_orderId, edits(), orders::actingUserOf(MainData->qryUsers), sys::now().date());
+            .ship(m_orderId, edits(), orders::actingUserOf(session().user()), sys::now().date());
     btnShip->setEnabled(true);
     switch (result.outcome) {
     case orders::ReservationShipOutcome::Failed:

@@ -326,7 +326,7 @@ void TfrmStockList::Initialize()
     const Look& look = currentLook();
     const QList<ui::ThemedButton*> outputs{btnPrint, btnSaveExcel, btnSavePDF, btnEmailExcel, btnEmailPDF};
     // Rights read the role, not the user type the web shop keeps.
-    const bool viewer = roleIs(data.qryUsers.value(QStringLiteral("Function")).toString(), Role::Viewer);
+    const bool viewer = roleIs(session().user().role, Role::Viewer);
     for (ui::ThemedButton* b : outputs) {
         if (viewer)
             b->setEnabled(false);
@@ -343,7 +343,7 @@ void TfrmStockList::Initialize()
         w->setFont(shopFont(look, 13));
     applyGridLook(*Grid, look);
 
-    const ScopeUser user = scopeUserFrom(data.qryUsers);
+    const ScopeUser user = session().user().scope;
     RegionFilter = regionFilter(user);
 
     if (!data.dbCountry.isOpen())

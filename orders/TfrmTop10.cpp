@@ -151,7 +151,7 @@ TfrmTop10::~TfrmTop10() = default;
 void TfrmTop10::Initialize()
 {
     TMainData& data = *MainData;
-    const ScopeUser user = scopeUserFrom(data.qryUsers);
+    const ScopeUser user = session().user().scope;
     RegionFilter = regionFilter(user);
 
     // Whether the scope left exactly one region is read from the shared region dataset; the names

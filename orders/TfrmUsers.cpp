@@ -1,4 +1,5 @@
 #include "orders/TfrmUsers.h"
+#include "shell/Session.h"
 
 #include "db/DatasetModel.h"
 #include "db/Error.h"
@@ -44,8 +45,7 @@ constexpr int SearchDelayMs = 300;
 
 QString actingRole()
 {
-    db::Query& user = MainData->qryUsers;
-    return user.isOpen() && !user.isEmpty() ? user.value(QStringLiteral("Function")).toString() : QString();
+    return session().user().role;
 }
 
 ui::ThemedButton* makeButton(const QString& caption, const QString& name, QWidget* parent)

@@ -1,6 +1,27 @@
 #include "shell/Session.h"
 
+#include "db/Dataset.h"
+
 namespace zuk {
+
+SessionUser sessionUserFrom(db::Dataset& user)
+{
+    SessionUser who;
+    if (!user.isOpen() || user.isEmpty())
+        return who;
+    const auto text = [&user](const char* name) {
+        const QString field = QLatin1String(name);
+        return user.hasField(field) ? user.value(field).toString() : QString();
+    };
+    who.id = text("id").toInt();
+    who.name = text("name");
+    who.role = text("Function");
+    who.opties = text("opties");
+    who.email = text("email");
+    who.usertype = text("usertype");
+    who.scope = scopeUserFrom(user);
+    return who;
+}
 
 void Session::setScope(int region, const QString& name)
 {

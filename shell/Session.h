@@ -27,8 +27,12 @@ struct SessionUser
     QString role; // Function
     QString opties;
     QString email;
+    QString usertype;
     ScopeUser scope;
 };
+
+// The user of the current row of a jos_users dataset (MainData.qryUsers after login).
+SessionUser sessionUserFrom(db::Dataset& user);
 
 class Session : public QObject
 {

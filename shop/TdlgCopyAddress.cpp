@@ -1,4 +1,5 @@
 #include "shop/TdlgCopyAddress.h"
+#include "shell/Session.h"
 
 #include "db/DatasetModel.h"
 #include "db/Query.h"
@@ -25,10 +26,7 @@ namespace {
 // The logged-in user's role: the acting user of the copy.
 QString actingRole()
 {
-    db::Query& u = MainData->qryUsers;
-    return u.isOpen() && !u.isEmpty() && u.hasField(QStringLiteral("Function"))
-               ? u.value(QStringLiteral("Function")).toString()
-               : QString();
+    return session().user().role;
 }
 
 } // namespace

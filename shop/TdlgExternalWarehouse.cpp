@@ -260,9 +260,7 @@ void TdlgExternalWareHouse::btnCancelClick()
 
 bool ShowExternalWarehouseDialog(QWidget* owner, const QString& searchText)
 {
-    const db::Query& user = MainData->qryUsers;
-    const QString role =
-        user.isOpen() && !user.isEmpty() ? user.value(QStringLiteral("Function")).toString() : QString();
+    const QString role = session().user().role;
     TdlgExternalWareHouse dialog(owner, role, session().region(), searchText);
     const bool ship = ui::runModal(dialog) == mrOk;
     if (!ship)

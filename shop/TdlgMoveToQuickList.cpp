@@ -1,4 +1,5 @@
 #include "shop/TdlgMoveToQuickList.h"
+#include "shell/Session.h"
 
 #include "db/DatasetModel.h"
 #include "shell/LookWidgets.h"
@@ -24,7 +25,7 @@ namespace {
 
 int userId()
 {
-    return MainData->qryUsers.value(QStringLiteral("id")).toInt();
+    return session().user().id;
 }
 
 } // namespace

@@ -268,9 +268,7 @@ void TdlgNewAddress::cxButton1Click()
     }
     try {
         if (m_isNew) {
-            const db::Query& user = MainData->qryUsers;
-            const int userId =
-                user.isOpen() && !user.isEmpty() ? user.value(QStringLiteral("id")).toInt() : 0;
+            const int userId = session().user().id;
             m_savedId = shop::AddressRules::insertNew(MainData->MyConnection, e, userId, session().region(),
                                                       sys::now());
         } else {

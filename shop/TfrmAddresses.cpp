@@ -39,14 +39,12 @@ namespace {
 
 QString currentRole()
 {
-    db::Query& user = MainData->qryUsers;
-    return user.isOpen() && !user.isEmpty() ? user.value(QStringLiteral("Function")).toString() : QString();
+    return session().user().role;
 }
 
 int currentUserId()
 {
-    db::Query& user = MainData->qryUsers;
-    return user.isOpen() && !user.isEmpty() ? user.value(QStringLiteral("id")).toInt() : 0;
+    return session().user().id;
 }
 
 int currentRegion()

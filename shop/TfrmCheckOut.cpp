@@ -306,8 +306,7 @@ void TfrmCheckOut::Initialize()
 {
     TMainData& data = *MainData;
     const Look& look = currentLook();
-    db::Query& user = data.qryUsers;
-    const int userId = user.field(QStringLiteral("id")).asInt();
+    const int userId = session().user().id;
 
     // The order is for the scope in force; the shop, open or not, is never for another one (it closes
     // when the scope changes).
@@ -363,11 +362,11 @@ void TfrmCheckOut::Initialize()
     showAddress();
 
     // 6. Express shipment.
-    chkExpress->setVisible(roleIs(user.field(QStringLiteral("Function")).asString(), Role::ShopperExpress));
+    chkExpress->setVisible(roleIs(session().user().role, Role::ShopperExpress));
 
     // 7. Prices.
     const bool hidePrices =
-        userOptionIsOne(textOf(user.value(QStringLiteral("opties"))), UserOption::HidePricing);
+        userOptionIsOne(session().user().opties, UserOption::HidePricing);
     m_cartModel->setColumnVisible(QStringLiteral("line_price"), !hidePrices);
     lblValue->setVisible(!hidePrices);
     if (!hidePrices)
@@ -406,7 +405,7 @@ void TfrmCheckOut::prepareOrder()
     shop::OrderCreation::Preparation next;
     next.cartLines = data.dbShoppingCart.isOpen() ? data.dbShoppingCart.recordCount() : 0;
     next.stockBound =
-        !roleIs(data.qryUsers.field(QStringLiteral("Function")).asString(), Role::ShopperNoStock);
+        !roleIs(session().user().role, Role::ShopperNoStock);
     next.reservations = btnCreateReservation->isVisibleTo(this);
     next.reference = RefEdit->isVisibleTo(this);
     try {
@@ -454,7 +453,7 @@ void TfrmCheckOut::showCartValue()
     db::Query value(MainData->MyConnection);
     value.setSQL(
         QStringLiteral("SELECT SUM(line_price) AS TOTAAL FROM jos_zuk_shoppingcart WHERE user_id = :user"));
-    value.setParam(QStringLiteral("user"), MainData->qryUsers.field(QStringLiteral("id")).asInt());
+    value.setParam(QStringLiteral("user"), session().user().id);
     try {
         value.open();
     } catch (const db::Error& e) {
@@ -536,10 +535,10 @@ void TfrmCheckOut::DoShip(bool reservation, const QDateTime& shipDate)
     }
 
     ShipRequest request;
-    db::Query& user = data.qryUsers;
-    request.userId = user.field(QStringLiteral("id")).asInt();
-    request.role = user.field(QStringLiteral("Function")).asString();
-    request.userEmail = textOf(user.value(QStringLiteral("email")));
+    const SessionUser& user = session().user();
+    request.userId = user.id;
+    request.role = user.role;
+    request.userEmail = user.email;
     request.region = m_region;
     request.deliveryAddressId = textOf(data.dbAddress.value(QStringLiteral("user_info_id")));
     request.reservation = reservation;

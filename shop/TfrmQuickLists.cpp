@@ -1,4 +1,5 @@
 #include "shop/TfrmQuickLists.h"
+#include "shell/Session.h"
 
 #include "db/DatasetModel.h"
 #include "shell/LookWidgets.h"
@@ -42,14 +43,12 @@ public:
 
 int userId()
 {
-    return MainData->qryUsers.value(QStringLiteral("id")).toInt();
+    return session().user().id;
 }
 
 QString userOptions()
 {
-    return MainData->qryUsers.hasField(QStringLiteral("opties"))
-               ? MainData->qryUsers.value(QStringLiteral("opties")).toString()
-               : QString();
+    return session().user().opties;
 }
 
 } // namespace

@@ -359,12 +359,12 @@ void TfrmShoppingCart::declareCardParts()
 
 shop::ShopContext TfrmShoppingCart::context() const
 {
-    return shop::ShopContext{userText("id").toInt(), *m_region, userText("Function"), userText("opties")};
+    return shop::ShopContext{session().user().id, *m_region, session().user().role, session().user().opties};
 }
 
 bool TfrmShoppingCart::stockBound() const
 {
-    return userText("Function") != kNoStockRole;
+    return session().user().role != kNoStockRole;
 }
 
 bool TfrmShoppingCart::inStockView() const
@@ -396,7 +396,7 @@ bool TfrmShoppingCart::regionStillInForce()
 void TfrmShoppingCart::Initialize()
 {
     WaitCursor wait;
-    const QString opties = userText("opties");
+    const QString opties = session().user().opties;
     const bool noStock = !stockBound();
 
     m_compact = sys::screenSize().width() < CompactBelow;
@@ -431,7 +431,7 @@ void TfrmShoppingCart::Initialize()
     lblTotal->setVisible(!m_hidePrices);
     CartView->setColumnHidden(2, m_hidePrices);
 
-    const int user = userText("id").toInt();
+    const int user = session().user().id;
     MainData->dbShoppingCart.setParam(QStringLiteral("user"), user);
 
     m_region = shop::ShopRegion::capture(session().region());

@@ -103,7 +103,7 @@ void TfrmShoppingCart::CartViewquantityPropertiesButtonClick(int delta)
     const int row = c.currentRow();
     try {
         const shop::CartQuantityChange change =
-            shop::ShoppingCart(MainData->MyConnection, userText("id").toInt()).step(cartSku(row), delta);
+            shop::ShoppingCart(MainData->MyConnection, session().user().id).step(cartSku(row), delta);
         if (!change.message.isEmpty())
             ShowMessageDialog(this, change.message);
     } catch (const shop::CartError& e) {
@@ -136,7 +136,7 @@ void TfrmShoppingCart::CartViewquantityPropertiesValidate(const QString& text)
     }
     try {
         const shop::CartQuantityChange change =
-            shop::ShoppingCart(MainData->MyConnection, userText("id").toInt())
+            shop::ShoppingCart(MainData->MyConnection, session().user().id)
                 .setQuantity(cartSku(c.currentRow()), ok ? v : 0);
         if (!change.message.isEmpty())
             ShowMessageDialog(this, change.message);
@@ -152,10 +152,10 @@ void TfrmShoppingCart::CartViewquantityPropertiesValidate(const QString& text)
 
 void TfrmShoppingCart::CartViewDataControllerDataChanged()
 {
-    if (!MainData->qryUsers.isOpen())
+    if (session().user().id == 0)
         return;
     const auto caption =
-        shop::totalCaption(shop::ShoppingCart(MainData->MyConnection, userText("id").toInt()).total(),
+        shop::totalCaption(shop::ShoppingCart(MainData->MyConnection, session().user().id).total(),
                            session().formats().locale);
     if (caption)
         lblTotal->setText(*caption);
@@ -166,8 +166,8 @@ void TfrmShoppingCart::btnDeleteItemClick()
     db::Query& c = MainData->dbShoppingCart;
     if (!c.isOpen() || c.isEmpty())
         return;
-    shop::ShoppingCart cart(MainData->MyConnection, userText("id").toInt());
-    const bool deleted = cart.clearItem(cartSku(c.currentRow()), userText("opties"),
+    shop::ShoppingCart cart(MainData->MyConnection, session().user().id);
+    const bool deleted = cart.clearItem(cartSku(c.currentRow()), session().user().opties,
                                         [this](const QString& q) { return ShowYesNoDialog(this, q, true); });
     if (deleted) {
         refreshCart();
@@ -178,7 +178,7 @@ void TfrmShoppingCart::btnDeleteItemClick()
 
 void TfrmShoppingCart::btnClearCartClick()
 {
-    shop::ShoppingCart cart(MainData->MyConnection, userText("id").toInt());
+    shop::ShoppingCart cart(MainData->MyConnection, session().user().id);
     if (cart.clearCart([this](const QString& q) { return ShowYesNoDialog(this, q, false); })) {
         refreshCart();
         lblTotal->setText(shop::kTotalValueEmpty);
@@ -187,7 +187,7 @@ void TfrmShoppingCart::btnClearCartClick()
 
 void TfrmShoppingCart::btnMovetoQuicklistClick()
 {
-    if (shop::ShoppingCart(MainData->MyConnection, userText("id").toInt()).isEmpty()) {
+    if (shop::ShoppingCart(MainData->MyConnection, session().user().id).isEmpty()) {
         ShowMessageDialog(this, shop::kNothingToSave);
         return;
     }
@@ -205,7 +205,7 @@ void TfrmShoppingCart::CheckShoppingCart()
         shop::fillOutOfStockTable(MainData->OutOfStock, list);
         return ShowInsufficientStockDialog(this, MainData->OutOfStock);
     };
-    const int settingsId = setting(QStringLiteral("ID")).toInt();
+    const int settingsId = session().settingsRow();
     const QLocale locale = session().formats().locale;
     shop::CartCheck check;
     try {

@@ -2,6 +2,7 @@
 
 #include "db/Field.h"
 #include "shell/MainForm.h"
+#include "shell/Session.h"
 #include "shell/SharedDialogs.h"
 #include "shell/WorkTabs.h"
 #include "shop/TfrmShoppingCart.h"
@@ -204,7 +205,7 @@ void TfrmShoppingCart::QuickListSelectChanged(int index)
 
 void TfrmShoppingCart::QuickListSelectPropertiesChange(int listId)
 {
-    const int user = userText("id").toInt();
+    const int user = session().user().id;
     const shop::SelectionStore::QuickListLoad load = [&] {
         // The selection first shows the list's products, then their quantities are set.
         return shop::SelectionStore(MainData->MyConnection).loadQuickList(user, listId);

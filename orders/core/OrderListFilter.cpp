@@ -4,6 +4,7 @@
 #include "db/Field.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
+#include "shell/Session.h"
 
 #include <QStringList>
 
@@ -43,6 +44,11 @@ OrderListUser orderListUserFrom(db::Dataset& user)
     u.usertype = fieldText(user, QStringLiteral("usertype"));
     u.scope = scopeUserFrom(user);
     return u;
+}
+
+OrderListUser orderListUserFrom(const SessionUser& user)
+{
+    return {user.id, user.role, user.usertype, user.scope};
 }
 
 bool seesOwnOrdersOnly(const QString& function)

@@ -17,6 +17,10 @@ namespace db {
 class Dataset;
 }
 
+namespace zuk {
+struct SessionUser;
+}
+
 namespace zuk::orders {
 
 // The parts of the logged-in user's row that the conditions read.
@@ -30,6 +34,7 @@ struct OrderListUser
 
 // From a dataset over the user's jos_users row (MainData.qryUsers).
 OrderListUser orderListUserFrom(db::Dataset& user);
+OrderListUser orderListUserFrom(const SessionUser& user);
 
 // The status parts of the quick filters, as the hidden PendingFilter label holds them.
 inline constexpr QLatin1String PendingStatusCondition{"order_status = 'P'"};

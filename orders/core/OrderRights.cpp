@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "shell/Codes.h"
+#include "shell/Session.h"
 
 namespace zuk::orders {
 
@@ -16,6 +17,11 @@ ActingUser actingUserOf(const db::Query& users)
 {
     return {users.value(QStringLiteral("id")).toInt(), users.value(QStringLiteral("name")).toString(),
             users.value(QStringLiteral("Function")).toString()};
+}
+
+ActingUser actingUserOf(const SessionUser& user)
+{
+    return {user.id, user.name, user.role};
 }
 
 bool mayActOnReservation(int orderUserId, const ActingUser& user)

@@ -9,6 +9,10 @@ namespace db {
 class Query;
 }
 
+namespace zuk {
+struct SessionUser;
+}
+
 namespace zuk::orders {
 
 // The logged-in user, as the rights and the history need them.
@@ -21,6 +25,7 @@ struct ActingUser
 
 // The user of the current row of a users dataset (the session's logged-in user).
 ActingUser actingUserOf(const db::Query& users);
+ActingUser actingUserOf(const SessionUser& user);
 
 // Shipping or cancelling a reservation: its owner, a role containing "Manager", or an administrator.
 bool mayActOnReservation(int orderUserId, const ActingUser& user);

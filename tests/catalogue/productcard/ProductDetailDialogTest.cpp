@@ -1,6 +1,7 @@
 // The product card against a logged-in main window: what it shows per option flag, the free rows of
 // the settings row, the picture or the placeholder.
 
+#include "shell/Session.h"
 #include "ProductCardFixture.h"
 #include "catalogue/TdlgProductDetail.h"
 #include "db/Field.h"
@@ -85,6 +86,7 @@ protected:
         data->qryUsers.edit();
         data->qryUsers.setValue(QStringLiteral("opties"), opties);
         data->qryUsers.post();
+        zuk::session().setUser(zuk::sessionUserFrom(data->qryUsers));
     }
 
     int withPicture = 0, free = 0, noPrice = 0, emptyPicture = 0;

@@ -704,6 +704,11 @@ TEST_F(NewProduct, RenameWithACategoryChosenThenEditSavesNameAndPriceOnTheRename
                                         "pp ON pp.product_id = p.product_id ORDER BY p.product_id"))),
         (QList<QStringList>{{QString::number(cup), "CUP-100", "Renamed cup", "2.2500"},
                             {QString::number(cupSouth), "CUP-100", "Renamed cup", "2.2500"}}));
+    // The category's list shows what was saved, on the same product.
+    EXPECT_EQ(focused(), QStringLiteral("CUP-100"));
+    EXPECT_EQ(screen->ProductGrid->currentIndex().siblingAtColumn(1).data().toString(),
+              QStringLiteral("Renamed cup"));
+    EXPECT_EQ(screen->CategoryEdit->currentText(), QStringLiteral("First"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The four order dialogs, answered by script on the demonstration data.
 
+#include "shell/Session.h"
 #include "OrderDialogsFixture.h"
 #include "db/Query.h"
 #include "orders/TdlgExternAddress.h"
@@ -169,6 +170,7 @@ TEST_F(OrderDialogs, OnHoldRowsStayAsTheyAreForAViewer)
     fixture().exec("UPDATE jos_users SET `Function` = 'Viewer' WHERE id = ?",
                    {MainData->qryUsers.value("id")});
     MainData->qryUsers.refresh();
+    zuk::session().setUser(zuk::sessionUserFrom(MainData->qryUsers));
     const int before = onHoldRows();
     DialogResponder r;
     r.expect("dlgOnHoldOrders", [&](QDialog& d) {
@@ -187,6 +189,7 @@ TEST_F(OrderDialogs, OnHoldRowsStayAsTheyAreForAViewer)
     fixture().exec("UPDATE jos_users SET `Function` = ? WHERE id = ?",
                    {function, MainData->qryUsers.value("id")});
     MainData->qryUsers.refresh();
+    zuk::session().setUser(zuk::sessionUserFrom(MainData->qryUsers));
 }
 
 TEST_F(OrderDialogs, ExternAddressResendWritesTheCorrectionAndTheLinesCancelWritesNothing)

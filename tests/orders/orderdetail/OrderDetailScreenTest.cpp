@@ -4,12 +4,14 @@
 #include "OrderDetailFixture.h"
 #include "orders/GridFooter.h"
 #include "orders/OrderDateEdit.h"
+#include "shell/Session.h"
 #include "sys/Seams.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
@@ -117,14 +119,22 @@ TEST_F(OrderDetailScreen, OpensOnTheFirstSkuOfTheUsersRegionsForThisMonth)
 TEST_F(OrderDetailScreen, AScopeOfOneRegionOpensOnTheRegionTheBoxShows)
 {
     loginLimited();
-    data->dbCountry.setFilterSQL(QStringLiteral("country_id = 4")); // the scope chooser's Beta
+    // The scope chooser's Beta, reached by the arrow keys.
+    QComboBox* chooser = form->RegionSelected;
+    chooser->setFocus();
+    while (chooser->currentText() != QLatin1String("Beta") && chooser->currentIndex() + 1 < chooser->count())
+        QTest::keyClick(chooser, Qt::Key_Down);
+    ASSERT_EQ(session().region(), beta);
+    const QString scopeFilter = data->dbCountry.filterSQL();
+    ASSERT_EQ(data->dbCountry.recordCount(), 1);
     openScreen();
+    // The user's regions, not only the one of the scope.
     EXPECT_EQ(regionItems(), (QStringList{"Alpha", "Beta"}));
     EXPECT_EQ(screen->Region, alpha);
     EXPECT_EQ(listed(), QList<int>{l1});
     click(screen->btnThisMonth);
     EXPECT_EQ(listed(), QList<int>{l1});
-    EXPECT_EQ(data->dbCountry.filterSQL(), "country_id = 4");
+    EXPECT_EQ(data->dbCountry.filterSQL(), scopeFilter);
 }
 
 TEST_F(OrderDetailScreen, AUserOfAllRegionsStartsWithAllRegions)

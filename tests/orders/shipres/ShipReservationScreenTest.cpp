@@ -1,6 +1,7 @@
 // The reservation shipping screen, logged in for real: what it shows, shipping with the edits, keeping
 // the reservation, a reservation another user changed meanwhile, and a failure that leaves it usable.
 
+#include "shell/Session.h"
 #include "ShipReservationFixture.h"
 #include "db/DatasetModel.h"
 #include "db/Field.h"
@@ -161,6 +162,7 @@ TEST_F(ShipReservationScreen, SettingsAndOptionsHideTheReferenceAndThePrices)
                   {QLatin1String(c.opties), user});
         data->dbParameters.refresh();
         data->qryUsers.refresh();
+        zuk::session().setUser(zuk::sessionUserFrom(data->qryUsers));
         TfrmShipReservation& s = openOn(orderId);
         EXPECT_EQ(!s.RefEdit->isHidden(), c.referenceShown);
         EXPECT_EQ(!s.cxLabel3->isHidden(), c.referenceShown);

@@ -4,10 +4,13 @@
 #include "shell/SplashForm.h"
 #include "shell/WorkTabPage.h"
 #include "sys/Seams.h"
+#include "ui/ColumnFilter.h"
 #include "ui/Grid.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QMenu>
+#include <QTest>
 
 namespace zuk::test {
 
@@ -71,6 +74,24 @@ bool StockListTest::columnShown(const QString& field) const
 {
     const int column = list->shownView().model->columnOf(field);
     return column >= 0 && !list->Grid->isColumnHidden(column);
+}
+
+void StockListTest::pickFunnel(const QString& field, const QString& entry)
+{
+    auto* header = qobject_cast<ui::ColumnFilterHeader*>(list->Grid->horizontalHeader());
+    ASSERT_NE(header, nullptr);
+    const QPoint funnel = header->funnelRect(list->shownView().model->columnOf(field)).center();
+    QTest::mouseMove(header->viewport(), funnel);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, funnel);
+    QMenu* values = header->valueList();
+    ASSERT_NE(values, nullptr);
+    ASSERT_TRUE(values->isVisible());
+    QAction* chosen = nullptr;
+    for (QAction* a : values->actions())
+        if (a->text() == entry)
+            chosen = a;
+    ASSERT_NE(chosen, nullptr) << entry.toStdString();
+    QTest::mouseClick(values, Qt::LeftButton, {}, values->actionGeometry(chosen).center());
 }
 
 } // namespace zuk::test

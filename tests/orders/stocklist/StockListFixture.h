@@ -33,6 +33,8 @@ protected:
     QStringList skus() const;
     // Whether the shown layout shows the column of that field.
     bool columnShown(const QString& field) const;
+    // Picks an entry of a column's funnel by the mouse: the funnel in its header, then the value.
+    void pickFunnel(const QString& field, const QString& entry);
 
     QString userName = QStringLiteral("stockuser");
     std::unique_ptr<StartupSandbox> sandbox;

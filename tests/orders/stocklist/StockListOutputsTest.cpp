@@ -4,6 +4,7 @@
 #include "report/ReportFiles.h"
 #include "shell/Session.h"
 #include "sys/Seams.h"
+#include "orders/GridFooter.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
@@ -17,7 +18,9 @@
 #include <QPdfSelection>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <optional>
 
 using namespace zuk;
@@ -62,6 +65,19 @@ protected:
     QString shown(int row, const QString& field) const
     {
         return list->Grid->model()->index(row, list->shownView().model->columnOf(field)).data().toString();
+    }
+
+    // Runs the print that start begins, the print dialog answered with a PDF printer on that file.
+    static void printToFile(const QString& file, const std::function<void()>& start)
+    {
+        DialogResponder responder;
+        responder.expect("PrintDialog", [&](QDialog& d) {
+            QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(file);
+            return int(QDialog::Accepted);
+        });
+        start();
     }
 
     int region = 0;
@@ -152,16 +168,7 @@ TEST_F(StockListOutputs, SaveToPdfAndPrintCarryTheTitleLastSet)
 {
     // Before any title: the print has none.
     const QString printed = dir.filePath("printed.pdf");
-    const auto printTo = [&](const QString& file) {
-        DialogResponder responder;
-        responder.expect("PrintDialog", [&](QDialog& d) {
-            QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(file);
-            return int(QDialog::Accepted);
-        });
-        list->btnPrintClick();
-    };
+    const auto printTo = [this](const QString& file) { printToFile(file, [this] { list->btnPrintClick(); }); };
     printTo(printed);
     QPdfDocument doc;
     ASSERT_EQ(doc.load(printed), QPdfDocument::Error::None);
@@ -194,6 +201,69 @@ TEST_F(StockListOutputs, SaveToPdfAndPrintCarryTheTitleLastSet)
 }
 
 } // namespace
+
+// The text of a PDF as poppler reads it back, laid out as on the page.
+static QString pdfToText(const QString& file)
+{
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!run.waitForFinished(60000) || run.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(run.readAllStandardError()));
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+// Narrowed by a column's funnel, the printed and the saved report end in the footer of the rows
+// shown, as the screen's footer does.
+TEST_F(StockListOutputs, PrintAndPdfTakeTheFooterOfTheRowsTheFunnelLeaves)
+{
+    tabs->show();
+    pickFunnel(QStringLiteral("product_sku"), QStringLiteral("PEN-1"));
+    ASSERT_EQ(skus(), QStringList{"PEN-1"});
+    const StockGridView& view = list->shownView();
+    const int skuColumn = view.model->columnOf(QStringLiteral("product_sku"));
+    const int totalColumn = view.model->columnOf(QStringLiteral("total"));
+    const QStringList footer{list->GridFooterBar->text(skuColumn), list->GridFooterBar->text(totalColumn)};
+    ASSERT_EQ(footer.first(), "1");
+
+    const auto print = [this](const QString& file) {
+        printToFile(file, [this] { QTest::mouseClick(list->btnPrint, Qt::LeftButton); });
+    };
+    const auto save = [this](const QString& file) {
+        DialogResponder responder;
+        responder.expect("PdfSaveDialog", [&](QDialog& d) {
+            auto& dialog = static_cast<QFileDialog&>(d);
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            if (!name)
+                return int(QDialog::Rejected);
+            dialog.setDirectory(QFileInfo(file).path());
+            name->setText(QFileInfo(file).fileName());
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(list->btnSavePDF, Qt::LeftButton);
+    };
+    const struct
+    {
+        const char* path;
+        std::function<void(const QString&)> output;
+    } paths[] = {{"print", print}, {"save", save}};
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.path);
+        const QString file = dir.filePath(QString::fromLatin1(p.path) + ".pdf");
+        p.output(file);
+        const QStringList lines = pdfToText(file).split(QLatin1Char('\n'));
+        qsizetype row = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines.at(i).contains(QLatin1String("PEN-1")))
+                row = i;
+        ASSERT_GE(row, 0) << pdfToText(file).toStdString();
+        EXPECT_FALSE(pdfToText(file).contains(QLatin1String("MUG-1")));
+        // The footer band is the first line with text after the last row.
+        QString footerLine;
+        for (qsizetype i = row + 1; i < lines.size() && footerLine.isEmpty(); ++i)
+            footerLine = lines.at(i).simplified();
+        EXPECT_EQ(footerLine, footer.join(QLatin1Char(' '))) << pdfToText(file).toStdString();
+    }
+}
 
 // A folder the person cannot write into: the message names the file and the cause; no crash report,
 // no file, and the screen stays as it was.

@@ -323,20 +323,7 @@ TEST_F(StockListScreen, TheFunnelOfAColumnHeaderFiltersByAValue)
     auto* header = qobject_cast<ui::ColumnFilterHeader*>(list->Grid->horizontalHeader());
     ASSERT_NE(header, nullptr);
     const int sku = list->shownView().model->columnOf(QStringLiteral("product_sku"));
-    auto pick = [&](const QString& entry) {
-        const QPoint funnel = header->funnelRect(sku).center();
-        QTest::mouseMove(header->viewport(), funnel);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, funnel);
-        QMenu* values = header->valueList();
-        ASSERT_NE(values, nullptr);
-        ASSERT_TRUE(values->isVisible());
-        QAction* chosen = nullptr;
-        for (QAction* a : values->actions())
-            if (a->text() == entry)
-                chosen = a;
-        ASSERT_NE(chosen, nullptr) << entry.toStdString();
-        QTest::mouseClick(values, Qt::LeftButton, {}, values->actionGeometry(chosen).center());
-    };
+    const auto pick = [this](const QString& entry) { pickFunnel(QStringLiteral("product_sku"), entry); };
     const Qt::SortOrder order = header->sortIndicatorOrder();
     pick("PEN-1");
     EXPECT_EQ(skus(), QStringList{"PEN-1"});

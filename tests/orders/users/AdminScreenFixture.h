@@ -4,6 +4,7 @@
 // acts as one user (the shared user row swapped, as a login leaves it) and opens the users or
 // customer screen on a tab host of its own.
 
+#include "shell/Session.h"
 #include "Builders.h"
 #include "DialogResponder.h"
 #include "StartupSupport.h"
@@ -79,6 +80,7 @@ protected:
         q.setSQL(QStringLiteral("SELECT * FROM jos_users WHERE username = :username"));
         q.setParam(QStringLiteral("username"), username);
         q.open();
+        zuk::session().setUser(zuk::sessionUserFrom(q));
     }
 
     template <class Frame> Frame& open(const QString& frameClass)

@@ -73,6 +73,7 @@ protected:
         q.setSQL(QStringLiteral("SELECT * FROM jos_users WHERE username = :username"));
         q.setParam(QStringLiteral("username"), username);
         q.open();
+        zuk::session().setUser(zuk::sessionUserFrom(q));
     }
     static int userId() { return MainData->qryUsers.value(QStringLiteral("id")).toInt(); }
 

@@ -330,6 +330,7 @@ TEST_F(CheckoutScreen, ControlsFollowSettingsRoleOptionsAndScreen)
     tdb().exec("UPDATE jos_users SET opties = '0101010000', `Function` = 'Shopper Express' WHERE id = 1");
     tdb().exec("UPDATE jos_zuk_parameters SET Reservations = 'N' WHERE ID = 1");
     MainData->qryUsers.refresh();
+    zuk::session().setUser(zuk::sessionUserFrom(MainData->qryUsers));
     MainData->dbParameters.refresh();
     sys::Seams::setScreenSize([] { return QSize(1024, 700); });
     TfrmCheckOut& s = openCheckout();
@@ -355,6 +356,7 @@ TEST_F(CheckoutScreen, ControlsFollowSettingsRoleOptionsAndScreen)
     tdb().exec("UPDATE jos_users SET opties = '0101000000', `Function` = 'Shopper' WHERE id = 1");
     tdb().exec("UPDATE jos_zuk_parameters SET Reservations = 'J' WHERE ID = 1");
     MainData->qryUsers.refresh();
+    zuk::session().setUser(zuk::sessionUserFrom(MainData->qryUsers));
     MainData->dbParameters.refresh();
 }
 

@@ -34,6 +34,7 @@ protected:
                    {amount, region});
         data->dbParameters.refresh();
         data->dbParameters.locate(QStringLiteral("ID"), region);
+        zuk::session().setSettingsRow(region); // the row a login in that region takes
     }
 };
 

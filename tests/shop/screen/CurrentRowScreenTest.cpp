@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+#include <QWheelEvent>
+#include <functional>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -136,8 +138,8 @@ TEST_F(CurrentRowScreens, DeleteSelectedItemDeletesTheClickedQuickListLine)
     EXPECT_EQ(skusIn("jos_zuk_quicklists_items", "id", alpha), QStringList({"LA-1", "LA-2", "LA-3"}));
 }
 
-// A change of the quick-list chooser that does not enter it (a wheel over it, a call) asks the guard
-// all the same, once.
+// A change of the quick-list chooser by a path other than a click or a key into it (a mouse wheel
+// over it, a call) asks the guard all the same, once.
 TEST_F(CurrentRowScreens, AChangeOfTheQuickListChooserWithoutEnteringItPassesTheGuard)
 {
     login();
@@ -150,34 +152,54 @@ TEST_F(CurrentRowScreens, AChangeOfTheQuickListChooserWithoutEnteringItPassesThe
     data->dbQuickLists.refresh();
     openShop();
     showTabs();
-    store("MANY", 5);
-    shop->SelectionGrid->setFocus();
     QComboBox* chooser = shop->QuickListSelect;
-    ASSERT_EQ(chooser->currentIndex(), -1);
+    // A wheel turned down over the chooser, delivered as the window system delivers it.
+    const auto wheel = [chooser] {
+        const QPoint at = chooser->rect().center();
+        QWheelEvent event(at, chooser->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chooser, &event);
+        QApplication::processEvents();
+    };
     // Set from code: no click, no key, no entry into the box.
-    const auto change = [chooser] {
+    const auto call = [chooser] {
         chooser->setCurrentIndex(0);
         QApplication::processEvents();
     };
+    const struct
     {
-        DialogResponder answers;
-        answers.expect("dlgYesNo", mrNo);
-        change();
-        EXPECT_EQ(answers.texts(), QStringList({shop::kQuantitiesLost}));
+        const char* path;
+        std::function<void()> change;
+    } paths[] = {{"wheel", wheel}, {"call", call}};
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.path);
+        if (shop->btnQuickListClear->isVisible())
+            click(shop->btnQuickListClear); // out of the list the path before loaded
+        store("MANY", 5);
+        shop->SelectionGrid->setFocus();
+        ASSERT_EQ(chooser->currentIndex(), -1);
+        {
+            DialogResponder answers;
+            answers.expect("dlgYesNo", mrNo);
+            p.change();
+            EXPECT_EQ(answers.texts(), QStringList({shop::kQuantitiesLost}));
+        }
+        EXPECT_EQ(chooser->currentIndex(), -1);
+        EXPECT_FALSE(shop->selectionMode().quickList());
+        EXPECT_EQ(selected("MANY"), 5);
+        QApplication::setActiveWindow(tabs.get()); // back from the question
+        shop->SelectionGrid->setFocus();
+        {
+            DialogResponder answers;
+            answers.expect("dlgYesNo", mrYes);
+            p.change();
+            EXPECT_EQ(answers.texts(), QStringList({shop::kQuantitiesLost}));
+        }
+        EXPECT_EQ(chooser->currentText(), "Alpha");
+        EXPECT_TRUE(shop->selectionMode().quickList());
+        EXPECT_EQ(selected("MANY"), 2);
+        QApplication::setActiveWindow(tabs.get());
     }
-    EXPECT_EQ(chooser->currentIndex(), -1);
-    EXPECT_FALSE(shop->selectionMode().quickList());
-    EXPECT_EQ(selected("MANY"), 5);
-    QApplication::setActiveWindow(tabs.get()); // back from the question
-    {
-        DialogResponder answers;
-        answers.expect("dlgYesNo", mrYes);
-        change();
-        EXPECT_EQ(answers.texts(), QStringList({shop::kQuantitiesLost}));
-    }
-    EXPECT_EQ(chooser->currentText(), "Alpha");
-    EXPECT_TRUE(shop->selectionMode().quickList());
-    EXPECT_EQ(selected("MANY"), 2);
 }
 
 TEST_F(CurrentRowScreens, QuantityGuardRunsOnEnteringAndNoStopsTheChooser)
