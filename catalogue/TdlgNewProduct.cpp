@@ -289,6 +289,14 @@ void TdlgNewProduct::cxButton1Click()
             cxButton2->setEnabled(true);
             refuse(QString::fromLatin1(catalogue::NewSkuTooLongMessage));
             return;
+        case catalogue::NewProductResult::Outcome::BadSku:
+            cxButton1->setEnabled(true);
+            cxButton2->setEnabled(true);
+            refuse(result.message);
+            return;
+        case catalogue::NewProductResult::Outcome::RegionGone:
+            failure = QString::fromLatin1(catalogue::CountryNotFoundMessage);
+            break;
         case catalogue::NewProductResult::Outcome::NotAllowed:
             failure = QStringLiteral("Your role may not create products.");
             break;

@@ -4,6 +4,7 @@
 #include "catalogue/TdlgProductEdit.h"
 #include "catalogue/core/ProductActivation.h"
 #include "catalogue/core/ProductListFilter.h"
+#include "catalogue/core/NewProductCreation.h"
 #include "catalogue/core/RegionProductCreation.h"
 #include "catalogue/core/RegionProductRows.h"
 #include "catalogue/core/RegionStatusTable.h"
@@ -11,6 +12,7 @@
 #include "db/DatasetModel.h"
 #include "db/DisplayFormat.h"
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 #include "db/Field.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
@@ -823,7 +825,13 @@ void TfrmProducts::btnDeActivateClick()
         return;
     }
     const bool active = btnDeActivate->text() != QLatin1String(catalogue::DeactivateCaption);
-    catalogue::changeActive(shownList(), MainData->DeActivateProduct, active);
+    try {
+        catalogue::changeActive(shownList(), MainData->DeActivateProduct, userText("Function"), active);
+    } catch (const catalogue::ProductEditRefused& e) {
+        ShowMessageDialog(this, QString::fromUtf8(e.what()));
+    } catch (const db::WorkFailed& e) {
+        ShowMessageDialog(this, e.message());
+    }
 }
 
 void TfrmProducts::btnBoutiqueClick()
@@ -886,6 +894,8 @@ void TfrmProducts::GridViewCellClick(int column, int row)
             catalogue::setProductPublished(MainData->MyConnection, userText("Function"), row, !published);
         } catch (const catalogue::ProductEditRefused& e) {
             ShowMessageDialog(this, QString::fromUtf8(e.what()));
+        } catch (const db::WorkFailed& e) {
+            ShowMessageDialog(this, e.message());
         } catch (const db::Error&) {
             ShowMessageDialog(this, QStringLiteral("The product could not be published or hidden in ") +
                                         name + QStringLiteral("; nothing was changed."));
@@ -914,9 +924,13 @@ void TfrmProducts::createInRegion(int region, const QString& regionName)
     try {
         result = catalogue::createInRegion(MainData->MyConnection, userText("Function"), sku, source, region,
                                            toUnixLocalAsUtc(sys::now()));
+    } catch (const db::WorkFailed& e) {
+        ShowMessageDialog(this, e.message());
+        PublishedRefresh();
+        return;
     } catch (const db::Error& e) {
         ShowMessageDialog(this, QStringLiteral("The product could not be created in ") + regionName +
-                                    QStringLiteral("; nothing was written.\n") + e.message());
+                                    QStringLiteral("; nothing was written.\n") + db::plainRefusalLogged(e));
         PublishedRefresh();
         return;
     }
@@ -934,6 +948,10 @@ void TfrmProducts::createInRegion(int region, const QString& regionName)
         return;
     case catalogue::RegionProductResult::Outcome::Busy:
         ShowMessageDialog(this, QString::fromLatin1(catalogue::SkuBusyMessage));
+        return;
+    case catalogue::RegionProductResult::Outcome::RegionGone:
+        ShowMessageDialog(this, QString::fromLatin1(catalogue::CountryNotFoundMessage));
+        PublishedRefresh();
         return;
     case catalogue::RegionProductResult::Outcome::SourceGone:
     case catalogue::RegionProductResult::Outcome::NotAllowed:

@@ -50,11 +50,14 @@ struct NewProductResult
         Busy,         // another workstation is creating the same SKU and did not finish: nothing written
         SourceGone,   // the product to duplicate no longer exists: nothing written
         TooLong,      // the SKU is longer than NewSkuMaxLength: nothing written
+        BadSku,       // empty, blank or with control characters (message says which): nothing written
+        RegionGone,   // a ticked region does not exist: nothing written
     };
     Outcome outcome = Outcome::Created;
     QList<qint64> productIds; // in region order
     bool madePicture = false;
     QList<int> unlinkedRegions; // regions without a category: their rows have no link
+    QString message;            // BadSku: why
 };
 
 bool mayCreateProducts(const QString& actingRole);

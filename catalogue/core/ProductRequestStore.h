@@ -17,7 +17,8 @@ class Connection;
 
 namespace zuk::catalogue {
 
-// A write that failed and changed nothing: message() is for the user, detail() the server's words.
+// A write that failed and changed nothing, or whose outcome is not known (the message says so):
+// message() is for the user, detail() the server's words.
 class ProductRequestError : public std::runtime_error
 {
 public:
@@ -81,9 +82,6 @@ public:
                    const std::optional<QString>& sku = std::nullopt);
 
 private:
-    // Locks the row and reads its status inside the caller's transaction.
-    std::optional<QString> lockedStatus(int id);
-
     db::Connection& m_connection;
 };
 

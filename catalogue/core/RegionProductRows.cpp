@@ -7,8 +7,10 @@
 #include "db/Query.h"
 #include "db/SqlHelpers.h"
 #include "db/Transaction.h"
+#include "shell/Conventions.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace zuk::catalogue {
 
@@ -164,6 +166,15 @@ QString NextFreeSKU(db::Connection& connection, db::Dataset& settings)
     settings.setValue(column, free->counter);
     settings.post();
     return free->sku;
+}
+
+QString skuInputRefusal(const QString& sku)
+{
+    if (zuk::trimmed(sku).isEmpty())
+        return QString::fromUtf8(SkuBlankMessage);
+    if (std::any_of(sku.cbegin(), sku.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
+        return QString::fromUtf8(SkuControlMessage);
+    return {};
 }
 
 // ---- product rows in a region ----

@@ -25,6 +25,15 @@ class Dataset;
 
 namespace zuk::catalogue {
 
+// ---- a SKU as typed ----
+
+inline constexpr const char* SkuBlankMessage = "SKU needs to contain at least something";
+inline constexpr const char* SkuControlMessage =
+    "A SKU may not contain control characters (such as tabs or line breaks).";
+// Why a SKU may not be written as it stands (empty when it may): empty or blank, or with control
+// characters. Every writer of a new SKU checks it itself, whatever its screen checked.
+QString skuInputRefusal(const QString& sku);
+
 // ---- automatic SKU numbering ----
 
 // "K" and characters 2 to 6 of the decimal text of counter + 100000 (42 gives K00042, 100123 gives

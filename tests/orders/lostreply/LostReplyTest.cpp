@@ -68,6 +68,26 @@ Told adminAction(const std::function<void()>& action)
     }
 }
 
+// A users dataset on the one user, as the users screen holds it, with the acting administrator.
+struct UserRow
+{
+    UserRow(db::Connection& c, qint64 id) : users(c), admin(users, kAdmin.function)
+    {
+        users.setSQL(QStringLiteral("SELECT * FROM jos_users WHERE id = :id"));
+        users.setUpdateTable(QStringLiteral("jos_users"), {QStringLiteral("id")});
+        users.setParam(QStringLiteral("id"), id);
+        users.open();
+    }
+    UserAdmin* operator->() { return &admin; }
+    db::Query users;
+    UserAdmin admin;
+};
+
+UserRow userRow(db::Connection& c, qint64 id)
+{
+    return UserRow(c, id);
+}
+
 class LostReply : public zuk::test::OrderActionsTest
 {
 protected:
@@ -112,6 +132,38 @@ protected:
                      k);
              },
              true},
+            {"block user", [] { return qint64(zuk::test::addUser("blocked", "pw", "Viewer", kRegion)); },
+             [](db::Connection& c, qint64 id) {
+                 return adminAction([&] { userRow(c, id)->toggleBlock(); });
+             },
+             [](qint64 id) { return scalar("SELECT COUNT(*) FROM jos_users WHERE block = 1 AND id = ?", id); },
+             true},
+            {"user's role", [] { return qint64(zuk::test::addUser("promoted", "pw", "Viewer", kRegion)); },
+             [](db::Connection& c, qint64 id) {
+                 return adminAction([&] { userRow(c, id)->setRole(QStringLiteral("Manager")); });
+             },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_users WHERE `Function` = 'Manager' AND id = ?", id);
+             },
+             false},
+            {"user's default region",
+             [] { return qint64(zuk::test::addUser("moved", "pw", "Viewer", 0)); },
+             [](db::Connection& c, qint64 id) {
+                 return adminAction([&] { userRow(c, id)->setDefaultRegion(kRegion); });
+             },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_users WHERE country_id = 2 AND id = ?", id);
+             },
+             false},
+            {"user's region tick",
+             [] { return qint64(zuk::test::addUser("ticked", "pw", "Viewer", kRegion)); },
+             [](db::Connection& c, qint64 id) {
+                 return adminAction([&] { userRow(c, id)->tickRegion(kRegion, true, true); });
+             },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_users WHERE more_country = '2' AND id = ?", id);
+             },
+             false},
             {"cancel order",
              [this] {
                  return addOrder({0, "P", false, {{product17, 3}}});
