@@ -70,21 +70,12 @@ ProductRequestError failed(const db::Error& e)
                                e.message());
 }
 
-// Throws unless the work was done, in words for the person; the server's own go to detail().
 void requireWritten(const db::WorkResult& work)
 {
-    if (work.done())
-        return;
-    if (work.outcome == db::Outcome::Unknown)
-        throw ProductRequestError(
-            QStringLiteral("The connection to the database was lost while the request was being stored, "
-                           "and it could not be found out whether it was. Open the request list again "
-                           "and look at the request before you try again."),
-            work.detail);
-    QString message = QStringLiteral("The request could not be stored; nothing has been changed.");
-    if (work.refused && !work.plain.isEmpty())
-        message += QLatin1Char(' ') + work.plain;
-    throw ProductRequestError(message, work.detail);
+    requireRequestWork(work, QStringLiteral("The request could not be stored; nothing has been changed."),
+                       QStringLiteral("The connection to the database was lost while the request was being "
+                                      "stored, and it could not be found out whether it was. Open the request "
+                                      "list again and look at the request before you try again."));
 }
 
 // "col <=> :p0 AND col <=> :p1 ...": the row holds what the assignments write.
@@ -151,6 +142,18 @@ ProductRequestStore::Outcome updateRequest(db::Connection& connection, int id, c
 }
 
 } // namespace
+
+void requireRequestWork(const db::WorkResult& work, const QString& notDone, const QString& unknown)
+{
+    if (work.done())
+        return;
+    if (work.outcome == db::Outcome::Unknown)
+        throw ProductRequestError(unknown, work.detail);
+    QString message = notDone;
+    if (work.refused && !work.plain.isEmpty())
+        message += QLatin1Char(' ') + work.plain;
+    throw ProductRequestError(message, work.detail);
+}
 
 ProductRequestStore::ProductRequestStore(db::Connection& connection) : m_connection(connection) {}
 

@@ -13,7 +13,8 @@
 
 namespace db {
 class Connection;
-}
+struct WorkResult;
+} // namespace db
 
 namespace zuk::catalogue {
 
@@ -33,6 +34,10 @@ private:
     QString m_message;
     QString m_detail;
 };
+
+// Returns when the unit of work was done; otherwise throws ProductRequestError with unknown when its
+// outcome could not be found out, else with notDone and the plain refusal where the server refused.
+void requireRequestWork(const db::WorkResult& work, const QString& notDone, const QString& unknown);
 
 struct StoredRequest
 {

@@ -144,18 +144,11 @@ ApprovalResult approveRequest(db::Connection& connection, const ApprovalInput& i
         });
     if (!written && work.outcome == db::Outcome::NotDone && !work.refused && !work.lost)
         return result; // a rule of the approval said no
-    if (work.done())
-        return result;
-    if (work.outcome == db::Outcome::Unknown)
-        throw ProductRequestError(
-            QStringLiteral("The connection to the database was lost while the request was being approved, "
-                           "and it could not be found out whether it was. Open the request list again and "
-                           "look at the request before you approve it again."),
-            work.detail);
-    QString message = QStringLiteral("The request could not be approved; nothing has been written.");
-    if (work.refused && !work.plain.isEmpty())
-        message += QLatin1Char(' ') + work.plain;
-    throw ProductRequestError(message, work.detail);
+    requireRequestWork(work, QStringLiteral("The request could not be approved; nothing has been written."),
+                       QStringLiteral("The connection to the database was lost while the request was being "
+                                      "approved, and it could not be found out whether it was. Open the request "
+                                      "list again and look at the request before you approve it again."));
+    return result;
 }
 
 } // namespace zuk::catalogue

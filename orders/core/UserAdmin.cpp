@@ -207,6 +207,14 @@ void UserAdmin::postAsUnit(const QVariantMap& values)
             return true;
         },
         stored);
+    requireSaved(work, QStringLiteral("The user could not be saved; nothing was changed."),
+                 QStringLiteral("The connection to the database was lost while the user was being saved, and "
+                                "it could not be found out whether it was. Look at the user in the list "
+                                "before you change it again."));
+}
+
+void UserAdmin::requireSaved(const db::WorkResult& work, const QString& notDone, const QString& unknown)
+{
     if (work.done())
         return;
     m_users.cancel();
@@ -216,12 +224,9 @@ void UserAdmin::postAsUnit(const QVariantMap& values)
     } catch (const db::Error&) {
     }
     if (work.outcome == db::Outcome::Unknown)
-        throw AdminError(QStringLiteral("The connection to the database was lost while the user was being "
-                                        "saved, and it could not be found out whether it was. Look at the "
-                                        "user in the list before you change it again."),
-                         work.detail);
-    QString message = QStringLiteral("The user could not be saved; nothing was changed.");
-    if (work.refused)
+        throw AdminError(unknown, work.detail);
+    QString message = notDone;
+    if (work.refused && !work.plain.isEmpty())
         message += QLatin1Char(' ') + work.plain;
     throw AdminError(message, work.detail);
 }
@@ -301,19 +306,11 @@ RegionLists UserAdmin::tickRegion(qint64 region, bool shopColumn, bool on)
             return true;
         },
         stored);
-    if (work.done())
-        return lists;
-    m_users.cancel();
-    try {
-        m_users.refreshRecord();
-    } catch (const db::Error&) {
-    }
-    if (work.outcome == db::Outcome::Unknown)
-        throw AdminError(QStringLiteral("The connection to the database was lost while the regions were "
-                                        "being saved, and it could not be found out whether they were. "
-                                        "Look at the user's regions before you tick again."),
-                         work.detail);
-    throw AdminError(QStringLiteral("The regions could not be saved; nothing was changed."), work.detail);
+    requireSaved(work, QStringLiteral("The regions could not be saved; nothing was changed."),
+                 QStringLiteral("The connection to the database was lost while the regions were being saved, "
+                                "and it could not be found out whether they were. Look at the user's regions "
+                                "before you tick again."));
+    return lists;
 }
 
 int UserAdmin::addUser(db::Connection& connection, const QDateTime& now)

@@ -14,6 +14,7 @@
 namespace db {
 class Connection;
 class Query;
+struct WorkResult;
 } // namespace db
 
 namespace zuk::orders {
@@ -105,6 +106,9 @@ private:
     // Sets the columns on the current row and posts it as one unit of work; on anything but done the
     // row shows what is stored and AdminError tells the person.
     void postAsUnit(const QVariantMap& values);
+    // Returns when the work was done; otherwise the row shows what is stored and AdminError tells
+    // notDone (with the plain refusal) or unknown.
+    void requireSaved(const db::WorkResult& work, const QString& notDone, const QString& unknown);
 
     db::Query& m_users;
     UserAdminRights m_rights;

@@ -5,6 +5,7 @@
 
 #include "ProductListFixture.h"
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 
 using namespace zuk;
 using namespace zuk::catalogue;
@@ -132,7 +133,14 @@ TEST_F(RegionProductCreationTest, AFailureLeavesNothingWritten)
 {
     addCategory(QStringLiteral("First"), south);
     fixture().exec(QStringLiteral("RENAME TABLE jos_vm_product_category_xref TO xref_away"));
-    EXPECT_THROW(createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now), db::Error);
+    try {
+        createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now);
+        ADD_FAILURE() << "created";
+    } catch (const db::WorkFailed& e) {
+        // The server's own words stay out of what the person is told.
+        EXPECT_EQ(e.message(), "The product could not be created in the region; nothing was written. The "
+                               "database did not accept the change.");
+    }
     fixture().exec(QStringLiteral("RENAME TABLE xref_away TO jos_vm_product_category_xref"));
     EXPECT_EQ(rowsIn(south), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price"), {}), 1);

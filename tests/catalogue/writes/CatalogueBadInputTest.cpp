@@ -2,6 +2,7 @@
 // and writes nothing. And the approval of a request racing New Product on the same SKU.
 
 #include "Builders.h"
+#include "RequestValuesFixture.h"
 #include "TestConnection.h"
 #include "TestDatabase.h"
 #include "catalogue/core/CategoryAdmin.h"
@@ -51,17 +52,6 @@ protected:
     int north = 0;
     std::unique_ptr<db::Connection> conn;
 };
-
-RequestValues requestValues()
-{
-    RequestValues v = newRequestValues(42, QDate(2026, 12, 16));
-    for (RequestRow row : mandatoryRows())
-        v[row] = QStringLiteral("m-") + rowInfo(row).column;
-    v[RequestRow::ProductName] = QStringLiteral("Bamboo Pen");
-    v[RequestRow::Price] = 0.85;
-    v[RequestRow::QuantityOrdered] = QStringLiteral("5000");
-    return v;
-}
 
 ApprovalInput approval(int requestId, const QString& sku, int region)
 {

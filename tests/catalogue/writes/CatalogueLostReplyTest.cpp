@@ -3,7 +3,8 @@
 // person is told what is true, and a second attempt makes no duplicate.
 
 #include "Builders.h"
-#include "CuttingProxy.h"
+#include "RequestValuesFixture.h"
+#include "LostReplyTable.h"
 #include "TestConnection.h"
 #include "TestDatabase.h"
 #include "catalogue/core/CategoryAdmin.h"
@@ -27,17 +28,13 @@
 using namespace zuk;
 using namespace zuk::catalogue;
 using zuk::test::CuttingProxy;
+using zuk::test::Told;
+using zuk::test::WritePath;
 using zuk::test::fixture;
 
 namespace {
 
 const QString kManager = QStringLiteral("Manager");
-
-struct Told
-{
-    bool done = false;
-    QString message;
-};
 
 // What a screen tells: done, or the sentence of the refusal.
 Told told(const std::function<void()>& write)
@@ -59,29 +56,6 @@ int scalar(const QString& sql, const QVariantList& values = {})
     return fixture().scalar(sql, values).toInt();
 }
 
-// A request as the editor submits it.
-RequestValues requestValues()
-{
-    RequestValues v = newRequestValues(42, QDate(2026, 12, 16));
-    for (RequestRow row : mandatoryRows())
-        v[row] = QStringLiteral("m-") + rowInfo(row).column;
-    v[RequestRow::ProductName] = QStringLiteral("Bamboo Pen");
-    v[RequestRow::Price] = 0.85;
-    v[RequestRow::QuantityOrdered] = QStringLiteral("5000");
-    return v;
-}
-
-struct WritePath
-{
-    const char* name;
-    // Writes what the path starts from; returns a key the other two use.
-    std::function<qint64()> prepare;
-    std::function<Told(db::Connection&, qint64 key)> act;
-    // How many times the write is in the database: 0 before, 1 after; a duplicate shows as 2.
-    std::function<int(qint64 key)> effect;
-    bool creates; // a press after "done" means a second one on purpose, so it is not repeated then
-};
-
 class CatalogueLostReply : public ::testing::Test
 {
 protected:
@@ -92,14 +66,7 @@ protected:
         south = zuk::test::addRegion(QStringLiteral("South"));
         const zuk::test::ServerAddress a = zuk::test::serverAddress();
         proxy = std::make_unique<CuttingProxy>(a.host.toUtf8(), a.port);
-        db::ConnectionSettings s = zuk::test::dbSettings();
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = proxy->port();
-        s.socket.clear();
-        s.compress = false; // the relay finds the COMMIT by its bytes
-        relayed = std::make_unique<db::Connection>(s);
-        relayed->setLostHandler([](const db::Error&) { return db::LostAction::ReconnectExecute; });
-        relayed->open();
+        relayed = zuk::test::relayedConnection(*proxy);
         direct = std::make_unique<db::Connection>(zuk::test::dbSettings());
         direct->open();
     }
@@ -331,33 +298,8 @@ protected:
 
 TEST_F(CatalogueLostReply, EveryWritePathTellsTheTruthAfterALostCommitAndARepeatMakesNoDuplicate)
 {
-    for (const WritePath& path : writePaths()) {
-        for (const CuttingProxy::Cut cut : {CuttingProxy::Cut::Reply, CuttingProxy::Cut::Request}) {
-            const bool replyCut = cut == CuttingProxy::Cut::Reply;
-            SCOPED_TRACE(testing::Message()
-                         << path.name << (replyCut ? ": reply to COMMIT dropped" : ": COMMIT dropped"));
-            SetUp();
-            const qint64 key = path.prepare();
-            ASSERT_EQ(path.effect(key), 0);
-            proxy->arm(QByteArray("\x03"
-                                  "COMMIT"),
-                       cut);
-            const Told first = path.act(*relayed, key);
-            ASSERT_TRUE(proxy->hasCut());
-            EXPECT_EQ(first.done, replyCut) << qPrintable(first.message);
-            EXPECT_EQ(zuk::test::settledCount([&] { return path.effect(key); }, replyCut ? 1 : 0),
-                      replyCut ? 1 : 0);
-            if (!first.done) {
-                EXPECT_FALSE(first.message.isEmpty());
-                EXPECT_FALSE(first.message.contains(QStringLiteral("error 20"))) << qPrintable(first.message);
-            }
-            if (!first.done || !path.creates) {
-                const Told second = path.act(*relayed, key);
-                if (!first.done) {
-                    EXPECT_TRUE(second.done) << qPrintable(second.message);
-                }
-            }
-            EXPECT_EQ(path.effect(key), 1);
-        }
-    }
+    zuk::test::runLostReplyTable(writePaths(), [this] {
+        SetUp();
+        return zuk::test::Relayed{proxy.get(), relayed.get()};
+    });
 }
