@@ -2,8 +2,8 @@
 
 #include "catalogue/TfrmCategories.h"
 #include "catalogue/core/CategoryAdmin.h"
-#include "db/UnitOfWork.h"
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/SharedDialogs.h"
@@ -81,7 +81,8 @@ void TdlgAddRemoveCategory::btnAddClick()
         ShowMessageDialog(this, e.message());
         return;
     } catch (const db::Error& e) {
-        ShowMessageDialog(this, QStringLiteral("The category could not be added.\n") + db::plainRefusalLogged(e));
+        ShowMessageDialog(this,
+                          QStringLiteral("The category could not be added.\n") + db::plainRefusalLogged(e));
         return;
     }
     CategoryEdit->setText(r.name);

@@ -2,8 +2,8 @@
 
 #include "catalogue/TfrmCategories.h"
 #include "catalogue/core/CategoryAdmin.h"
-#include "db/UnitOfWork.h"
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 #include "shell/Codes.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
@@ -87,7 +87,8 @@ void TdlgEditCategory::btnSaveClick()
         ShowMessageDialog(this, e.message());
         return;
     } catch (const db::Error& e) {
-        ShowMessageDialog(this, QStringLiteral("The category could not be renamed.\n") + db::plainRefusalLogged(e));
+        ShowMessageDialog(this,
+                          QStringLiteral("The category could not be renamed.\n") + db::plainRefusalLogged(e));
         return;
     }
     CategoryEdit->setText(r.name);

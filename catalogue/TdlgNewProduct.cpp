@@ -5,6 +5,7 @@
 #include "db/Error.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "db/UnitOfWork.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
 #include "shell/LookWidgets.h"
@@ -263,6 +264,8 @@ void TdlgNewProduct::cxButton1Click()
         request.picture = pictureForPress(
             duplicate, duplicate ? current.field(QStringLiteral("product_sku")).asString() : QString());
         result = catalogue::createNewProduct(MainData->MyConnection, request, beforeRegion);
+    } catch (const db::WorkFailed& e) {
+        failure = e.message();
     } catch (const db::Error& e) {
         qCWarning(lcNewProduct) << "new product not created:" << e.number() << e.message();
         failure = e.isConnectionLost()
@@ -342,7 +345,8 @@ bool ShowNewProductDialog(QWidget* owner, bool /*duplicate*/, NewProductWritten*
     countries.first();
     // A customer chosen in the customer edition: that customer alone. Otherwise (also for the
     // user's several customers) every region of the list, in its order.
-    const QString chosen = MainForm && MainForm->RegionSelected ? MainForm->RegionSelected->currentText() : QString();
+    const QString chosen =
+        MainForm && MainForm->RegionSelected ? MainForm->RegionSelected->currentText() : QString();
     QStringList items;
     if (isEdition(edition, EditionKey::Qorshop) && chosen != allScopeEntry(edition) &&
         chosen != multipleScopeEntry(edition)) {

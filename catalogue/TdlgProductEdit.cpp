@@ -6,8 +6,8 @@
 #include "catalogue/core/ProductScreenRights.h"
 #include "catalogue/core/RegionProductRows.h"
 #include "db/Error.h"
-#include "db/UnitOfWork.h"
 #include "db/Field.h"
+#include "db/UnitOfWork.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
 #include "shell/LookWidgets.h"
@@ -738,6 +738,10 @@ void ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>&
     if (newProduct) {
         try {
             removeRegionProductRows(MainData->MyConnection, newRows, newPicture ? dialog.sku() : QString());
+        } catch (const db::WorkFailed& e) {
+            qCWarning(lcProductEdit) << "new product not removed:" << e.result().serverError
+                                     << e.result().detail;
+            ShowMessageDialog(owner, kDiscardFailed);
         } catch (const db::Error& e) {
             qCWarning(lcProductEdit) << "new product not removed:" << e.number() << e.message();
             ShowMessageDialog(owner, kDiscardFailed);

@@ -128,7 +128,8 @@ TdlgProductRequestEdit::createApprovedProduct(const QString& sku, const QString&
         ShowMessageDialog(this, e.message());
         return std::nullopt;
     } catch (const db::Error& e) {
-        ShowMessageDialog(this, QString::fromLatin1(NotCreatedMessage) + QLatin1Char(' ') + db::plainRefusalLogged(e));
+        ShowMessageDialog(this, QString::fromLatin1(NotCreatedMessage) + QLatin1Char(' ') +
+                                    db::plainRefusalLogged(e));
         return std::nullopt;
     }
     switch (result.outcome) {

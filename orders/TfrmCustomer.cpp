@@ -229,7 +229,8 @@ void TfrmCustomer::CustomerDetailsExit()
         settings.cancel();
         return;
     }
-    if (const QString refusal = orders::customerNameRefusal(settings.value(QStringLiteral("klantNaam")).toString());
+    if (const QString refusal =
+            orders::customerNameRefusal(settings.value(QStringLiteral("klantNaam")).toString());
         !refusal.isEmpty()) {
         settings.cancel();
         report(refusal);

@@ -2,8 +2,8 @@
 
 #include "db/DatasetModel.h"
 #include "db/Error.h"
-#include "db/UnitOfWork.h"
 #include "db/Field.h"
+#include "db/UnitOfWork.h"
 #include "orders/EditableDatasetModel.h"
 #include "orders/GridEditDelegate.h"
 #include "orders/RecordGridModel.h"

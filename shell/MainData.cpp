@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLoggingCategory>
+#include <QStringList>
 #include <QTimer>
 #include <memory>
-#include <QStringList>
 
 ZUK_LOGGING_CATEGORY(lcMainData, "zuk.maindata")
 

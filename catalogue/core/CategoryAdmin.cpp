@@ -103,8 +103,9 @@ void assignCategories(db::Connection& connection, const QList<int>& productIds, 
                     for (int c : categories)
                         rows << QVariantList{p, c};
                 db::Command insert(connection);
-                insert.setSQL(QStringLiteral("insert into jos_vm_product_category_xref (product_id,category_id) "
-                                             "Values (:product, :category)"));
+                insert.setSQL(
+                    QStringLiteral("insert into jos_vm_product_category_xref (product_id,category_id) "
+                                   "Values (:product, :category)"));
                 insert.executeBulk(rows);
             }
             return true;
@@ -147,9 +148,10 @@ RenameResult renameCategory(db::Connection& connection, int region, const QStrin
     // the new one is there (compared exactly, as the names were).
     const auto renamed = [&] {
         db::Query left(connection);
-        left.setSQL(QStringLiteral("SELECT SUM(BINARY category_name = BINARY :old) AS old_left, "
-                                   "SUM(BINARY category_name = BINARY :new) AS new_there FROM jos_vm_category "
-                                   "WHERE (:all = 1 OR country_id = :region)"));
+        left.setSQL(
+            QStringLiteral("SELECT SUM(BINARY category_name = BINARY :old) AS old_left, "
+                           "SUM(BINARY category_name = BINARY :new) AS new_there FROM jos_vm_category "
+                           "WHERE (:all = 1 OR country_id = :region)"));
         left.setParam(QStringLiteral("old"), oldName);
         left.setParam(QStringLiteral("new"), r.name);
         left.setParam(QStringLiteral("all"), allRegions ? 1 : 0);
@@ -177,9 +179,9 @@ RenameResult renameCategory(db::Connection& connection, int region, const QStrin
                     "UPDATE jos_vm_category SET category_name = :new WHERE category_name = :old"));
                 r.rows = update.execute({{QStringLiteral("new"), r.name}, {QStringLiteral("old"), oldName}});
             } else {
-                update.setSQL(
-                    QStringLiteral("UPDATE jos_vm_category SET category_name = :new WHERE country_id = :region "
-                                   "AND category_name = :old"));
+                update.setSQL(QStringLiteral(
+                    "UPDATE jos_vm_category SET category_name = :new WHERE country_id = :region "
+                    "AND category_name = :old"));
                 r.rows = update.execute({{QStringLiteral("new"), r.name},
                                          {QStringLiteral("region"), region},
                                          {QStringLiteral("old"), oldName}});

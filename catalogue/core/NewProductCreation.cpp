@@ -236,6 +236,11 @@ NewProductResult createNewProduct(db::Connection& connection, const NewProductRe
         });
     if (work.done() || (!written && result.outcome != NewProductResult::Outcome::Created))
         return result;
+    if (work.outcome == db::Outcome::Unknown)
+        throw db::WorkFailed(work,
+                             QStringLiteral("The connection to the database was lost while the product was "
+                                            "being created, and it could not be found out whether it was. "
+                                            "Search for the SKU before you create it again."));
     // Cut, refused, or a lost COMMIT that could not be looked up: the caller tells the person.
     throw db::Error(work.serverError, QString(), work.detail);
 }

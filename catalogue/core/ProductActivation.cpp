@@ -30,8 +30,8 @@ QString changeActive(db::Query& list, db::Command& deActivateProduct, const QStr
         [&] {
             // Done when no row of the SKU is left in the other state.
             db::Query left(list.connection());
-            left.setSQL(QStringLiteral(
-                "SELECT product_id FROM jos_vm_product WHERE product_sku = :sku AND NOT (active <=> :active) LIMIT 1"));
+            left.setSQL(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :sku AND "
+                                       "NOT (active <=> :active) LIMIT 1"));
             left.setParam(QStringLiteral("sku"), sku);
             left.setParam(QStringLiteral("active"), active);
             left.open();
@@ -60,8 +60,8 @@ bool setProductPublished(db::Connection& connection, const QString& actingRole, 
         connection,
         [&] {
             db::Command update(connection);
-            update.setSQL(
-                QStringLiteral("UPDATE jos_vm_product SET product_publish = :publish WHERE product_id = :id"));
+            update.setSQL(QStringLiteral(
+                "UPDATE jos_vm_product SET product_publish = :publish WHERE product_id = :id"));
             update.execute({{QStringLiteral("publish"), flag}, {QStringLiteral("id"), productId}});
             db::Query row(connection);
             row.setSQL(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_id = :id"));
@@ -72,8 +72,8 @@ bool setProductPublished(db::Connection& connection, const QString& actingRole, 
         },
         [&] {
             db::Query row(connection);
-            row.setSQL(QStringLiteral(
-                "SELECT product_id FROM jos_vm_product WHERE product_id = :id AND product_publish = :publish"));
+            row.setSQL(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_id = :id AND "
+                                      "product_publish = :publish"));
             row.setParam(QStringLiteral("id"), productId);
             row.setParam(QStringLiteral("publish"), flag);
             row.open();

@@ -115,10 +115,11 @@ void saveProductEdit(db::Connection& connection, const QString& actingRole, cons
                                  priced.sql + QStringLiteral(" AND NOT (product_price <=> :product_price)"),
                              priceValues) == 0;
         });
-    db::requireDone(work, QStringLiteral("The product could not be saved; nothing was saved."),
-                    QStringLiteral("The connection to the database was lost while the product was being saved, "
-                                   "and it could not be found out whether it was. Open the product again and "
-                                   "look at it before you save again."));
+    db::requireDone(
+        work, QStringLiteral("The product could not be saved; nothing was saved."),
+        QStringLiteral("The connection to the database was lost while the product was being saved, "
+                       "and it could not be found out whether it was. Open the product again and "
+                       "look at it before you save again."));
 }
 
 std::optional<QVariant> decimalValue(const QString& text, int integerDigits, int decimals)

@@ -85,17 +85,19 @@ void writePicture(db::Connection& connection, const QString& sku, const QString&
         },
         [&] {
             db::Query row(connection);
-            row.setSQL(QStringLiteral("SELECT sku FROM jos_zuk_pictures WHERE sku = :sku AND picture <=> :picture"));
+            row.setSQL(
+                QStringLiteral("SELECT sku FROM jos_zuk_pictures WHERE sku = :sku AND picture <=> :picture"));
             row.setParam(QStringLiteral("sku"), sku);
             row.setParam(QStringLiteral("picture"),
                          picture.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : picture);
             row.open();
             return !row.isEmpty();
         });
-    db::requireDone(work, QStringLiteral("The picture could not be saved; nothing was changed."),
-                    QStringLiteral("The connection to the database was lost while the picture was being saved, "
-                                   "and it could not be found out whether it was. Look at the product's "
-                                   "picture before you try again."));
+    db::requireDone(
+        work, QStringLiteral("The picture could not be saved; nothing was changed."),
+        QStringLiteral("The connection to the database was lost while the picture was being saved, "
+                       "and it could not be found out whether it was. Look at the product's "
+                       "picture before you try again."));
 }
 
 } // namespace
@@ -115,8 +117,8 @@ void storePicture(db::Connection& connection, const QString& actingRole, const Q
 void clearPicture(db::Connection& connection, const QString& actingRole, const QString& sku)
 {
     requireProductEditing(actingRole);
-    writePicture(connection, sku, QStringLiteral("UPDATE jos_zuk_pictures SET picture = NULL WHERE sku = :sku"),
-                 QVariant());
+    writePicture(connection, sku,
+                 QStringLiteral("UPDATE jos_zuk_pictures SET picture = NULL WHERE sku = :sku"), QVariant());
 }
 
 void addEmptyPictureRow(db::Connection& connection, const QString& sku)

@@ -72,10 +72,11 @@ ProductRequestError failed(const db::Error& e)
 
 void requireWritten(const db::WorkResult& work)
 {
-    requireRequestWork(work, QStringLiteral("The request could not be stored; nothing has been changed."),
-                       QStringLiteral("The connection to the database was lost while the request was being "
-                                      "stored, and it could not be found out whether it was. Open the request "
-                                      "list again and look at the request before you try again."));
+    requireRequestWork(
+        work, QStringLiteral("The request could not be stored; nothing has been changed."),
+        QStringLiteral("The connection to the database was lost while the request was being "
+                       "stored, and it could not be found out whether it was. Open the request "
+                       "list again and look at the request before you try again."));
 }
 
 // "col <=> :p0 AND col <=> :p1 ...": the row holds what the assignments write.
@@ -119,8 +120,9 @@ ProductRequestStore::Outcome updateRequest(db::Connection& connection, int id, c
             locked.setParam(QStringLiteral("id"), id);
             locked.open();
             const std::optional<QString> status =
-                locked.isEmpty() ? std::nullopt
-                                 : std::optional<QString>(locked.field(QStringLiteral("request_status")).asString());
+                locked.isEmpty()
+                    ? std::nullopt
+                    : std::optional<QString>(locked.field(QStringLiteral("request_status")).asString());
             outcome = !status ? Outcome::Gone
                               : (*status != expectedStatus ? Outcome::StatusMoved : Outcome::Written);
             if (outcome != Outcome::Written)
@@ -134,7 +136,9 @@ ProductRequestStore::Outcome updateRequest(db::Connection& connection, int id, c
             return true;
         },
         // The request's id and the values written are the key: the row holds them when it was stored.
-        [&] { return holds(connection, assignments, QStringLiteral("id = :id"), {{QStringLiteral("id"), id}}); });
+        [&] {
+            return holds(connection, assignments, QStringLiteral("id = :id"), {{QStringLiteral("id"), id}});
+        });
     if (outcome != Outcome::Written)
         return outcome;
     requireWritten(work);

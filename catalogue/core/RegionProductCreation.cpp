@@ -128,10 +128,11 @@ RegionProductResult createInRegion(db::Connection& connection, const QString& ac
         [&] {
             // The region had no row of the SKU before (the guard says so): one there now is this one.
             db::Query made(connection);
-            made.setSQL(QStringLiteral(
-                "SELECT p.product_id, (SELECT COUNT(*) FROM jos_vm_product_category_xref x WHERE x.product_id "
-                "= p.product_id) AS links FROM jos_vm_product p WHERE p.product_sku = :sku AND p.country_id = "
-                ":region ORDER BY p.product_id DESC LIMIT 1"));
+            made.setSQL(QStringLiteral("SELECT p.product_id, (SELECT COUNT(*) FROM "
+                                       "jos_vm_product_category_xref x WHERE x.product_id "
+                                       "= p.product_id) AS links FROM jos_vm_product p WHERE p.product_sku = "
+                                       ":sku AND p.country_id = "
+                                       ":region ORDER BY p.product_id DESC LIMIT 1"));
             made.setParam(QStringLiteral("sku"), sku);
             made.setParam(QStringLiteral("region"), region);
             made.open();
@@ -144,7 +145,8 @@ RegionProductResult createInRegion(db::Connection& connection, const QString& ac
         });
     if (work.done() || (!work.refused && !work.lost && work.outcome == db::Outcome::NotDone))
         return result;
-    db::requireDone(work, QStringLiteral("The product could not be created in the region; nothing was written."),
+    db::requireDone(work,
+                    QStringLiteral("The product could not be created in the region; nothing was written."),
                     QStringLiteral("The connection to the database was lost while the product was being "
                                    "created in the region, and it could not be found out whether it was. "
                                    "Look at the product's status before you try again."));

@@ -5,8 +5,8 @@
 #include "catalogue/core/RegionProductRows.h"
 #include "db/Connection.h"
 #include "db/Field.h"
-#include "db/Query.h"
 #include "db/NamedLock.h"
+#include "db/Query.h"
 #include "db/UnitOfWork.h"
 #include "shell/Conventions.h"
 
@@ -134,8 +134,9 @@ ApprovalResult approveRequest(db::Connection& connection, const ApprovalInput& i
         [&] {
             // The decision is the key: the request approved by this user with this SKU.
             db::Query q(connection);
-            q.setSQL(QStringLiteral("SELECT id FROM jos_zuk_productrequests WHERE id = :id AND request_status = "
-                                    "'A' AND BINARY product_sku = BINARY :sku AND request_handledby = :user"));
+            q.setSQL(
+                QStringLiteral("SELECT id FROM jos_zuk_productrequests WHERE id = :id AND request_status = "
+                               "'A' AND BINARY product_sku = BINARY :sku AND request_handledby = :user"));
             q.setParam(QStringLiteral("id"), in.requestId);
             q.setParam(QStringLiteral("sku"), in.sku);
             q.setParam(QStringLiteral("user"), in.userId);
@@ -144,10 +145,11 @@ ApprovalResult approveRequest(db::Connection& connection, const ApprovalInput& i
         });
     if (!written && work.outcome == db::Outcome::NotDone && !work.refused && !work.lost)
         return result; // a rule of the approval said no
-    requireRequestWork(work, QStringLiteral("The request could not be approved; nothing has been written."),
-                       QStringLiteral("The connection to the database was lost while the request was being "
-                                      "approved, and it could not be found out whether it was. Open the request "
-                                      "list again and look at the request before you approve it again."));
+    requireRequestWork(
+        work, QStringLiteral("The request could not be approved; nothing has been written."),
+        QStringLiteral("The connection to the database was lost while the request was being "
+                       "approved, and it could not be found out whether it was. Open the request "
+                       "list again and look at the request before you approve it again."));
     return result;
 }
 

@@ -249,8 +249,8 @@ void UserAdmin::setRole(const QString& role)
     if (!known)
         throw AdminError(QStringLiteral("Unknown role: %1").arg(role));
     const QString current = m_users.value(QStringLiteral("usertype")).toString();
-    postAsUnit({{QStringLiteral("Function"), role},
-                {QStringLiteral("usertype"), usertypeForRole(role, current)}});
+    postAsUnit(
+        {{QStringLiteral("Function"), role}, {QStringLiteral("usertype"), usertypeForRole(role, current)}});
 }
 
 void UserAdmin::setDefaultRegion(int region)
@@ -290,8 +290,8 @@ RegionLists UserAdmin::tickRegion(qint64 region, bool shopColumn, bool on)
         m_users.connection(),
         [&] {
             db::Query user(m_users.connection());
-            user.setSQL(QStringLiteral(
-                "SELECT more_country, view_country FROM jos_users WHERE id = :id FOR UPDATE"));
+            user.setSQL(
+                QStringLiteral("SELECT more_country, view_country FROM jos_users WHERE id = :id FOR UPDATE"));
             user.setParam(QStringLiteral("id"), id);
             user.open();
             if (user.isEmpty())

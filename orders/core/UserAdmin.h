@@ -8,8 +8,8 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QVariantMap>
 #include <QString>
+#include <QVariantMap>
 
 namespace db {
 class Connection;

@@ -41,9 +41,11 @@ protected:
     QString snapshot()
     {
         QStringList out;
-        for (const char* table : {"jos_vm_product", "jos_vm_product_price", "jos_vm_category",
-                                  "jos_vm_product_category_xref", "jos_zuk_pictures", "jos_zuk_productrequests"})
-            for (const QVariantList& row : fixture().rows(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))))
+        for (const char* table :
+             {"jos_vm_product", "jos_vm_product_price", "jos_vm_category", "jos_vm_product_category_xref",
+              "jos_zuk_pictures", "jos_zuk_productrequests"})
+            for (const QVariantList& row :
+                 fixture().rows(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))))
                 for (const QVariant& v : row)
                     out << v.toString();
         return out.join(u'|');
@@ -103,8 +105,9 @@ TEST_F(CatalogueBadInput, NewSkusThatAreBlankOrCarryControlCharactersOrMissingRe
         } else {
             EXPECT_EQ(made.outcome, NewProductResult::Outcome::RegionGone);
             EXPECT_EQ(approved.outcome, ApprovalResult::Outcome::RegionGone);
-            const RegionProductResult more = createInRegion(
-                *conn, kManager, QStringLiteral("OLD-1"), zuk::test::addProduct("OLD-1", north, 1, 1.0), kNoRegion, 0);
+            const RegionProductResult more =
+                createInRegion(*conn, kManager, QStringLiteral("OLD-1"),
+                               zuk::test::addProduct("OLD-1", north, 1, 1.0), kNoRegion, 0);
             EXPECT_EQ(more.outcome, RegionProductResult::Outcome::RegionGone);
             fixture().exec(QStringLiteral("DELETE FROM jos_vm_product_price"));
             fixture().exec(QStringLiteral("DELETE FROM jos_vm_product"));
@@ -200,11 +203,13 @@ TEST_F(CatalogueBadInput, ApprovalRacingNewProductOfTheSameSkuMakesItOnce)
             EXPECT_EQ(made->outcome, NewProductResult::Outcome::AlreadyThere);
         else
             EXPECT_TRUE(approved->outcome == ApprovalResult::Outcome::SkuTaken);
-        EXPECT_EQ(fixture().scalar("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = ?", {sku}).toInt(), 2);
-        EXPECT_EQ(fixture()
-                      .scalar("SELECT COUNT(*) FROM jos_zuk_productrequests WHERE request_status = 'A' AND id = ?",
-                              {request})
-                      .toInt(),
-                  approvalWon ? 1 : 0);
+        EXPECT_EQ(
+            fixture().scalar("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = ?", {sku}).toInt(), 2);
+        EXPECT_EQ(
+            fixture()
+                .scalar("SELECT COUNT(*) FROM jos_zuk_productrequests WHERE request_status = 'A' AND id = ?",
+                        {request})
+                .toInt(),
+            approvalWon ? 1 : 0);
     }
 }

@@ -3,8 +3,8 @@
 // person is told what is true, and a second attempt makes no duplicate.
 
 #include "Builders.h"
-#include "RequestValuesFixture.h"
 #include "LostReplyTable.h"
+#include "RequestValuesFixture.h"
 #include "TestConnection.h"
 #include "TestDatabase.h"
 #include "catalogue/core/CategoryAdmin.h"
@@ -13,6 +13,7 @@
 #include "catalogue/core/ProductPicture.h"
 #include "catalogue/core/ProductRequestStore.h"
 #include "catalogue/core/RegionProductCreation.h"
+#include "catalogue/core/RegionProductRows.h"
 #include "catalogue/core/RequestApproval.h"
 #include "db/Command.h"
 #include "db/Connection.h"
@@ -21,16 +22,16 @@
 #include "shop/core/AddressCopy.h"
 #include "shop/core/ShopError.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace zuk;
 using namespace zuk::catalogue;
 using zuk::test::CuttingProxy;
+using zuk::test::fixture;
 using zuk::test::Told;
 using zuk::test::WritePath;
-using zuk::test::fixture;
 
 namespace {
 
@@ -128,51 +129,66 @@ protected:
                      scalar("SELECT category_id FROM jos_vm_category WHERE category_name = 'Target'");
                  return told([&] { deleteCategory(c, int(id), target); });
              },
-             [](qint64 id) { return 1 - scalar("SELECT COUNT(*) FROM jos_vm_category WHERE category_id = ?", {id}); },
+             [](qint64 id) {
+                 return 1 - scalar("SELECT COUNT(*) FROM jos_vm_category WHERE category_id = ?", {id});
+             },
              false},
             {"submit request", [] { return qint64(0); },
              [](db::Connection& c, qint64) {
-                 return told([&] { ProductRequestStore(c).insert(requestValues(), QStringLiteral("10"), {}); });
+                 return told(
+                     [&] { ProductRequestStore(c).insert(requestValues(), QStringLiteral("10"), {}); });
              },
              [](qint64) {
-                 return scalar("SELECT COUNT(*) FROM jos_zuk_productrequests WHERE product_name = 'Bamboo Pen'");
+                 return scalar(
+                     "SELECT COUNT(*) FROM jos_zuk_productrequests WHERE product_name = 'Bamboo Pen'");
              },
              true},
             {"save request",
-             [this] { return qint64(ProductRequestStore(*direct).insert(requestValues(), QStringLiteral("10"), {})); },
+             [this] {
+                 return qint64(
+                     ProductRequestStore(*direct).insert(requestValues(), QStringLiteral("10"), {}));
+             },
              [](db::Connection& c, qint64 id) {
                  RequestValues v = requestValues();
                  v[RequestRow::ProductName] = QStringLiteral("Steel Pen");
                  return told([&] {
-                     if (ProductRequestStore(c).save(QStringLiteral("Shop Administrator"), int(id), QStringLiteral("R"),
-                                                     v, QStringLiteral("10"), {}) !=
-                         ProductRequestStore::Outcome::Written)
+                     if (ProductRequestStore(c).save(QStringLiteral("Shop Administrator"), int(id),
+                                                     QStringLiteral("R"), v, QStringLiteral("10"),
+                                                     {}) != ProductRequestStore::Outcome::Written)
                          throw ProductRequestError(QStringLiteral("not written"));
                  });
              },
              [](qint64 id) {
-                 return scalar("SELECT COUNT(*) FROM jos_zuk_productrequests WHERE product_name = 'Steel Pen' AND id = ?",
+                 return scalar("SELECT COUNT(*) FROM jos_zuk_productrequests WHERE product_name = 'Steel "
+                               "Pen' AND id = ?",
                                {id});
              },
              false},
             {"deny request",
-             [this] { return qint64(ProductRequestStore(*direct).insert(requestValues(), QStringLiteral("10"), {})); },
+             [this] {
+                 return qint64(
+                     ProductRequestStore(*direct).insert(requestValues(), QStringLiteral("10"), {}));
+             },
              [](db::Connection& c, qint64 id) {
                  return told([&] {
-                     if (ProductRequestStore(c).decide(kManager, int(id), QStringLiteral("R"), RequestAction::Deny, 8,
-                                                       QStringLiteral("too dear"), {}) !=
-                         ProductRequestStore::Outcome::Written)
+                     if (ProductRequestStore(c).decide(kManager, int(id), QStringLiteral("R"),
+                                                       RequestAction::Deny, 8, QStringLiteral("too dear"),
+                                                       {}) != ProductRequestStore::Outcome::Written)
                          throw ProductRequestError(QStringLiteral("not written"));
                  });
              },
              [](qint64 id) {
-                 return scalar("SELECT COUNT(*) FROM jos_zuk_productrequests WHERE request_comment = 'too dear' "
-                               "AND request_status <> 'R' AND id = ?",
-                               {id});
+                 return scalar(
+                     "SELECT COUNT(*) FROM jos_zuk_productrequests WHERE request_comment = 'too dear' "
+                     "AND request_status <> 'R' AND id = ?",
+                     {id});
              },
              false},
             {"approve request",
-             [this] { return qint64(ProductRequestStore(*direct).insert(requestValues(), QStringLiteral("10"), {})); },
+             [this] {
+                 return qint64(
+                     ProductRequestStore(*direct).insert(requestValues(), QStringLiteral("10"), {}));
+             },
              [this](db::Connection& c, qint64 id) {
                  ApprovalInput in;
                  in.function = kManager;
@@ -191,7 +207,8 @@ protected:
              [](qint64 id) {
                  // Both regions' rows once, and the request approved.
                  return scalar("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'PEN-1'") / 2 *
-                        scalar("SELECT COUNT(*) FROM jos_zuk_productrequests WHERE request_status = 'A' AND id = ?",
+                        scalar("SELECT COUNT(*) FROM jos_zuk_productrequests WHERE request_status = 'A' AND "
+                               "id = ?",
                                {id});
              },
              false},
@@ -215,10 +232,12 @@ protected:
             {"store picture",
              [this] { return qint64(zuk::test::addProduct(QStringLiteral("MUG-2"), north, 1, 1.0)); },
              [](db::Connection& c, qint64) {
-                 return told([&] { storePicture(c, kManager, QStringLiteral("MUG-2"), QByteArray("jpeg", 4)); });
+                 return told(
+                     [&] { storePicture(c, kManager, QStringLiteral("MUG-2"), QByteArray("jpeg", 4)); });
              },
              [](qint64) {
-                 return scalar("SELECT COUNT(*) FROM jos_zuk_pictures WHERE sku = 'MUG-2' AND picture = 'jpeg'");
+                 return scalar(
+                     "SELECT COUNT(*) FROM jos_zuk_pictures WHERE sku = 'MUG-2' AND picture = 'jpeg'");
              },
              false},
             {"hide product",
@@ -227,8 +246,9 @@ protected:
                  return told([&] { setProductPublished(c, kManager, id, false); });
              },
              [](qint64 id) {
-                 return scalar("SELECT COUNT(*) FROM jos_vm_product WHERE product_publish = 'N' AND product_id = ?",
-                               {id});
+                 return scalar(
+                     "SELECT COUNT(*) FROM jos_vm_product WHERE product_publish = 'N' AND product_id = ?",
+                     {id});
              },
              false},
             {"deactivate product",
@@ -238,8 +258,9 @@ protected:
              },
              [](db::Connection& c, qint64) {
                  db::Query list(c);
-                 list.setSQL(QStringLiteral("SELECT product_sku FROM jos_vm_product WHERE active = 1 GROUP BY "
-                                            "product_sku ORDER BY product_sku"));
+                 list.setSQL(
+                     QStringLiteral("SELECT product_sku FROM jos_vm_product WHERE active = 1 GROUP BY "
+                                    "product_sku ORDER BY product_sku"));
                  list.open();
                  db::Command command(c);
                  command.setSQL(
@@ -247,7 +268,9 @@ protected:
                  return told([&] { changeActive(list, command, kManager, false); });
              },
              [](qint64) {
-                 return scalar("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'MUG-4' AND active = 0") / 2;
+                 return scalar("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'MUG-4' AND active = "
+                               "0") /
+                        2;
              },
              false},
             {"create in one more region",
@@ -261,27 +284,42 @@ protected:
                  });
              },
              [this](qint64) {
-                 return scalar("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'MUG-5' AND country_id = ?",
-                               {south});
+                 return scalar(
+                     "SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'MUG-5' AND country_id = ?",
+                     {south});
              },
              true},
+            {"discard a new product",
+             [this] { return qint64(zuk::test::addProduct(QStringLiteral("NEW-1"), north, 0, 0.0)); },
+             [](db::Connection& c, qint64 id) {
+                 return told([&] { removeRegionProductRows(c, {id}, QStringLiteral("NEW-1")); });
+             },
+             [](qint64 id) {
+                 return 1 - scalar("SELECT COUNT(*) FROM jos_vm_product WHERE product_id = ?", {id});
+             },
+             false},
             {"copy addresses",
              [this] {
                  const int from = zuk::test::addUser(QStringLiteral("from"), QStringLiteral("pw"),
                                                      QStringLiteral("Shopper"), north);
-                 zuk::test::addAddress(from, north, QStringLiteral("ST"), {.company = QStringLiteral("Dock A")});
+                 zuk::test::addAddress(from, north, QStringLiteral("ST"),
+                                       {.company = QStringLiteral("Dock A")});
                  return qint64(zuk::test::addUser(QStringLiteral("to"), QStringLiteral("pw"),
                                                   QStringLiteral("Shopper"), north));
              },
              [](db::Connection& c, qint64 to) {
-                 const QStringList listed{fixture()
-                                              .scalar(QStringLiteral("SELECT user_info_id FROM jos_vm_user_info "
-                                                                     "WHERE company = 'Dock A' ORDER BY user_id LIMIT 1"))
-                                              .toString()};
-                 return told([&] { shop::AddressCopy::copy(c, QStringLiteral("Shop Administrator"), int(to), listed); });
+                 const QStringList listed{
+                     fixture()
+                         .scalar(QStringLiteral("SELECT user_info_id FROM jos_vm_user_info "
+                                                "WHERE company = 'Dock A' ORDER BY user_id LIMIT 1"))
+                         .toString()};
+                 return told([&] {
+                     shop::AddressCopy::copy(c, QStringLiteral("Shop Administrator"), int(to), listed);
+                 });
              },
              [](qint64 to) {
-                 return scalar("SELECT COUNT(*) FROM jos_vm_user_info WHERE company = 'Dock A' AND user_id = ?", {to});
+                 return scalar(
+                     "SELECT COUNT(*) FROM jos_vm_user_info WHERE company = 'Dock A' AND user_id = ?", {to});
              },
              true},
         };

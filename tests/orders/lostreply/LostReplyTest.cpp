@@ -23,9 +23,9 @@
 using namespace zuk;
 using namespace zuk::orders;
 using zuk::test::CuttingProxy;
+using zuk::test::fixture;
 using zuk::test::Told;
 using zuk::test::WritePath;
-using zuk::test::fixture;
 
 namespace {
 
@@ -110,10 +110,10 @@ protected:
              },
              true},
             {"block user", [] { return qint64(zuk::test::addUser("blocked", "pw", "Viewer", kRegion)); },
-             [](db::Connection& c, qint64 id) {
-                 return adminAction([&] { userRow(c, id)->toggleBlock(); });
+             [](db::Connection& c, qint64 id) { return adminAction([&] { userRow(c, id)->toggleBlock(); }); },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_users WHERE block = 1 AND id = ?", id);
              },
-             [](qint64 id) { return scalar("SELECT COUNT(*) FROM jos_users WHERE block = 1 AND id = ?", id); },
              true},
             {"user's role", [] { return qint64(zuk::test::addUser("promoted", "pw", "Viewer", kRegion)); },
              [](db::Connection& c, qint64 id) {
@@ -123,8 +123,7 @@ protected:
                  return scalar("SELECT COUNT(*) FROM jos_users WHERE `Function` = 'Manager' AND id = ?", id);
              },
              false},
-            {"user's default region",
-             [] { return qint64(zuk::test::addUser("moved", "pw", "Viewer", 0)); },
+            {"user's default region", [] { return qint64(zuk::test::addUser("moved", "pw", "Viewer", 0)); },
              [](db::Connection& c, qint64 id) {
                  return adminAction([&] { userRow(c, id)->setDefaultRegion(kRegion); });
              },
