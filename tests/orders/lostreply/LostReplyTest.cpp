@@ -290,3 +290,33 @@ TEST_F(LostReply, EveryWritePathTellsTheTruthAfterALostCommitAndARepeatMakesNoDu
         return zuk::test::Relayed{proxy.get(), relayed.get()};
     });
 }
+
+// Bad input handed to the users' writes: refused in plain words, the row as it was.
+TEST_F(LostReply, UserWritesRefuseRegionsAndRolesThatDoNotExist)
+{
+    const qint64 id = zuk::test::addUser("picky", "pw", "Viewer", kRegion, {.moreCountry = "2"});
+    const auto row = [&] {
+        return fixture().rows(
+            "SELECT `Function`, country_id, more_country, view_country FROM jos_users WHERE id = ?", {id});
+    };
+    const auto before = row();
+    const struct
+    {
+        const char* name;
+        std::function<void(UserAdmin&)> write;
+        QString told;
+    } cases[] = {
+        {"tick on a region that does not exist", [](UserAdmin& a) { a.tickRegion(9999, true, true); },
+         QStringLiteral("That region does not exist; nothing was changed.")},
+        {"default region that does not exist", [](UserAdmin& a) { a.setDefaultRegion(9999); },
+         QStringLiteral("The default region does not exist; nothing was changed.")},
+        {"role the program does not know", [](UserAdmin& a) { a.setRole(QStringLiteral("Boss")); },
+         QStringLiteral("Unknown role: Boss")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserRow user(*relayed, id);
+        EXPECT_EQ(adminAction([&] { c.write(user.admin); }).message, c.told);
+        EXPECT_EQ(row(), before);
+    }
+}
