@@ -3,6 +3,7 @@
 #include "catalogue/TfrmCategories.h"
 #include "catalogue/core/CategoryAdmin.h"
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/SharedDialogs.h"
@@ -76,8 +77,12 @@ void TdlgAddRemoveCategory::btnAddClick()
     try {
         r = catalogue::addCategory(MainData->MyConnection, Region, CategoryEdit->text(), Category_ID,
                                    Parent_ID, chkSubCategory->isChecked());
+    } catch (const db::WorkFailed& e) {
+        ShowMessageDialog(this, e.message());
+        return;
     } catch (const db::Error& e) {
-        ShowMessageDialog(this, QStringLiteral("The category could not be added.\n") + e.message());
+        ShowMessageDialog(this,
+                          QStringLiteral("The category could not be added.\n") + db::plainRefusalLogged(e));
         return;
     }
     CategoryEdit->setText(r.name);
@@ -102,9 +107,12 @@ void TdlgAddRemoveCategory::btnDeleteClick()
         if (!ShowYesNoDialog(this, catalogue::deleteCategoryQuestion(CategoryName), true))
             return;
         catalogue::deleteCategory(MainData->MyConnection, Category_ID, replacement);
+    } catch (const db::WorkFailed& e) {
+        ShowMessageDialog(this, e.message());
+        return;
     } catch (const db::Error& e) {
         ShowMessageDialog(this, QStringLiteral("The category could not be deleted; nothing was changed.\n") +
-                                    e.message());
+                                    db::plainRefusalLogged(e));
         return;
     }
     MainData->dbCategories.refresh();

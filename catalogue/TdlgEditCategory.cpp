@@ -3,6 +3,7 @@
 #include "catalogue/TfrmCategories.h"
 #include "catalogue/core/CategoryAdmin.h"
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 #include "shell/Codes.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
@@ -82,8 +83,12 @@ void TdlgEditCategory::btnSaveClick()
     try {
         r = catalogue::renameCategory(MainData->MyConnection, Regio->text().toInt(), oldname->text(),
                                       CategoryEdit->text(), chkAllRegions->isChecked());
+    } catch (const db::WorkFailed& e) {
+        ShowMessageDialog(this, e.message());
+        return;
     } catch (const db::Error& e) {
-        ShowMessageDialog(this, QStringLiteral("The category could not be renamed.\n") + e.message());
+        ShowMessageDialog(this,
+                          QStringLiteral("The category could not be renamed.\n") + db::plainRefusalLogged(e));
         return;
     }
     CategoryEdit->setText(r.name);

@@ -6,6 +6,7 @@
 #include "db/Error.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "db/UnitOfWork.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
 #include "shell/LookWidgets.h"
@@ -257,6 +258,8 @@ void TdlgNewProduct::cxButton1Click()
         request.picture = pictureForPress(
             duplicate, duplicate ? current.field(QStringLiteral("product_sku")).asString() : QString());
         result = catalogue::createNewProduct(MainData->MyConnection, request, beforeRegion);
+    } catch (const db::WorkFailed& e) {
+        failure = e.message();
     } catch (const db::Error& e) {
         qCWarning(lcNewProduct) << "new product not created:" << e.number() << e.message();
         failure = e.isConnectionLost()
@@ -283,6 +286,14 @@ void TdlgNewProduct::cxButton1Click()
             cxButton2->setEnabled(true);
             refuse(QString::fromLatin1(catalogue::NewSkuTooLongMessage));
             return;
+        case catalogue::NewProductResult::Outcome::BadSku:
+            cxButton1->setEnabled(true);
+            cxButton2->setEnabled(true);
+            refuse(result.message);
+            return;
+        case catalogue::NewProductResult::Outcome::RegionGone:
+            failure = QString::fromLatin1(catalogue::CountryNotFoundMessage);
+            break;
         case catalogue::NewProductResult::Outcome::NotAllowed:
             failure = QStringLiteral("Your role may not create products.");
             break;
@@ -328,7 +339,8 @@ bool ShowNewProductDialog(QWidget* owner, bool /*duplicate*/, NewProductWritten*
     countries.first();
     // A customer chosen in the customer edition: that customer alone. Otherwise (also for the
     // user's several customers) every region of the list, in its order.
-    const QString chosen = MainForm && MainForm->RegionSelected ? MainForm->RegionSelected->currentText() : QString();
+    const QString chosen =
+        MainForm && MainForm->RegionSelected ? MainForm->RegionSelected->currentText() : QString();
     QStringList items;
     if (isEdition(edition, EditionKey::Qorshop) && chosen != allScopeEntry(edition) &&
         chosen != multipleScopeEntry(edition)) {

@@ -8,6 +8,7 @@
 #include "catalogue/core/RegionProductRows.h"
 #include "db/Error.h"
 #include "db/Field.h"
+#include "db/UnitOfWork.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
 #include "shell/LookWidgets.h"
@@ -540,6 +541,13 @@ void TdlgProductEdit::btnSaveClick()
     } catch (const ProductEditRefused& e) {
         ShowMessageDialog(this, QString::fromUtf8(e.what()));
         return;
+    } catch (const ProductValueRefused& e) {
+        ShowMessageDialog(this, QString::fromUtf8(e.what()));
+        GridPrice->setFocus();
+        return;
+    } catch (const db::WorkFailed& e) {
+        ShowMessageDialog(this, e.message());
+        return;
     } catch (const db::Error& e) {
         qCWarning(lcProductEdit) << "save failed:" << e.number() << e.message();
         ShowMessageDialog(this, kSaveFailed);
@@ -576,6 +584,9 @@ void TdlgProductEdit::cxButton3Click()
         return;
     } catch (const ProductEditRefused& e) {
         ShowMessageDialog(this, QString::fromUtf8(e.what()));
+        return;
+    } catch (const db::WorkFailed& e) {
+        ShowMessageDialog(this, e.message());
         return;
     } catch (const db::Error& e) {
         qCWarning(lcProductEdit) << "picture not stored:" << e.number() << e.message();
@@ -621,6 +632,9 @@ void TdlgProductEdit::PlaatjeDelete()
         clearPicture(MainData->MyConnection, actingRole(), sku());
     } catch (const ProductEditRefused& e) {
         ShowMessageDialog(this, QString::fromUtf8(e.what()));
+        return;
+    } catch (const db::WorkFailed& e) {
+        ShowMessageDialog(this, e.message());
         return;
     } catch (const db::Error& e) {
         qCWarning(lcProductEdit) << "picture not cleared:" << e.number() << e.message();
@@ -699,6 +713,9 @@ void ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>&
                          jpegData(MainForm->KolvanNoProduct.toImage()));
         } catch (const ProductEditRefused&) {
             // Only an editing role opens the editor; nobody else leaves a placeholder behind.
+        } catch (const db::WorkFailed& e) {
+            // Without the placeholder the editor shows no picture; nothing else depends on it.
+            qCWarning(lcProductEdit) << "placeholder picture not stored:" << e.result().detail;
         }
         hasPicture = pointPictures(sku);
     }
@@ -719,6 +736,10 @@ void ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>&
     if (newProduct) {
         try {
             removeRegionProductRows(MainData->MyConnection, newRows, newPicture ? dialog.sku() : QString());
+        } catch (const db::WorkFailed& e) {
+            qCWarning(lcProductEdit) << "new product not removed:" << e.result().serverError
+                                     << e.result().detail;
+            ShowMessageDialog(owner, kDiscardFailed);
         } catch (const db::Error& e) {
             qCWarning(lcProductEdit) << "new product not removed:" << e.number() << e.message();
             ShowMessageDialog(owner, kDiscardFailed);

@@ -10,6 +10,7 @@
 #include "catalogue/core/RequestSpreadsheet.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "db/UnitOfWork.h"
 #include "report/ReportError.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
@@ -122,21 +123,14 @@ TdlgProductRequestEdit::createApprovedProduct(const QString& sku, const QString&
     ApprovalResult result;
     try {
         result = catalogue::approveRequest(MainData->MyConnection, input);
-    } catch (const std::exception&) {
-        // A commit cut off may still have gone through: the request says what is true.
-        bool approved = false;
-        try {
-            const std::optional<catalogue::StoredRequest> now =
-                catalogue::ProductRequestStore(MainData->MyConnection).load(m_id);
-            approved = now &&
-                       catalogue::rowText(now->values, RequestRow::RequestStatus) == QLatin1String("A") &&
-                       catalogue::rowText(now->values, RequestRow::SKU) == sku;
-        } catch (const db::Error&) {
-        }
-        if (!approved) {
-            ShowMessageDialog(this, QString::fromLatin1(NotCreatedMessage));
-            return std::nullopt;
-        }
+    } catch (const catalogue::ProductRequestError& e) {
+        // Not written, or not known whether (the message says which and what to look at).
+        ShowMessageDialog(this, e.message());
+        return std::nullopt;
+    } catch (const db::Error& e) {
+        ShowMessageDialog(this, QString::fromLatin1(NotCreatedMessage) + QLatin1Char(' ') +
+                                    db::plainRefusalLogged(e));
+        return std::nullopt;
     }
     switch (result.outcome) {
     case ApprovalResult::Outcome::Approved:
@@ -154,6 +148,9 @@ TdlgProductRequestEdit::createApprovedProduct(const QString& sku, const QString&
         ShowMessageDialog(this, QStringLiteral("The SKU %1 was created by another user in the meantime. "
                                                "Nothing has been written; please approve again.")
                                     .arg(sku));
+        return std::nullopt;
+    case ApprovalResult::Outcome::BadSku:
+        ShowMessageDialog(this, result.message);
         return std::nullopt;
     case ApprovalResult::Outcome::RegionGone:
         ShowMessageDialog(this, QString::fromLatin1(catalogue::CountryNotFoundMessage));

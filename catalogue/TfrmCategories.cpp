@@ -6,6 +6,7 @@
 #include "db/DatasetModel.h"
 #include "db/Error.h"
 #include "db/Field.h"
+#include "db/UnitOfWork.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -573,13 +574,12 @@ void TfrmCategories::btnAssignClick()
     std::optional<QString> failure;
     try {
         catalogue::assignCategories(MainData->MyConnection, selectedProductIds(), categories);
-    } catch (const db::Error& e) {
+    } catch (const db::WorkFailed& e) {
         failure = e.message();
     }
     QApplication::restoreOverrideCursor();
     if (failure)
-        ShowMessageDialog(
-            this, QStringLiteral("The categories could not be assigned; nothing was changed.\n") + *failure);
+        ShowMessageDialog(this, *failure);
     btnAssign->setText(QStringLiteral("Assign Category"));
     btnAssign->setEnabled(true);
 }

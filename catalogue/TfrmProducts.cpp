@@ -2,6 +2,7 @@
 
 #include "catalogue/CheckBoxColumnsModel.h"
 #include "catalogue/TdlgProductEdit.h"
+#include "catalogue/core/NewProductCreation.h"
 #include "catalogue/core/ProductActivation.h"
 #include "catalogue/core/ProductListFilter.h"
 #include "catalogue/core/RegionProductCreation.h"
@@ -12,6 +13,7 @@
 #include "db/DisplayFormat.h"
 #include "db/Error.h"
 #include "db/Field.h"
+#include "db/UnitOfWork.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
 #include "shell/LookWidgets.h"
@@ -836,7 +838,13 @@ void TfrmProducts::btnDeActivateClick()
         return;
     }
     const bool active = btnDeActivate->text() != QLatin1String(catalogue::DeactivateCaption);
-    catalogue::changeActive(shownList(), MainData->DeActivateProduct, active);
+    try {
+        catalogue::changeActive(shownList(), MainData->DeActivateProduct, userText("Function"), active);
+    } catch (const catalogue::ProductEditRefused& e) {
+        ShowMessageDialog(this, QString::fromUtf8(e.what()));
+    } catch (const db::WorkFailed& e) {
+        ShowMessageDialog(this, e.message());
+    }
 }
 
 void TfrmProducts::btnBoutiqueClick()
@@ -899,6 +907,8 @@ void TfrmProducts::GridViewCellClick(int column, int row)
             catalogue::setProductPublished(MainData->MyConnection, session().user().role, row, !published);
         } catch (const catalogue::ProductEditRefused& e) {
             ShowMessageDialog(this, QString::fromUtf8(e.what()));
+        } catch (const db::WorkFailed& e) {
+            ShowMessageDialog(this, e.message());
         } catch (const db::Error&) {
             ShowMessageDialog(this, QStringLiteral("The product could not be published or hidden in ") +
                                         name + QStringLiteral("; nothing was changed."));
@@ -927,9 +937,13 @@ void TfrmProducts::createInRegion(int region, const QString& regionName)
     try {
         result = catalogue::createInRegion(MainData->MyConnection, session().user().role, sku, source, region,
                                            toUnixLocalAsUtc(sys::now()));
+    } catch (const db::WorkFailed& e) {
+        ShowMessageDialog(this, e.message());
+        PublishedRefresh();
+        return;
     } catch (const db::Error& e) {
         ShowMessageDialog(this, QStringLiteral("The product could not be created in ") + regionName +
-                                    QStringLiteral("; nothing was written.\n") + e.message());
+                                    QStringLiteral("; nothing was written.\n") + db::plainRefusalLogged(e));
         PublishedRefresh();
         return;
     }
@@ -947,6 +961,10 @@ void TfrmProducts::createInRegion(int region, const QString& regionName)
         return;
     case catalogue::RegionProductResult::Outcome::Busy:
         ShowMessageDialog(this, QString::fromLatin1(catalogue::SkuBusyMessage));
+        return;
+    case catalogue::RegionProductResult::Outcome::RegionGone:
+        ShowMessageDialog(this, QString::fromLatin1(catalogue::CountryNotFoundMessage));
+        PublishedRefresh();
         return;
     case catalogue::RegionProductResult::Outcome::SourceGone:
     case catalogue::RegionProductResult::Outcome::NotAllowed:

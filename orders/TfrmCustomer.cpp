@@ -229,6 +229,13 @@ void TfrmCustomer::CustomerDetailsExit()
         settings.cancel();
         return;
     }
+    if (const QString refusal =
+            orders::customerNameRefusal(settings.value(QStringLiteral("klantNaam")).toString());
+        !refusal.isEmpty()) {
+        settings.cancel();
+        report(refusal);
+        return;
+    }
     try {
         settings.post();
     } catch (const db::Error& e) {
@@ -243,6 +250,13 @@ void TfrmCustomer::RegionGridExit()
         return;
     if (!m_mayEdit) {
         countries.cancel();
+        return;
+    }
+    if (const QString refusal =
+            orders::customerNameRefusal(countries.value(QStringLiteral("country_name")).toString());
+        !refusal.isEmpty()) {
+        countries.cancel();
+        report(refusal);
         return;
     }
     try {

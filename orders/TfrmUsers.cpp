@@ -3,8 +3,8 @@
 
 #include "db/DatasetModel.h"
 #include "db/Error.h"
-#include "db/UnitOfWork.h"
 #include "db/Field.h"
+#include "db/UnitOfWork.h"
 #include "orders/EditableDatasetModel.h"
 #include "orders/GridEditDelegate.h"
 #include "orders/RecordGridModel.h"
@@ -448,13 +448,10 @@ void TfrmUsers::regionTickChanged(bool shop, bool on)
     if (!users.isOpen() || users.isEmpty() || users.currentRow() < 0)
         return;
     // Only the ticked region changes in the lists as stored; regions the grid does not show (a
-    // narrowed scope) stay in them.
+    // narrowed scope) stay in them. The user's row first: a refused or failed write leaves the ticks
+    // as they were.
     const qint64 region = RegionData.valueAt(row, 0).toLongLong();
-    const orders::RegionLists lists = orders::tickedRegionLists(
-        orders::storedRegionLists(MainData->MyConnection, users.value(QStringLiteral("id")).toInt()), region,
-        shop, on);
-    // The user's row first: a refused or failed write leaves the ticks as they were.
-    admin().setRegionLists(lists);
+    const orders::RegionLists lists = admin().tickRegion(region, shop, on);
     RegionData.edit();
     RegionData.setValue(QStringLiteral("Edit"), orders::regionListIds(lists.moreCountry).contains(region));
     RegionData.setValue(QStringLiteral("View"), orders::regionListIds(lists.viewCountry).contains(region));

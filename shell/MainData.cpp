@@ -5,9 +5,14 @@
 #include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "ui/ModalRunner.h"
+#include "ui/WaitingNotice.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QStringList>
+#include <QTimer>
+#include <memory>
 
 ZUK_LOGGING_CATEGORY(lcMainData, "zuk.maindata")
 
@@ -35,6 +40,7 @@ TMainData::TMainData(QObject* parent) : QObject(parent), MyConnection(this)
     // Compression and the 30-second time-out are the connection's defaults; it is not opened here.
     MyConnection.setLostHandler([this](const db::Error& e) { return MyConnectionConnectionLost(e); });
     connect(&MyConnection, &db::Connection::reconnected, this, &TMainData::onReconnected);
+    MyConnection.setConnectWait([](const std::function<bool()>& finished) { waitForReconnection(finished); });
     declareDatasets();
 }
 
@@ -270,6 +276,29 @@ QString TMainData::NewUUID()
     qryUUID.close();
     qryUUID.open();
     return qryUUID.field(QStringLiteral("UUID")).asString();
+}
+
+void TMainData::waitForReconnection(const std::function<bool()>& finished)
+{
+    // The window keeps painting and says what is going on; the person's input waits, so that nothing
+    // starts on the connection while it is being made.
+    std::unique_ptr<ui::WaitingNotice> notice;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        notice = std::make_unique<ui::WaitingNotice>(QApplication::activeWindow(), true);
+        notice->setObjectName(QStringLiteral("ReconnectNotice"));
+        notice->addLine(QString::fromUtf8(ReconnectingText), QStringLiteral("lblReconnecting"));
+        notice->showNow();
+    }
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (finished())
+            loop.quit();
+    });
+    poll.start();
+    if (!finished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 db::LostAction TMainData::MyConnectionConnectionLost(const db::Error& error)

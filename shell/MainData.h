@@ -28,6 +28,9 @@ public:
     // Silent reconnections stop this long after the first loss of a series (a server that no longer
     // answers), so that the question comes within about a minute.
     static constexpr int SilentSeconds = 45;
+    // The notice shown while a lost connection is made again.
+    static constexpr const char* ReconnectingText =
+        "The connection to the database was lost. Connecting again, please wait...";
 
     db::Connection MyConnection;
     int ConnectionLost = 0;  // silent reconnections since the main window was last activated
@@ -100,6 +103,10 @@ public:
     // The connection-lost handler: the first SilentReconnects losses reconnect and run the statement
     // again silently; then the user is asked, and No ends the program with exit code 0.
     db::LostAction MyConnectionConnectionLost(const db::Error& error);
+
+    // Waits for a reconnection that runs on a thread of its own: the waiting notice is shown and the
+    // window repaints, while the person's input waits.
+    static void waitForReconnection(const std::function<bool()>& finished);
 
 private:
     void declareDatasets();

@@ -47,6 +47,15 @@ bool skuExists(db::Connection& connection, const QString& sku)
     return !existing.isEmpty();
 }
 
+bool regionExists(db::Connection& connection, int region)
+{
+    db::Query known(connection);
+    known.setSQL(QStringLiteral("SELECT country_id FROM jos_country WHERE country_id = :id"));
+    known.setParam(QStringLiteral("id"), region);
+    known.open();
+    return !known.isEmpty();
+}
+
 // The product rows a press wrote, found by its image name (a fresh UUID); none when it did not commit.
 QList<qint64> rowsOfPress(db::Connection& connection, const NewProductRequest& request)
 {
@@ -146,6 +155,11 @@ NewProductResult createNewProduct(db::Connection& connection, const NewProductRe
         result.outcome = NewProductResult::Outcome::NotAllowed;
         return result;
     }
+    if (const QString refusal = skuInputRefusal(request.sku); !refusal.isEmpty()) {
+        result.outcome = NewProductResult::Outcome::BadSku;
+        result.message = refusal;
+        return result;
+    }
     if (request.sku.size() > NewSkuMaxLength) {
         result.outcome = NewProductResult::Outcome::TooLong;
         return result;
@@ -187,6 +201,11 @@ NewProductResult createNewProduct(db::Connection& connection, const NewProductRe
             for (int i = 0; i < request.regions.size(); ++i) {
                 if (beforeRegion)
                     beforeRegion(i);
+                if (!regionExists(connection, request.regions[i])) {
+                    result = NewProductResult{};
+                    result.outcome = NewProductResult::Outcome::RegionGone;
+                    return false;
+                }
                 RegionProductRows rows;
                 rows.sku = request.sku;
                 rows.region = request.regions[i];
@@ -217,6 +236,11 @@ NewProductResult createNewProduct(db::Connection& connection, const NewProductRe
         });
     if (work.done() || (!written && result.outcome != NewProductResult::Outcome::Created))
         return result;
+    if (work.outcome == db::Outcome::Unknown)
+        throw db::WorkFailed(work,
+                             QStringLiteral("The connection to the database was lost while the product was "
+                                            "being created, and it could not be found out whether it was. "
+                                            "Search for the SKU before you create it again."));
     // Cut, refused, or a lost COMMIT that could not be looked up: the caller tells the person.
     throw db::Error(work.serverError, QString(), work.detail);
 }

@@ -50,11 +50,14 @@ struct NewProductResult
         Busy,         // another workstation is creating the same SKU and did not finish: nothing written
         SourceGone,   // the product to duplicate no longer exists: nothing written
         TooLong,      // the SKU is longer than NewSkuMaxLength: nothing written
+        BadSku,       // empty, blank or with control characters (message says which): nothing written
+        RegionGone,   // a ticked region does not exist: nothing written
     };
     Outcome outcome = Outcome::Created;
     QList<qint64> productIds; // in region order
     bool madePicture = false;
     QList<int> unlinkedRegions; // regions without a category: their rows have no link
+    QString message;            // BadSku: why
 };
 
 bool mayCreateProducts(const QString& actingRole);
@@ -72,7 +75,8 @@ std::optional<SourceValues> duplicateValues(db::Connection& connection, qint64 s
 // The SKU may not exist in any region yet; the test runs under a server lock on the SKU, inside the
 // press's transaction, so two workstations creating one SKU at once make it once.
 // beforeRegion(i) runs before the rows of the i-th region are written (for tests). Database errors
-// roll the whole press back and propagate.
+// roll the whole press back and propagate; a lost COMMIT that could not be looked up throws
+// db::WorkFailed, saying so.
 NewProductResult createNewProduct(db::Connection& connection, const NewProductRequest& request,
                                   const std::function<void(int)>& beforeRegion = {});
 

@@ -5,7 +5,7 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/SqlHelpers.h"
-#include "db/Transaction.h"
+#include "db/UnitOfWork.h"
 #include "shell/Conventions.h"
 
 #include <QRegularExpression>
@@ -29,7 +29,8 @@ void saveProductEdit(db::Connection& connection, const QString& actingRole, cons
                      const ProductEditValues& v)
 {
     requireProductEditing(actingRole);
-    db::Transaction transaction(connection);
+    if (trimmed(v.price).startsWith(QLatin1Char('-')))
+        throw ProductValueRefused(QStringLiteral("The price may not be below 0; nothing was saved."));
     // One statement for all region rows the editor shows.
     const db::Condition rows =
         db::inList(QStringLiteral("product_id"), editRows.shown, QStringLiteral("row"));
@@ -46,8 +47,18 @@ void saveProductEdit(db::Connection& connection, const QString& actingRole, cons
         set += QStringLiteral("adminveld%1 = :adminveld%1, ").arg(n);
     set += QStringLiteral("hs_code = :hs_code, minimum_stock = :minimum_stock WHERE ") + rows.sql;
 
-    db::Command product(connection);
-    product.setSQL(set);
+    QString same = QStringLiteral(
+        "product_name <=> :product_name AND product_length <=> :product_length AND product_width <=> "
+        ":product_width AND product_lwh_uom <=> :product_lwh_uom AND product_weight <=> :product_weight AND "
+        "product_height <=> :product_height AND packaging_unit <=> :packaging_unit AND product_weight_uom "
+        "<=> :product_weight_uom AND product_unit <=> :product_unit AND ean <=> :ean AND location <=> "
+        ":location AND product_s_desc <=> :product_s_desc AND ");
+    for (int n = 1; n <= FreeFieldCount; ++n)
+        same += QStringLiteral("vrijveld%1 <=> :vrijveld%1 AND ").arg(n);
+    for (int n = 1; n <= AdminFieldCount; ++n)
+        same += QStringLiteral("adminveld%1 <=> :adminveld%1 AND ").arg(n);
+    same += QStringLiteral("hs_code <=> :hs_code AND minimum_stock <=> :minimum_stock");
+
     QVariantMap values = rows.values;
     values.insert(QStringLiteral("product_name"), v.name);
     values.insert(QStringLiteral("product_length"), v.length);
@@ -67,18 +78,48 @@ void saveProductEdit(db::Connection& connection, const QString& actingRole, cons
         values.insert(QStringLiteral("adminveld%1").arg(n), v.adminveld.value(n - 1));
     values.insert(QStringLiteral("hs_code"), v.hsCode);
     values.insert(QStringLiteral("minimum_stock"), v.minimumStock);
-    product.execute(values);
 
     // The price of the SKU in every region, active or not, as the editor found it.
     const db::Condition priced =
         db::inList(QStringLiteral("product_id"), editRows.priced, QStringLiteral("priced"));
-    db::Command price(connection);
-    price.setSQL(QStringLiteral("UPDATE jos_vm_product_price SET product_price = :product_price WHERE ") +
-                 priced.sql);
     QVariantMap priceValues = priced.values;
     priceValues.insert(QStringLiteral("product_price"), v.price);
-    price.execute(priceValues);
-    transaction.commit();
+
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            db::Command product(connection);
+            product.setSQL(set);
+            product.execute(values);
+            db::Command price(connection);
+            price.setSQL(
+                QStringLiteral("UPDATE jos_vm_product_price SET product_price = :product_price WHERE ") +
+                priced.sql);
+            price.execute(priceValues);
+            return true;
+        },
+        [&] {
+            // Saving again writes the same values: the rows holding them is the key.
+            const auto differing = [&](const QString& sql, const QVariantMap& params) {
+                db::Query q(connection);
+                q.setSQL(sql);
+                for (auto it = params.cbegin(); it != params.cend(); ++it)
+                    q.setParam(it.key(), it.value());
+                q.open();
+                return q.value(QStringLiteral("n")).toInt();
+            };
+            return differing(QStringLiteral("SELECT COUNT(*) AS n FROM jos_vm_product WHERE ") + rows.sql +
+                                 QStringLiteral(" AND NOT (") + same + QLatin1Char(')'),
+                             values) == 0 &&
+                   differing(QStringLiteral("SELECT COUNT(*) AS n FROM jos_vm_product_price WHERE ") +
+                                 priced.sql + QStringLiteral(" AND NOT (product_price <=> :product_price)"),
+                             priceValues) == 0;
+        });
+    db::requireDone(
+        work, QStringLiteral("The product could not be saved; nothing was saved."),
+        QStringLiteral("The connection to the database was lost while the product was being saved, "
+                       "and it could not be found out whether it was. Open the product again and "
+                       "look at it before you save again."));
 }
 
 std::optional<QVariant> decimalValue(const QString& text, int integerDigits, int decimals)

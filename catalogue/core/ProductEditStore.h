@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <stdexcept>
 
 namespace db {
 class Connection;
@@ -53,8 +54,16 @@ struct ProductEditRows
 // The SKU's product rows in every region, active or not (the rows its price is set on).
 QList<qint64> skuProductIds(db::Connection& connection, const QString& sku);
 
-// Writes the values into the rows, in one transaction; mdate stays as it is. Throws
-// ProductEditRefused (nothing written) for a role that may not edit products.
+// A value the editor may not write (a price below 0): nothing written; what() names the field.
+class ProductValueRefused : public std::runtime_error
+{
+public:
+    explicit ProductValueRefused(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Writes the values into the rows, as one unit of work; mdate stays as it is. Throws
+// ProductEditRefused for a role that may not edit products, ProductValueRefused for a value out of
+// range, db::WorkFailed when it was not written or it is not known whether (nothing written then).
 void saveProductEdit(db::Connection& connection, const QString& actingRole, const ProductEditRows& rows,
                      const ProductEditValues& values);
 

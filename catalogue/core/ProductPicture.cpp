@@ -2,6 +2,8 @@
 
 #include "catalogue/core/ProductScreenRights.h"
 #include "db/Command.h"
+#include "db/Query.h"
+#include "db/UnitOfWork.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -65,24 +67,58 @@ bool pictureSkuFits(const QString& sku)
     return sku.toUcs4().size() <= PictureSkuWidth;
 }
 
+namespace {
+
+// One picture write as a unit of work; the picture row holding what was written is the key.
+void writePicture(db::Connection& connection, const QString& sku, const QString& sql, const QVariant& picture)
+{
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            db::Command write(connection);
+            write.setSQL(sql);
+            QVariantMap values{{QStringLiteral("sku"), sku}};
+            if (!picture.isNull())
+                values.insert(QStringLiteral("picture"), picture);
+            write.execute(values);
+            return true;
+        },
+        [&] {
+            db::Query row(connection);
+            row.setSQL(
+                QStringLiteral("SELECT sku FROM jos_zuk_pictures WHERE sku = :sku AND picture <=> :picture"));
+            row.setParam(QStringLiteral("sku"), sku);
+            row.setParam(QStringLiteral("picture"),
+                         picture.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : picture);
+            row.open();
+            return !row.isEmpty();
+        });
+    db::requireDone(
+        work, QStringLiteral("The picture could not be saved; nothing was changed."),
+        QStringLiteral("The connection to the database was lost while the picture was being saved, "
+                       "and it could not be found out whether it was. Look at the product's "
+                       "picture before you try again."));
+}
+
+} // namespace
+
 void storePicture(db::Connection& connection, const QString& actingRole, const QString& sku,
                   const QByteArray& data)
 {
     requireProductEditing(actingRole);
     if (!pictureSkuFits(sku))
         throw PictureSkuTooLong();
-    db::Command write(connection);
-    write.setSQL(QStringLiteral("INSERT INTO jos_zuk_pictures (sku, picture) VALUES (:sku, :picture) "
-                                "ON DUPLICATE KEY UPDATE picture = VALUES(picture)"));
-    write.execute({{QStringLiteral("sku"), sku}, {QStringLiteral("picture"), data}});
+    writePicture(connection, sku,
+                 QStringLiteral("INSERT INTO jos_zuk_pictures (sku, picture) VALUES (:sku, :picture) "
+                                "ON DUPLICATE KEY UPDATE picture = VALUES(picture)"),
+                 data);
 }
 
 void clearPicture(db::Connection& connection, const QString& actingRole, const QString& sku)
 {
     requireProductEditing(actingRole);
-    db::Command write(connection);
-    write.setSQL(QStringLiteral("UPDATE jos_zuk_pictures SET picture = NULL WHERE sku = :sku"));
-    write.execute({{QStringLiteral("sku"), sku}});
+    writePicture(connection, sku,
+                 QStringLiteral("UPDATE jos_zuk_pictures SET picture = NULL WHERE sku = :sku"), QVariant());
 }
 
 void addEmptyPictureRow(db::Connection& connection, const QString& sku)

@@ -5,7 +5,7 @@
 #include "db/Error.h"
 #include "db/Field.h"
 #include "db/Query.h"
-#include "db/Transaction.h"
+#include "db/UnitOfWork.h"
 
 #include <QStringList>
 
@@ -70,7 +70,94 @@ ProductRequestError failed(const db::Error& e)
                                e.message());
 }
 
+void requireWritten(const db::WorkResult& work)
+{
+    requireRequestWork(
+        work, QStringLiteral("The request could not be stored; nothing has been changed."),
+        QStringLiteral("The connection to the database was lost while the request was being "
+                       "stored, and it could not be found out whether it was. Open the request "
+                       "list again and look at the request before you try again."));
+}
+
+// "col <=> :p0 AND col <=> :p1 ...": the row holds what the assignments write.
+QString sameList(const QList<Assignment>& assignments)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < assignments.size(); ++i)
+        parts << assignments[i].column + QStringLiteral(" <=> :p%1").arg(i);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+// Whether a request row (the one with id, or any above afterId) holds what the assignments write.
+bool holds(db::Connection& connection, const QList<Assignment>& assignments, const QString& where,
+           const QVariantMap& keys)
+{
+    QVariantMap params;
+    setList(assignments, params);
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        params.insert(it.key(), it.value());
+    db::Query q(connection);
+    q.setSQL(QStringLiteral("SELECT id FROM jos_zuk_productrequests WHERE %1 AND %2 ORDER BY id LIMIT 1")
+                 .arg(where, sameList(assignments)));
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    return !q.isEmpty();
+}
+
+// Writes the assignments on the request under the status expected, the row locked.
+ProductRequestStore::Outcome updateRequest(db::Connection& connection, int id, const QString& expectedStatus,
+                                           const QList<Assignment>& assignments)
+{
+    using Outcome = ProductRequestStore::Outcome;
+    Outcome outcome = Outcome::Written;
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            db::Query locked(connection);
+            locked.setSQL(QStringLiteral(
+                "SELECT request_status FROM jos_zuk_productrequests WHERE id = :id FOR UPDATE"));
+            locked.setParam(QStringLiteral("id"), id);
+            locked.open();
+            const std::optional<QString> status =
+                locked.isEmpty()
+                    ? std::nullopt
+                    : std::optional<QString>(locked.field(QStringLiteral("request_status")).asString());
+            outcome = !status ? Outcome::Gone
+                              : (*status != expectedStatus ? Outcome::StatusMoved : Outcome::Written);
+            if (outcome != Outcome::Written)
+                return false;
+            QVariantMap params;
+            db::Command cmd(connection);
+            cmd.setSQL(QStringLiteral("UPDATE jos_zuk_productrequests SET %1 WHERE id = :id")
+                           .arg(setList(assignments, params)));
+            params.insert(QStringLiteral("id"), id);
+            cmd.execute(params);
+            return true;
+        },
+        // The request's id and the values written are the key: the row holds them when it was stored.
+        [&] {
+            return holds(connection, assignments, QStringLiteral("id = :id"), {{QStringLiteral("id"), id}});
+        });
+    if (outcome != Outcome::Written)
+        return outcome;
+    requireWritten(work);
+    return Outcome::Written;
+}
+
 } // namespace
+
+void requireRequestWork(const db::WorkResult& work, const QString& notDone, const QString& unknown)
+{
+    if (work.done())
+        return;
+    if (work.outcome == db::Outcome::Unknown)
+        throw ProductRequestError(unknown, work.detail);
+    QString message = notDone;
+    if (work.refused && !work.plain.isEmpty())
+        message += QLatin1Char(' ') + work.plain;
+    throw ProductRequestError(message, work.detail);
+}
 
 ProductRequestStore::ProductRequestStore(db::Connection& connection) : m_connection(connection) {}
 
@@ -97,39 +184,60 @@ int ProductRequestStore::insert(const RequestValues& values, const QString& regi
 {
     QList<Assignment> assignments = rowAssignments(values, QString(QChar(u'R')), regions);
     addAttachments(assignments, attachments);
-    QStringList columns;
-    QStringList params;
-    db::Command cmd(m_connection);
-    for (qsizetype i = 0; i < assignments.size(); ++i) {
-        columns << assignments[i].column;
-        params << QStringLiteral(":p%1").arg(i);
-        cmd.setParam(QStringLiteral("p%1").arg(i), assignments[i].value);
-    }
-    cmd.setSQL(QStringLiteral("INSERT INTO jos_zuk_productrequests (%1) VALUES (%2)")
-                   .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+    // The key made before the transaction: the highest id so far. A row above it holding exactly these
+    // values after a lost COMMIT is this one.
+    qint64 before = 0;
     try {
-        cmd.execute();
+        db::Query last(m_connection);
+        last.setSQL(QStringLiteral("SELECT COALESCE(MAX(id), 0) AS last FROM jos_zuk_productrequests"));
+        last.open();
+        before = last.value(QStringLiteral("last")).toLongLong();
     } catch (const db::Error& e) {
         throw failed(e);
     }
-    return static_cast<int>(cmd.lastInsertId());
+    QStringList columns;
+    QStringList params;
+    for (qsizetype i = 0; i < assignments.size(); ++i) {
+        columns << assignments[i].column;
+        params << QStringLiteral(":p%1").arg(i);
+    }
+    qint64 id = 0;
+    const db::WorkResult work = db::runUnitOfWork(
+        m_connection,
+        [&] {
+            db::Command cmd(m_connection);
+            for (qsizetype i = 0; i < assignments.size(); ++i)
+                cmd.setParam(QStringLiteral("p%1").arg(i), assignments[i].value);
+            cmd.setSQL(QStringLiteral("INSERT INTO jos_zuk_productrequests (%1) VALUES (%2)")
+                           .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+            cmd.execute();
+            id = cmd.lastInsertId();
+            return true;
+        },
+        [&] {
+            QVariantMap p;
+            setList(assignments, p);
+            db::Query q(m_connection);
+            q.setSQL(QStringLiteral("SELECT id FROM jos_zuk_productrequests WHERE id > :before AND %1 "
+                                    "ORDER BY id LIMIT 1")
+                         .arg(sameList(assignments)));
+            for (auto it = p.cbegin(); it != p.cend(); ++it)
+                q.setParam(it.key(), it.value());
+            q.setParam(QStringLiteral("before"), before);
+            q.open();
+            if (q.isEmpty())
+                return false;
+            id = q.value(QStringLiteral("id")).toLongLong();
+            return true;
+        });
+    requireWritten(work);
+    return static_cast<int>(id);
 }
 
 std::optional<QString> ProductRequestStore::status(int id)
 {
     db::Query q(m_connection);
     q.setSQL(QStringLiteral("SELECT request_status FROM jos_zuk_productrequests WHERE id = :id"));
-    q.setParam(QStringLiteral("id"), id);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return q.field(QStringLiteral("request_status")).asString();
-}
-
-std::optional<QString> ProductRequestStore::lockedStatus(int id)
-{
-    db::Query q(m_connection);
-    q.setSQL(QStringLiteral("SELECT request_status FROM jos_zuk_productrequests WHERE id = :id FOR UPDATE"));
     q.setParam(QStringLiteral("id"), id);
     q.open();
     if (q.isEmpty())
@@ -149,24 +257,7 @@ ProductRequestStore::Outcome ProductRequestStore::save(const QString& function, 
     if (result.clearsMail)
         assignments.append({QStringLiteral("mailsend"), false});
     addAttachments(assignments, attachments);
-    try {
-        db::Transaction t(m_connection);
-        const std::optional<QString> status = lockedStatus(id);
-        if (!status)
-            return Outcome::Gone;
-        if (*status != expectedStatus)
-            return Outcome::StatusMoved;
-        QVariantMap params;
-        db::Command cmd(m_connection);
-        cmd.setSQL(QStringLiteral("UPDATE jos_zuk_productrequests SET %1 WHERE id = :id")
-                       .arg(setList(assignments, params)));
-        params.insert(QStringLiteral("id"), id);
-        cmd.execute(params);
-        t.commit();
-    } catch (const db::Error& e) {
-        throw failed(e);
-    }
-    return Outcome::Written;
+    return updateRequest(m_connection, id, expectedStatus, assignments);
 }
 
 ProductRequestStore::Outcome ProductRequestStore::decide(const QString& function, int id,
@@ -187,24 +278,7 @@ ProductRequestStore::Outcome ProductRequestStore::decide(const QString& function
     Attachments pictureOnly;
     pictureOnly.image = attachments.image; // a decision stores no PDF
     addAttachments(assignments, pictureOnly);
-    try {
-        db::Transaction t(m_connection);
-        const std::optional<QString> status = lockedStatus(id);
-        if (!status)
-            return Outcome::Gone;
-        if (*status != expectedStatus)
-            return Outcome::StatusMoved;
-        QVariantMap params;
-        db::Command cmd(m_connection);
-        cmd.setSQL(QStringLiteral("UPDATE jos_zuk_productrequests SET %1 WHERE id = :id")
-                       .arg(setList(assignments, params)));
-        params.insert(QStringLiteral("id"), id);
-        cmd.execute(params);
-        t.commit();
-    } catch (const db::Error& e) {
-        throw failed(e);
-    }
-    return Outcome::Written;
+    return updateRequest(m_connection, id, expectedStatus, assignments);
 }
 
 } // namespace zuk::catalogue

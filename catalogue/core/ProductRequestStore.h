@@ -13,11 +13,13 @@
 
 namespace db {
 class Connection;
-}
+struct WorkResult;
+} // namespace db
 
 namespace zuk::catalogue {
 
-// A write that failed and changed nothing: message() is for the user, detail() the server's words.
+// A write that failed and changed nothing, or whose outcome is not known (the message says so):
+// message() is for the user, detail() the server's words.
 class ProductRequestError : public std::runtime_error
 {
 public:
@@ -32,6 +34,10 @@ private:
     QString m_message;
     QString m_detail;
 };
+
+// Returns when the unit of work was done; otherwise throws ProductRequestError with unknown when its
+// outcome could not be found out, else with notDone and the plain refusal where the server refused.
+void requireRequestWork(const db::WorkResult& work, const QString& notDone, const QString& unknown);
 
 struct StoredRequest
 {
@@ -81,9 +87,6 @@ public:
                    const std::optional<QString>& sku = std::nullopt);
 
 private:
-    // Locks the row and reads its status inside the caller's transaction.
-    std::optional<QString> lockedStatus(int id);
-
     db::Connection& m_connection;
 };
 

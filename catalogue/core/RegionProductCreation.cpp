@@ -3,7 +3,7 @@
 #include "catalogue/core/ProductScreenRights.h"
 #include "catalogue/core/RegionProductRows.h"
 #include "db/Query.h"
-#include "db/Transaction.h"
+#include "db/UnitOfWork.h"
 
 namespace zuk::catalogue {
 
@@ -81,39 +81,75 @@ RegionProductResult createInRegion(db::Connection& connection, const QString& ac
         result.outcome = RegionProductResult::Outcome::Busy;
         return result;
     }
-    db::Transaction transaction(connection);
-    const std::optional<Source> source = readSource(connection, sourceProductId);
-    if (!source) {
-        result.outcome = RegionProductResult::Outcome::SourceGone;
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            result = RegionProductResult{};
+            db::Query known(connection);
+            known.setSQL(QStringLiteral("SELECT country_id FROM jos_country WHERE country_id = :id"));
+            known.setParam(QStringLiteral("id"), region);
+            known.open();
+            if (known.isEmpty()) {
+                result.outcome = RegionProductResult::Outcome::RegionGone;
+                return false;
+            }
+            const std::optional<Source> source = readSource(connection, sourceProductId);
+            if (!source) {
+                result.outcome = RegionProductResult::Outcome::SourceGone;
+                return false;
+            }
+            RegionProductRows rows;
+            rows.sku = sku;
+            rows.region = region;
+            rows.now = now;
+            rows.columns = source->columns;
+            rows.columns += {{QStringLiteral("product_in_stock"), 0},
+                             {QStringLiteral("product_in_reservation"), 0},
+                             {QStringLiteral("vendor_id"), 1},
+                             {QStringLiteral("product_publish"), QStringLiteral("Y")},
+                             {QStringLiteral("product_url"), QLatin1String("")},
+                             {QStringLiteral("product_available_date"), 0},
+                             {QStringLiteral("product_special"), QStringLiteral("N")},
+                             {QStringLiteral("product_discount_id"), 0},
+                             {QStringLiteral("ship_code_id"), 0},
+                             {QStringLiteral("attribute"), QStringLiteral(" ")}};
+            rows.price = source->price;
+            // No picture row: the SKU's one picture serves every region.
+            const RegionProductWritten w = writeRegionProductRows(connection, rows);
+            if (w.outcome == RegionProductWritten::Outcome::AlreadyThere) {
+                result.outcome = RegionProductResult::Outcome::AlreadyThere;
+                result.existingActive = w.existingActive;
+                return false; // nothing was written
+            }
+            result.productId = static_cast<int>(w.productId);
+            result.linked = w.categoryId != 0;
+            return true;
+        },
+        [&] {
+            // The region had no row of the SKU before (the guard says so): one there now is this one.
+            db::Query made(connection);
+            made.setSQL(QStringLiteral("SELECT p.product_id, (SELECT COUNT(*) FROM "
+                                       "jos_vm_product_category_xref x WHERE x.product_id "
+                                       "= p.product_id) AS links FROM jos_vm_product p WHERE p.product_sku = "
+                                       ":sku AND p.country_id = "
+                                       ":region ORDER BY p.product_id DESC LIMIT 1"));
+            made.setParam(QStringLiteral("sku"), sku);
+            made.setParam(QStringLiteral("region"), region);
+            made.open();
+            if (made.isEmpty())
+                return false;
+            result.outcome = RegionProductResult::Outcome::Created;
+            result.productId = made.value(QStringLiteral("product_id")).toInt();
+            result.linked = made.value(QStringLiteral("links")).toInt() > 0;
+            return true;
+        });
+    if (work.done() || (!work.refused && !work.lost && work.outcome == db::Outcome::NotDone))
         return result;
-    }
-    RegionProductRows rows;
-    rows.sku = sku;
-    rows.region = region;
-    rows.now = now;
-    rows.columns = source->columns;
-    rows.columns += {{QStringLiteral("product_in_stock"), 0},
-                     {QStringLiteral("product_in_reservation"), 0},
-                     {QStringLiteral("vendor_id"), 1},
-                     {QStringLiteral("product_publish"), QStringLiteral("Y")},
-                     {QStringLiteral("product_url"), QLatin1String("")},
-                     {QStringLiteral("product_available_date"), 0},
-                     {QStringLiteral("product_special"), QStringLiteral("N")},
-                     {QStringLiteral("product_discount_id"), 0},
-                     {QStringLiteral("ship_code_id"), 0},
-                     {QStringLiteral("attribute"), QStringLiteral(" ")}};
-    rows.price = source->price;
-    // No picture row: the SKU's one picture serves every region.
-    const RegionProductWritten w = writeRegionProductRows(connection, rows);
-    if (w.outcome == RegionProductWritten::Outcome::AlreadyThere) {
-        result.outcome = RegionProductResult::Outcome::AlreadyThere;
-        result.existingActive = w.existingActive;
-        transaction.commit(); // nothing was written
-        return result;
-    }
-    result.productId = static_cast<int>(w.productId);
-    result.linked = w.categoryId != 0;
-    transaction.commit();
+    db::requireDone(work,
+                    QStringLiteral("The product could not be created in the region; nothing was written."),
+                    QStringLiteral("The connection to the database was lost while the product was being "
+                                   "created in the region, and it could not be found out whether it was. "
+                                   "Look at the product's status before you try again."));
     return result;
 }
 

@@ -21,6 +21,7 @@ struct RegionProductResult
         SourceGone,   // the row to copy from no longer exists: nothing written
         NotAllowed,   // the role may not edit products: nothing written
         Busy,         // another workstation is creating rows of the SKU and did not finish: nothing written
+        RegionGone,   // the region does not exist: nothing written
     };
     Outcome outcome = Outcome::Created;
     int productId = 0;           // the new product row

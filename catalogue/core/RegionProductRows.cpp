@@ -7,8 +7,11 @@
 #include "db/Query.h"
 #include "db/SqlHelpers.h"
 #include "db/Transaction.h"
+#include "db/UnitOfWork.h"
+#include "shell/Conventions.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace zuk::catalogue {
 
@@ -84,8 +87,8 @@ void insertPrice(db::Connection& connection, qint64 productId, const QVariant& p
         "INSERT INTO jos_vm_product_price (product_id, product_price, product_currency, "
         "product_price_vdate, product_price_edate, cdate, mdate, shopper_group_id, price_quantity_start, "
         "price_quantity_end) VALUES (:id, COALESCE(:price, 0), 'EUR', 0, 0, :now, :now, 5, 0, 0)"));
-    insert.execute({{QStringLiteral("id"), productId}, {QStringLiteral("price"), price},
-                    {QStringLiteral("now"), now}});
+    insert.execute(
+        {{QStringLiteral("id"), productId}, {QStringLiteral("price"), price}, {QStringLiteral("now"), now}});
 }
 
 bool makePictureRow(db::Connection& connection, const QString& sku, const QByteArray& picture)
@@ -100,8 +103,8 @@ bool makePictureRow(db::Connection& connection, const QString& sku, const QByteA
         return false;
     db::Command insert(connection);
     insert.setSQL(QStringLiteral("INSERT INTO jos_zuk_pictures (sku, picture) VALUES (:sku, :picture)"));
-    insert.execute({{kSku, sku},
-                    {QStringLiteral("picture"), picture.isEmpty() ? QVariant() : QVariant(picture)}});
+    insert.execute(
+        {{kSku, sku}, {QStringLiteral("picture"), picture.isEmpty() ? QVariant() : QVariant(picture)}});
     return true;
 }
 
@@ -166,6 +169,16 @@ QString NextFreeSKU(db::Connection& connection, db::Dataset& settings)
     return free->sku;
 }
 
+QString skuInputRefusal(const QString& sku)
+{
+    if (zuk::trimmed(sku).isEmpty())
+        return QString::fromUtf8(SkuBlankMessage);
+    if (std::any_of(sku.cbegin(), sku.cend(),
+                    [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
+        return QString::fromUtf8(SkuControlMessage);
+    return {};
+}
+
 // ---- product rows in a region ----
 
 SkuCreationLock::SkuCreationLock(db::Connection& connection, const QString& sku)
@@ -193,8 +206,8 @@ RegionProductWritten writeRegionProductRows(db::Connection& connection, const Re
         db::Command link(connection);
         link.setSQL(QStringLiteral("INSERT INTO jos_vm_product_category_xref (category_id, product_id, "
                                    "product_list) VALUES (:category, :id, 1)"));
-        link.execute({{QStringLiteral("category"), written.categoryId},
-                      {QStringLiteral("id"), written.productId}});
+        link.execute(
+            {{QStringLiteral("category"), written.categoryId}, {QStringLiteral("id"), written.productId}});
     }
     transaction.commit();
     return written;
@@ -203,23 +216,38 @@ RegionProductWritten writeRegionProductRows(db::Connection& connection, const Re
 void removeRegionProductRows(db::Connection& connection, const QList<qint64>& productIds,
                              const QString& pictureSku)
 {
-    db::Transaction transaction(connection);
-    if (!productIds.isEmpty()) {
-        db::Command remove(connection);
-        for (const QString& table :
-             {QStringLiteral("jos_vm_product_category_xref"), QStringLiteral("jos_vm_product_price"),
-              QStringLiteral("jos_vm_product")}) {
-            const db::Condition ids = db::inList(QStringLiteral("product_id"), productIds, QStringLiteral("id"));
-            remove.setSQL(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, ids.sql));
-            remove.execute(ids.values);
-        }
-    }
-    if (!pictureSku.isEmpty()) {
-        db::Command remove(connection);
-        remove.setSQL(QStringLiteral("DELETE FROM jos_zuk_pictures WHERE sku = :sku"));
-        remove.execute({{kSku, pictureSku}});
-    }
-    transaction.commit();
+    const db::Condition ids = db::inList(QStringLiteral("product_id"), productIds, QStringLiteral("id"));
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            if (!productIds.isEmpty()) {
+                db::Command remove(connection);
+                for (const QString& table :
+                     {QStringLiteral("jos_vm_product_category_xref"), QStringLiteral("jos_vm_product_price"),
+                      QStringLiteral("jos_vm_product")}) {
+                    remove.setSQL(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, ids.sql));
+                    remove.execute(ids.values);
+                }
+            }
+            if (!pictureSku.isEmpty()) {
+                db::Command remove(connection);
+                remove.setSQL(QStringLiteral("DELETE FROM jos_zuk_pictures WHERE sku = :sku"));
+                remove.execute({{kSku, pictureSku}});
+            }
+            return true;
+        },
+        [&] {
+            // Done when none of the rows is left.
+            db::Query left(connection);
+            left.setSQL(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE ") + ids.sql);
+            for (auto it = ids.values.cbegin(); it != ids.values.cend(); ++it)
+                left.setParam(it.key(), it.value());
+            left.open();
+            return left.isEmpty();
+        });
+    db::requireDone(work, QStringLiteral("The new product could not be removed."),
+                    QStringLiteral("The connection to the database was lost while the new product was being "
+                                   "removed, and it could not be found out whether it was."));
 }
 
 } // namespace zuk::catalogue

@@ -25,6 +25,15 @@ class Dataset;
 
 namespace zuk::catalogue {
 
+// ---- a SKU as typed ----
+
+inline constexpr const char* SkuBlankMessage = "SKU needs to contain at least something";
+inline constexpr const char* SkuControlMessage =
+    "A SKU may not contain control characters (such as tabs or line breaks).";
+// Why a SKU may not be written as it stands (empty when it may): empty or blank, or with control
+// characters. Every writer of a new SKU checks it itself, whatever its screen checked.
+QString skuInputRefusal(const QString& sku);
+
 // ---- automatic SKU numbering ----
 
 // "K" and characters 2 to 6 of the decimal text of counter + 100000 (42 gives K00042, 100123 gives
@@ -33,8 +42,7 @@ QString autoSku(qint64 counter);
 
 // How many numbers the numbering tries before it gives up.
 inline constexpr qint64 AutoSkuTries = 100000;
-inline constexpr const char* NoFreeSkuMessage =
-    "No free SKU number could be found; please contact support.";
+inline constexpr const char* NoFreeSkuMessage = "No free SKU number could be found; please contact support.";
 
 struct FreeSku
 {
@@ -127,7 +135,8 @@ RegionProductWritten writeRegionProductRows(db::Connection& connection, const Re
 
 // Undoes what writeRegionProductRows wrote (a new product closed without saving): the product rows
 // with these ids, their price rows and category links, and the SKU's picture row when pictureSku is
-// not empty. Rows of the SKU not among the ids stay. One transaction.
+// not empty. Rows of the SKU not among the ids stay. One unit of work; db::WorkFailed when it was
+// not done or it is not known whether.
 void removeRegionProductRows(db::Connection& connection, const QList<qint64>& productIds,
                              const QString& pictureSku);
 

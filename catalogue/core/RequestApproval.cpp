@@ -5,8 +5,10 @@
 #include "catalogue/core/RegionProductRows.h"
 #include "db/Connection.h"
 #include "db/Field.h"
+#include "db/NamedLock.h"
 #include "db/Query.h"
-#include "db/Transaction.h"
+#include "db/UnitOfWork.h"
+#include "shell/Conventions.h"
 
 namespace zuk::catalogue {
 
@@ -22,16 +24,10 @@ bool found(db::Connection& connection, const QString& sql, const QVariantMap& pa
     return !q.isEmpty();
 }
 
-} // namespace
-
-ApprovalResult approveRequest(db::Connection& connection, const ApprovalInput& in)
+// The approval's statements inside the unit of work; an outcome other than Approved rolls back.
+ApprovalResult approveInTransaction(db::Connection& connection, const ApprovalInput& in)
 {
     ApprovalResult result;
-    if (!actionResult(in.function, false, in.expectedStatus, RequestAction::Approve).allowed) {
-        result.outcome = ApprovalResult::Outcome::NotAllowed;
-        return result;
-    }
-    db::Transaction transaction(connection);
 
     // The request first, locked: a decision taken elsewhere meanwhile stands.
     db::Query request(connection);
@@ -47,10 +43,10 @@ ApprovalResult approveRequest(db::Connection& connection, const ApprovalInput& i
         result.outcome = ApprovalResult::Outcome::StatusMoved;
         return result;
     }
-    // The SKU again, with a lock that keeps another workstation from creating it until this commits.
+    // The SKU again, in any region: the SKU's creation lock keeps another workstation from creating it
+    // until this commits (a locking read on the SKU's index would deadlock two of them instead).
     if (found(connection,
-              QStringLiteral(
-                  "SELECT product_id FROM jos_vm_product WHERE product_sku = :sku LIMIT 1 FOR UPDATE"),
+              QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :sku LIMIT 1"),
               {{QStringLiteral("sku"), in.sku}})) {
         result.outcome = ApprovalResult::Outcome::SkuTaken;
         return result;
@@ -102,7 +98,58 @@ ApprovalResult approveRequest(db::Connection& connection, const ApprovalInput& i
                                                                        : ApprovalResult::Outcome::StatusMoved;
         return result;
     }
-    transaction.commit();
+    return result;
+}
+
+} // namespace
+
+ApprovalResult approveRequest(db::Connection& connection, const ApprovalInput& in)
+{
+    ApprovalResult result;
+    if (!actionResult(in.function, false, in.expectedStatus, RequestAction::Approve).allowed) {
+        result.outcome = ApprovalResult::Outcome::NotAllowed;
+        return result;
+    }
+    if (const QString refusal = skuInputRefusal(in.sku); !refusal.isEmpty()) {
+        result.outcome = ApprovalResult::Outcome::BadSku;
+        result.message = refusal;
+        return result;
+    }
+    // The same lock as New Product: the SKU is tested and written by one workstation at a time.
+    std::optional<SkuCreationLock> skuLock;
+    try {
+        skuLock.emplace(connection, in.sku);
+    } catch (const db::NamedLock::Busy&) {
+        result.outcome = ApprovalResult::Outcome::SkuTaken;
+        return result;
+    }
+    bool written = false;
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            result = approveInTransaction(connection, in);
+            written = result.outcome == ApprovalResult::Outcome::Approved;
+            return written;
+        },
+        [&] {
+            // The decision is the key: the request approved by this user with this SKU.
+            db::Query q(connection);
+            q.setSQL(
+                QStringLiteral("SELECT id FROM jos_zuk_productrequests WHERE id = :id AND request_status = "
+                               "'A' AND BINARY product_sku = BINARY :sku AND request_handledby = :user"));
+            q.setParam(QStringLiteral("id"), in.requestId);
+            q.setParam(QStringLiteral("sku"), in.sku);
+            q.setParam(QStringLiteral("user"), in.userId);
+            q.open();
+            return !q.isEmpty();
+        });
+    if (!written && work.outcome == db::Outcome::NotDone && !work.refused && !work.lost)
+        return result; // a rule of the approval said no
+    requireRequestWork(
+        work, QStringLiteral("The request could not be approved; nothing has been written."),
+        QStringLiteral("The connection to the database was lost while the request was being "
+                       "approved, and it could not be found out whether it was. Open the request "
+                       "list again and look at the request before you approve it again."));
     return result;
 }
 

@@ -50,14 +50,17 @@ struct ApprovalResult
         Gone,        // the request no longer exists
         SkuTaken,    // a product row with that SKU appeared meanwhile
         RegionGone,  // a chosen region no longer exists
+        BadSku,      // empty, blank or with control characters: message says which
     };
     Outcome outcome = Outcome::Approved;
     QString region;              // RegionGone: which
+    QString message;             // BadSku: why
     QStringList otherCategory;   // no category of the request's name: linked to the first one
     QStringList withoutCategory; // no category at all: not linked
 };
 
-// Database errors roll everything back and propagate (db::Error, ProductRequestError).
+// Runs under the SKU's creation lock as one unit of work. A database error that leaves it not done, or
+// not known, throws ProductRequestError with the words for the person; nothing is written then.
 ApprovalResult approveRequest(db::Connection& connection, const ApprovalInput& input);
 
 } // namespace zuk::catalogue

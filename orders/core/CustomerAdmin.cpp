@@ -6,6 +6,7 @@
 #include "db/UnitOfWork.h"
 #include "orders/core/AdminError.h"
 #include "shell/Codes.h"
+#include "shell/Conventions.h"
 
 namespace zuk::orders {
 
@@ -60,6 +61,13 @@ int addCustomer(db::Connection& connection, const QString& actingRole, const QSt
         throw AdminError(QStringLiteral("The new customer could not be created; nothing was saved."),
                          work.detail);
     return static_cast<int>(id);
+}
+
+QString customerNameRefusal(const QString& name)
+{
+    if (trimmed(name).isEmpty())
+        return QStringLiteral("A customer needs a name; nothing was saved.");
+    return {};
 }
 
 namespace {

@@ -26,6 +26,10 @@ inline constexpr const char* NewCustomerMadeMessage = "Nieuwe Klant is aangemaak
 // refusal or a database error throws AdminError with nothing written.
 int addCustomer(db::Connection& connection, const QString& actingRole, const QString& editionKey);
 
+// Why a customer's (or region's) name may not be stored as typed: empty when it may. A name that is
+// empty or only blanks is refused.
+QString customerNameRefusal(const QString& name);
+
 // How a settings row is edited.
 enum class SettingEditor
 {

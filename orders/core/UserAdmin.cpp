@@ -23,6 +23,15 @@ QString newClientId(db::Connection& connection)
     return clientIdFromUuid(uuid.value(QStringLiteral("UUID")).toString());
 }
 
+bool regionExists(db::Connection& connection, qint64 region)
+{
+    db::Query known(connection);
+    known.setSQL(QStringLiteral("SELECT COUNT(*) AS n FROM jos_country WHERE country_id = :id"));
+    known.setParam(QStringLiteral("id"), region);
+    known.open();
+    return known.value(QStringLiteral("n")).toInt() > 0;
+}
+
 } // namespace
 
 UserAdminRights userAdminRights(const QString& actingRole)
@@ -169,14 +178,57 @@ void UserAdmin::requireRow() const
         throw AdminError(QStringLiteral("No user is selected."));
 }
 
-void UserAdmin::postOrCancel()
+void UserAdmin::postAsUnit(const QVariantMap& values)
 {
+    // The row is written by its id; after a lost COMMIT the row as stored tells whether it was.
+    const QVariant id = m_users.value(QStringLiteral("id"));
+    const auto stored = [&] {
+        QStringList columns;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            columns << QStringLiteral("CAST(`%1` AS CHAR) AS `%1`").arg(it.key());
+        db::Query row(m_users.connection());
+        row.setSQL(QStringLiteral("SELECT %1 FROM jos_users WHERE id = :id").arg(columns.join(u',')));
+        row.setParam(QStringLiteral("id"), id);
+        row.open();
+        if (row.isEmpty())
+            return false;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (row.value(it.key()).toString() != it.value().toString())
+                return false;
+        return true;
+    };
+    const db::WorkResult work = db::runUnitOfWork(
+        m_users.connection(),
+        [&] {
+            m_users.edit();
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                m_users.setValue(it.key(), it.value());
+            m_users.post();
+            return true;
+        },
+        stored);
+    requireSaved(work, QStringLiteral("The user could not be saved; nothing was changed."),
+                 QStringLiteral("The connection to the database was lost while the user was being saved, and "
+                                "it could not be found out whether it was. Look at the user in the list "
+                                "before you change it again."));
+}
+
+void UserAdmin::requireSaved(const db::WorkResult& work, const QString& notDone, const QString& unknown)
+{
+    if (work.done())
+        return;
+    m_users.cancel();
     try {
-        m_users.post();
-    } catch (const db::Error& e) {
-        m_users.cancel();
-        throw AdminError(QStringLiteral("The user could not be saved."), e.message());
+        // What the list shows follows what is stored, not what was asked for.
+        m_users.refreshRecord();
+    } catch (const db::Error&) {
     }
+    if (work.outcome == db::Outcome::Unknown)
+        throw AdminError(unknown, work.detail);
+    QString message = notDone;
+    if (work.refused && !work.plain.isEmpty())
+        message += QLatin1Char(' ') + work.plain;
+    throw AdminError(message, work.detail);
 }
 
 void UserAdmin::toggleBlock()
@@ -184,9 +236,7 @@ void UserAdmin::toggleBlock()
     requireManage();
     requireRow();
     const QVariant block = m_users.value(QStringLiteral("block"));
-    m_users.edit();
-    m_users.setValue(QStringLiteral("block"), !block.isNull() && block.toInt() == 0 ? 1 : 0);
-    postOrCancel();
+    postAsUnit({{QStringLiteral("block"), !block.isNull() && block.toInt() == 0 ? 1 : 0}});
 }
 
 void UserAdmin::setRole(const QString& role)
@@ -199,10 +249,8 @@ void UserAdmin::setRole(const QString& role)
     if (!known)
         throw AdminError(QStringLiteral("Unknown role: %1").arg(role));
     const QString current = m_users.value(QStringLiteral("usertype")).toString();
-    m_users.edit();
-    m_users.setValue(QStringLiteral("Function"), role);
-    m_users.setValue(QStringLiteral("usertype"), usertypeForRole(role, current));
-    postOrCancel();
+    postAsUnit(
+        {{QStringLiteral("Function"), role}, {QStringLiteral("usertype"), usertypeForRole(role, current)}});
 }
 
 void UserAdmin::setDefaultRegion(int region)
@@ -210,17 +258,10 @@ void UserAdmin::setDefaultRegion(int region)
     requireManage();
     requireRow();
     // 0 stands for all regions and -1 for several; any other id must be a region that exists.
-    if (region != 0 && region != -1) {
-        db::Query known(m_users.connection());
-        known.setSQL(QStringLiteral("SELECT COUNT(*) AS n FROM jos_country WHERE country_id = :id"));
-        known.setParam(QStringLiteral("id"), region);
-        known.open();
-        if (known.value(QStringLiteral("n")).toInt() == 0)
-            throw AdminError(QStringLiteral("The default region does not exist; nothing was changed."));
+    if (region != 0 && region != -1 && !regionExists(m_users.connection(), region)) {
+        throw AdminError(QStringLiteral("The default region does not exist; nothing was changed."));
     }
-    m_users.edit();
-    m_users.setValue(QStringLiteral("country_id"), region);
-    postOrCancel();
+    postAsUnit({{QStringLiteral("country_id"), region}});
 }
 
 void UserAdmin::setRegionLists(const RegionLists& lists)
@@ -228,10 +269,48 @@ void UserAdmin::setRegionLists(const RegionLists& lists)
     requireOpen();
     requireRow();
     // Written back in the clean form whatever was handed in.
-    m_users.edit();
-    m_users.setValue(QStringLiteral("more_country"), regionListText(regionListIds(lists.moreCountry)));
-    m_users.setValue(QStringLiteral("view_country"), regionListText(regionListIds(lists.viewCountry)));
-    postOrCancel();
+    postAsUnit({{QStringLiteral("more_country"), regionListText(regionListIds(lists.moreCountry))},
+                {QStringLiteral("view_country"), regionListText(regionListIds(lists.viewCountry))}});
+}
+
+RegionLists UserAdmin::tickRegion(qint64 region, bool shopColumn, bool on)
+{
+    requireOpen();
+    requireRow();
+    if (region > 0 && !regionExists(m_users.connection(), region))
+        throw AdminError(QStringLiteral("That region does not exist; nothing was changed."));
+    // Read and written in one go, so that a tick of another workstation in between is kept too.
+    const int id = m_users.value(QStringLiteral("id")).toInt();
+    RegionLists lists;
+    const auto stored = [&] {
+        const RegionLists now = storedRegionLists(m_users.connection(), id);
+        return now.moreCountry == lists.moreCountry && now.viewCountry == lists.viewCountry;
+    };
+    const db::WorkResult work = db::runUnitOfWork(
+        m_users.connection(),
+        [&] {
+            db::Query user(m_users.connection());
+            user.setSQL(
+                QStringLiteral("SELECT more_country, view_country FROM jos_users WHERE id = :id FOR UPDATE"));
+            user.setParam(QStringLiteral("id"), id);
+            user.open();
+            if (user.isEmpty())
+                throw AdminError(QStringLiteral("No user is selected."));
+            lists = tickedRegionLists({user.value(QStringLiteral("more_country")).toString(),
+                                       user.value(QStringLiteral("view_country")).toString()},
+                                      region, shopColumn, on);
+            m_users.edit();
+            m_users.setValue(QStringLiteral("more_country"), lists.moreCountry);
+            m_users.setValue(QStringLiteral("view_country"), lists.viewCountry);
+            m_users.post();
+            return true;
+        },
+        stored);
+    requireSaved(work, QStringLiteral("The regions could not be saved; nothing was changed."),
+                 QStringLiteral("The connection to the database was lost while the regions were being saved, "
+                                "and it could not be found out whether they were. Look at the user's regions "
+                                "before you tick again."));
+    return lists;
 }
 
 int UserAdmin::addUser(db::Connection& connection, const QDateTime& now)

@@ -9,10 +9,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 namespace db {
 class Connection;
 class Query;
+struct WorkResult;
 } // namespace db
 
 namespace zuk::orders {
@@ -83,6 +85,9 @@ public:
     void setDefaultRegion(int region);
     // more_country and view_country; posted.
     void setRegionLists(const RegionLists& lists);
+    // A tick on one region's shop or view column, applied to the lists as stored now and written in
+    // the same transaction (tickedRegionLists). Returns the lists written.
+    RegionLists tickRegion(qint64 region, bool shopColumn, bool on);
 
     // A new user ("Full Username", "Loginname", user type "Registered", params " ", registered now)
     // and its sender address (type BT, "-default-"), together or not at all. Returns the new id; the
@@ -98,7 +103,12 @@ private:
     void requireOpen() const;
     void requireManage() const;
     void requireRow() const;
-    void postOrCancel();
+    // Sets the columns on the current row and posts it as one unit of work; on anything but done the
+    // row shows what is stored and AdminError tells the person.
+    void postAsUnit(const QVariantMap& values);
+    // Returns when the work was done; otherwise the row shows what is stored and AdminError tells
+    // notDone (with the plain refusal) or unknown.
+    void requireSaved(const db::WorkResult& work, const QString& notDone, const QString& unknown);
 
     db::Query& m_users;
     UserAdminRights m_rights;

@@ -3,8 +3,10 @@
 #include "db/SqlText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <errmsg.h>
 #include <mysql.h>
+#include <thread>
 #ifndef _WIN32
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -167,9 +169,36 @@ void Connection::connectNow()
     const QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(), password = s.password.toUtf8(),
                      database = s.database.toUtf8(), socket = s.socket.toLocal8Bit();
     ++m_roundTrips;
-    if (!mysql_real_connect(m, socket.isEmpty() ? host.constData() : nullptr, user.constData(),
-                            password.constData(), database.isEmpty() ? nullptr : database.constData(), s.port,
-                            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_MULTI_RESULTS)) {
+    const auto connect = [&] {
+        return mysql_real_connect(m, socket.isEmpty() ? host.constData() : nullptr, user.constData(),
+                                  password.constData(), database.isEmpty() ? nullptr : database.constData(),
+                                  s.port, socket.isEmpty() ? nullptr : socket.constData(),
+                                  CLIENT_MULTI_RESULTS) != nullptr;
+    };
+    bool connected = false;
+    if (m_session > 0 && m_connectWait) {
+        // A reconnection may wait the whole time-out on a server that does not answer: the handle is
+        // only touched by the helper thread until it has ended, and this thread keeps its window.
+        std::atomic<bool> finished{false};
+        m_connecting = true;
+        std::thread attempt([&] {
+            connected = connect();
+            finished.store(true);
+        });
+        try {
+            m_connectWait([&] { return finished.load(); });
+        } catch (...) {
+            attempt.join();
+            m_connecting = false;
+            mysql_close(m);
+            throw;
+        }
+        attempt.join();
+        m_connecting = false;
+    } else {
+        connected = connect();
+    }
+    if (!connected) {
         Error e = Error::fromConnection(m, QString());
         mysql_close(m);
         throw e;
@@ -243,6 +272,9 @@ void Connection::refuseNonTransactionalWrite(const QString& statement) const
 
 void Connection::run(Work work, const QString& statement, const std::function<void(Attempt&)>& body)
 {
+    if (m_connecting)
+        throw Error(CR_SERVER_LOST, QStringLiteral("HY000"),
+                    QStringLiteral("The connection to the database is being made again"), statement);
     if (m_txDepth > 0 && !m_txBroken.isEmpty())
         throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), m_txBroken, statement);
     if (m_txDepth > 0 && work == Work::Write && !m_nonTransactional.isEmpty())

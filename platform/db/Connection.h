@@ -62,6 +62,13 @@ public:
     quint64 session() const { return m_session; }
 
     void setLostHandler(LostHandler handler) { m_lostHandler = std::move(handler); }
+    // How this thread waits while a reconnection is being made on a thread of its own: called with
+    // a test that turns true when the attempt has ended, it returns then (showing a notice and
+    // keeping the window painted meanwhile). Without one the attempt blocks this thread. A statement
+    // asked for meanwhile (a timer's) is refused as a lost connection, never run on the half-made
+    // session.
+    using ConnectWait = std::function<void(const std::function<bool()>& finished)>;
+    void setConnectWait(ConnectWait wait) { m_connectWait = std::move(wait); }
     // Called with each statement before it goes to the server; tests use it to cut the session at
     // a chosen point of a transaction.
     using StatementObserver = std::function<void(const QString& statement)>;
@@ -138,6 +145,8 @@ private:
     QHash<QByteArray, Kept> m_kept;
     quint64 m_useClock = 0;
     LostHandler m_lostHandler;
+    ConnectWait m_connectWait;
+    bool m_connecting = false;
     StatementObserver m_statementObserver;
     QMap<QString, QString> m_nonTransactional;
     int m_txDepth = 0;

@@ -91,6 +91,22 @@ void note(WorkResult& result, const Error& e)
 
 } // namespace
 
+WorkFailed::WorkFailed(const WorkResult& result, const QString& message)
+    : std::runtime_error(message.toStdString()), m_result(result), m_message(message)
+{
+}
+
+void requireDone(const WorkResult& result, const QString& notDone, const QString& unknown)
+{
+    if (result.done())
+        return;
+    if (result.outcome == Outcome::Unknown)
+        throw WorkFailed(result, unknown);
+    if (result.refused && !result.plain.isEmpty())
+        throw WorkFailed(result, notDone + QLatin1Char(' ') + result.plain);
+    throw WorkFailed(result, notDone);
+}
+
 WorkResult runUnitOfWork(Connection& connection, const std::function<bool()>& work,
                          const std::function<bool()>& wasDone, int maxAttempts)
 {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <stdexcept>
 
 namespace db {
 
@@ -41,6 +42,24 @@ struct WorkResult
 // database error goes to the caller.
 WorkResult runUnitOfWork(Connection& connection, const std::function<bool()>& work,
                          const std::function<bool()>& wasDone, int maxAttempts = 4);
+
+// A unit of work that was not done (or whose outcome is not known), with the sentence for the person.
+class WorkFailed : public std::runtime_error
+{
+public:
+    WorkFailed(const WorkResult& result, const QString& message);
+    QString message() const { return m_message; }
+    const WorkResult& result() const { return m_result; }
+
+private:
+    WorkResult m_result;
+    QString m_message;
+};
+
+// Returns when the work was done. Otherwise throws WorkFailed: with unknown when the lookup after a
+// lost COMMIT could not be made, else with notDone, followed by the plain refusal when the server
+// refused a statement.
+void requireDone(const WorkResult& result, const QString& notDone, const QString& unknown);
 
 // Whether an error is one the server lets go of by rolling the transaction back (deadlock, lock wait).
 bool isRetryable(const Error& e);

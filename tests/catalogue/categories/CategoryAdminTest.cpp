@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "db/UnitOfWork.h"
 #include "shell/Conventions.h"
 #include "shop/core/CategoryTree.h"
 
@@ -149,7 +150,13 @@ TEST_F(CategoryAdminTest, AssignmentThatFailsHalfwayChangesNothing)
                        "'45000' SET MESSAGE_TEXT = 'refused'; END IF; END")
             .arg(refused)
             .arg(p2));
-    EXPECT_THROW(assignCategories(*conn, {p1, p2}, {refused}), db::Error);
+    try {
+        assignCategories(*conn, {p1, p2}, {refused});
+        ADD_FAILURE() << "assigned";
+    } catch (const db::WorkFailed& e) {
+        EXPECT_EQ(e.message(), "The categories could not be assigned; nothing was changed. The database did "
+                               "not accept the change.");
+    }
     fixture().exec("DROP TRIGGER refuse_link");
     EXPECT_EQ(links(p1), QList<int>({a}));
     EXPECT_EQ(links(p2), QList<int>({a}));

@@ -257,7 +257,8 @@ TEST_F(ProductEdit, AFailingPriceUpdateLeavesEveryRowAsItWasAndTheEditorOpen)
     tdb().exec("DROP TRIGGER test_refuse_price");
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_EQ(result, 0); // the editor stayed open
-    EXPECT_TRUE(answers.texts().contains("The product could not be saved; nothing was saved."))
+    EXPECT_TRUE(answers.texts().contains(
+        "The product could not be saved; nothing was saved. The database did not accept the change."))
         << answers.texts().join('|').toStdString();
     for (const QVariantList& r : productRows("product_name, mdate"))
         EXPECT_NE(r[0].toString(), "Changed");

@@ -60,7 +60,7 @@ TEST_F(ProductActivationTest, DeactivatedProductLeavesTheListAndTheRowAfterItIsC
         fixture().exec(QStringLiteral("UPDATE jos_vm_product SET active = 1"));
         listed(*list, {QStringLiteral("active = true"), {}});
         ASSERT_TRUE(list->locate(QStringLiteral("product_sku"), c.focused));
-        EXPECT_EQ(changeActive(*list, *command, false), c.after);
+        EXPECT_EQ(changeActive(*list, *command, QStringLiteral("Administrator"), false), c.after);
         EXPECT_EQ(current(), c.after);
         EXPECT_EQ(listed(*list, {QStringLiteral("active = true"), {}}), c.left);
         EXPECT_EQ(activeRows(c.focused), 0) << "every region row";
@@ -72,7 +72,7 @@ TEST_F(ProductActivationTest, ActivatingStaysOnTheProduct)
     fixture().exec(QStringLiteral("UPDATE jos_vm_product SET active = 0 WHERE product_sku = 'B'"));
     listed(*list, {});
     ASSERT_TRUE(list->locate(QStringLiteral("product_sku"), QStringLiteral("B")));
-    EXPECT_EQ(changeActive(*list, *command, true), QStringLiteral("B"));
+    EXPECT_EQ(changeActive(*list, *command, QStringLiteral("Administrator"), true), QStringLiteral("B"));
     EXPECT_EQ(current(), QStringLiteral("B"));
     EXPECT_EQ(activeRows(QStringLiteral("B")), 2);
 }

@@ -1,10 +1,11 @@
 // A SKU made to exist in one more region: product row, price row and category link, all or nothing.
 
 #include "catalogue/core/RegionProductCreation.h"
-#include "catalogue/core/NewProductCreation.h"
 
 #include "ProductListFixture.h"
+#include "catalogue/core/NewProductCreation.h"
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 
 using namespace zuk;
 using namespace zuk::catalogue;
@@ -24,9 +25,10 @@ protected:
         o.name = QStringLiteral("Red box");
         source = addProduct(QStringLiteral("SKU-1"), north, 25, 12.3456, o);
         fixture().exec(
-            QStringLiteral("UPDATE jos_vm_product SET product_weight = 1.2345, product_s_desc = 'Short', "
-                           "location = NULL, vrijveld3 = 'free', minimum_stock = NULL, product_desc = NULL, "
-                           "product_thumb_image = 't.jpg', product_full_image = 'f.jpg' WHERE product_id = ?"),
+            QStringLiteral(
+                "UPDATE jos_vm_product SET product_weight = 1.2345, product_s_desc = 'Short', "
+                "location = NULL, vrijveld3 = 'free', minimum_stock = NULL, product_desc = NULL, "
+                "product_thumb_image = 't.jpg', product_full_image = 'f.jpg' WHERE product_id = ?"),
             {source});
     }
     qint64 count(const QString& sql, const QVariantList& values)
@@ -56,7 +58,8 @@ TEST_F(RegionProductCreationTest, CopiesTheRowWithItsPriceAndLinksTheFirstCatego
     first.listOrder = 1;
     const int firstCategory = addCategory(QStringLiteral("First"), south, first);
 
-    const RegionProductResult r = createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now);
+    const RegionProductResult r =
+        createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now);
     ASSERT_EQ(r.outcome, RegionProductResult::Outcome::Created);
     EXPECT_TRUE(r.linked);
     const auto row = fixture().rows(
@@ -111,7 +114,8 @@ TEST_F(RegionProductCreationTest, RegionWithARowAlreadyGetsNothing)
     addProduct(QStringLiteral("SKU-1"), south, 3, 1, inactive);
     const qint64 prices = count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price"), {});
 
-    const RegionProductResult r = createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now);
+    const RegionProductResult r =
+        createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now);
     EXPECT_EQ(r.outcome, RegionProductResult::Outcome::AlreadyThere);
     EXPECT_EQ(rowsIn(south), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price"), {}), prices);
@@ -119,7 +123,8 @@ TEST_F(RegionProductCreationTest, RegionWithARowAlreadyGetsNothing)
 
 TEST_F(RegionProductCreationTest, RegionWithoutCategoryGetsTheProductUnlinked)
 {
-    const RegionProductResult r = createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now);
+    const RegionProductResult r =
+        createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now);
     ASSERT_EQ(r.outcome, RegionProductResult::Outcome::Created);
     EXPECT_FALSE(r.linked);
     EXPECT_EQ(rowsIn(south), 1);
@@ -132,14 +137,22 @@ TEST_F(RegionProductCreationTest, AFailureLeavesNothingWritten)
 {
     addCategory(QStringLiteral("First"), south);
     fixture().exec(QStringLiteral("RENAME TABLE jos_vm_product_category_xref TO xref_away"));
-    EXPECT_THROW(createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now), db::Error);
+    try {
+        createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now);
+        ADD_FAILURE() << "created";
+    } catch (const db::WorkFailed& e) {
+        // The server's own words stay out of what the person is told.
+        EXPECT_EQ(e.message(), "The product could not be created in the region; nothing was written. The "
+                               "database did not accept the change.");
+    }
     fixture().exec(QStringLiteral("RENAME TABLE xref_away TO jos_vm_product_category_xref"));
     EXPECT_EQ(rowsIn(south), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price"), {}), 1);
 
     fixture().exec(QStringLiteral("DELETE FROM jos_vm_product WHERE product_id = ?"), {source});
-    EXPECT_EQ(createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now).outcome,
-              RegionProductResult::Outcome::SourceGone);
+    EXPECT_EQ(
+        createInRegion(*conn, QStringLiteral("Manager"), QStringLiteral("SKU-1"), source, south, now).outcome,
+        RegionProductResult::Outcome::SourceGone);
     EXPECT_EQ(rowsIn(south), 0);
 }
 
@@ -150,8 +163,9 @@ namespace {
 // The writes check the role themselves, whatever screen called them.
 TEST_F(RegionProductCreationTest, ARoleThatMayNotEditWritesNothing)
 {
-    EXPECT_EQ(createInRegion(*conn, QStringLiteral("Viewer"), QStringLiteral("SKU-1"), source, south, now).outcome,
-              RegionProductResult::Outcome::NotAllowed);
+    EXPECT_EQ(
+        createInRegion(*conn, QStringLiteral("Viewer"), QStringLiteral("SKU-1"), source, south, now).outcome,
+        RegionProductResult::Outcome::NotAllowed);
     NewProductRequest request;
     request.actingRole = QStringLiteral("Warehouse Admin");
     request.sku = QStringLiteral("NEW-9");
@@ -160,7 +174,8 @@ TEST_F(RegionProductCreationTest, ARoleThatMayNotEditWritesNothing)
     request.actingRole = QStringLiteral("QOR Employee");
     EXPECT_EQ(createNewProduct(*conn, request).outcome, NewProductResult::Outcome::Created);
     EXPECT_EQ(rowsIn(south), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'NEW-9'"), {}), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku = 'NEW-9'"), {}),
+              2);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // once the reply dropped (the server stored it), once the request dropped (it never arrived). The
 // person is told what is true, and a second attempt makes no duplicate.
 
-#include "CuttingProxy.h"
+#include "LostReplyTable.h"
 #include "OrderActionsFixture.h"
 #include "db/Query.h"
 #include "orders/core/AdminError.h"
@@ -24,31 +24,15 @@ using namespace zuk;
 using namespace zuk::orders;
 using zuk::test::CuttingProxy;
 using zuk::test::fixture;
+using zuk::test::Told;
+using zuk::test::WritePath;
 
 namespace {
-
-// What the person was told.
-struct Told
-{
-    bool done = false;
-    QString message;
-};
 
 Told told(const ActionResult& r)
 {
     return {r.done(), r.message};
 }
-
-struct WritePath
-{
-    const char* name;
-    // Writes what the path starts from; returns a key the other two use (an order id, a row id).
-    std::function<qint64()> prepare;
-    std::function<Told(db::Connection&, qint64 key)> act;
-    // How many times the write is in the database: 0 before, 1 after; a duplicate shows as 2.
-    std::function<int(qint64 key)> effect;
-    bool creates; // a press after "done" makes a new one on purpose, so it is not repeated then
-};
 
 const ActingUser kAdmin{1, QStringLiteral("Admin"), QStringLiteral("Shop Administrator")};
 const QDateTime kNow(QDate(2026, 3, 10), QTime(14, 30, 15));
@@ -68,6 +52,26 @@ Told adminAction(const std::function<void()>& action)
     }
 }
 
+// A users dataset on the one user, as the users screen holds it, with the acting administrator.
+struct UserRow
+{
+    UserRow(db::Connection& c, qint64 id) : users(c), admin(users, kAdmin.function)
+    {
+        users.setSQL(QStringLiteral("SELECT * FROM jos_users WHERE id = :id"));
+        users.setUpdateTable(QStringLiteral("jos_users"), {QStringLiteral("id")});
+        users.setParam(QStringLiteral("id"), id);
+        users.open();
+    }
+    UserAdmin* operator->() { return &admin; }
+    db::Query users;
+    UserAdmin admin;
+};
+
+UserRow userRow(db::Connection& c, qint64 id)
+{
+    return UserRow(c, id);
+}
+
 class LostReply : public zuk::test::OrderActionsTest
 {
 protected:
@@ -76,14 +80,7 @@ protected:
         OrderActionsTest::SetUp();
         const zuk::test::ServerAddress a = zuk::test::serverAddress();
         proxy = std::make_unique<CuttingProxy>(a.host.toUtf8(), a.port);
-        db::ConnectionSettings s = zuk::test::dbSettings();
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = proxy->port();
-        s.socket.clear();
-        s.compress = false; // the relay finds the COMMIT by its bytes
-        relayed = std::make_unique<db::Connection>(s);
-        relayed->setLostHandler([](const db::Error&) { return db::LostAction::ReconnectExecute; });
-        relayed->open();
+        relayed = zuk::test::relayedConnection(*proxy);
     }
 
     QList<WritePath> writePaths()
@@ -112,6 +109,37 @@ protected:
                      k);
              },
              true},
+            {"block user", [] { return qint64(zuk::test::addUser("blocked", "pw", "Viewer", kRegion)); },
+             [](db::Connection& c, qint64 id) { return adminAction([&] { userRow(c, id)->toggleBlock(); }); },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_users WHERE block = 1 AND id = ?", id);
+             },
+             true},
+            {"user's role", [] { return qint64(zuk::test::addUser("promoted", "pw", "Viewer", kRegion)); },
+             [](db::Connection& c, qint64 id) {
+                 return adminAction([&] { userRow(c, id)->setRole(QStringLiteral("Manager")); });
+             },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_users WHERE `Function` = 'Manager' AND id = ?", id);
+             },
+             false},
+            {"user's default region", [] { return qint64(zuk::test::addUser("moved", "pw", "Viewer", 0)); },
+             [](db::Connection& c, qint64 id) {
+                 return adminAction([&] { userRow(c, id)->setDefaultRegion(kRegion); });
+             },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_users WHERE country_id = 2 AND id = ?", id);
+             },
+             false},
+            {"user's region tick",
+             [] { return qint64(zuk::test::addUser("ticked", "pw", "Viewer", kRegion)); },
+             [](db::Connection& c, qint64 id) {
+                 return adminAction([&] { userRow(c, id)->tickRegion(kRegion, true, true); });
+             },
+             [](qint64 id) {
+                 return scalar("SELECT COUNT(*) FROM jos_users WHERE more_country = '2' AND id = ?", id);
+             },
+             false},
             {"cancel order",
              [this] {
                  return addOrder({0, "P", false, {{product17, 3}}});
@@ -257,35 +285,38 @@ protected:
 
 TEST_F(LostReply, EveryWritePathTellsTheTruthAfterALostCommitAndARepeatMakesNoDuplicate)
 {
-    for (const WritePath& path : writePaths()) {
-        for (const CuttingProxy::Cut cut : {CuttingProxy::Cut::Reply, CuttingProxy::Cut::Request}) {
-            const bool replyCut = cut == CuttingProxy::Cut::Reply;
-            SCOPED_TRACE(testing::Message()
-                         << path.name << (replyCut ? ": reply to COMMIT dropped" : ": COMMIT dropped"));
-            SetUp();
-            const qint64 key = path.prepare();
-            ASSERT_EQ(path.effect(key), 0);
-            proxy->arm(QByteArray("\x03"
-                                  "COMMIT"),
-                       cut);
-            const Told first = path.act(*relayed, key);
-            ASSERT_TRUE(proxy->hasCut());
-            EXPECT_EQ(first.done, replyCut) << qPrintable(first.message);
-            EXPECT_EQ(zuk::test::settledCount([&] { return path.effect(key); }, replyCut ? 1 : 0),
-                      replyCut ? 1 : 0);
-            if (!first.done) {
-                EXPECT_FALSE(first.message.isEmpty());
-                EXPECT_FALSE(first.message.contains(QStringLiteral("error 20"))) << qPrintable(first.message);
-            }
-            // The person tries again after "not done"; after "done" only a write that keys its rows may be
-            // pressed again without meaning a second one, and that must change nothing.
-            if (!first.done || !path.creates) {
-                const Told second = path.act(*relayed, key);
-                if (!first.done) {
-                    EXPECT_TRUE(second.done) << qPrintable(second.message);
-                }
-            }
-            EXPECT_EQ(path.effect(key), 1);
-        }
+    zuk::test::runLostReplyTable(writePaths(), [this] {
+        SetUp();
+        return zuk::test::Relayed{proxy.get(), relayed.get()};
+    });
+}
+
+// Bad input handed to the users' writes: refused in plain words, the row as it was.
+TEST_F(LostReply, UserWritesRefuseRegionsAndRolesThatDoNotExist)
+{
+    const qint64 id = zuk::test::addUser("picky", "pw", "Viewer", kRegion, {.moreCountry = "2"});
+    const auto row = [&] {
+        return fixture().rows(
+            "SELECT `Function`, country_id, more_country, view_country FROM jos_users WHERE id = ?", {id});
+    };
+    const auto before = row();
+    const struct
+    {
+        const char* name;
+        std::function<void(UserAdmin&)> write;
+        QString told;
+    } cases[] = {
+        {"tick on a region that does not exist", [](UserAdmin& a) { a.tickRegion(9999, true, true); },
+         QStringLiteral("That region does not exist; nothing was changed.")},
+        {"default region that does not exist", [](UserAdmin& a) { a.setDefaultRegion(9999); },
+         QStringLiteral("The default region does not exist; nothing was changed.")},
+        {"role the program does not know", [](UserAdmin& a) { a.setRole(QStringLiteral("Boss")); },
+         QStringLiteral("Unknown role: Boss")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserRow user(*relayed, id);
+        EXPECT_EQ(adminAction([&] { c.write(user.admin); }).message, c.told);
+        EXPECT_EQ(row(), before);
     }
 }
