@@ -565,7 +565,9 @@ void TdlgProductEdit::cxButton3Click()
 {
     const QString chosen = ui::askOpenFileName(
         this,
-        {QStringLiteral("OpenPictureDialoog"), ui::FileKind::Picture, {}, QStringLiteral("Load picture")});
+        {.objectName = QStringLiteral("OpenPictureDialoog"),
+         .kind = ui::FileKind::Picture,
+         .title = QStringLiteral("Load picture")});
     if (chosen.isEmpty())
         return;
     QString reason;
@@ -650,8 +652,10 @@ void TdlgProductEdit::PlaatjeSave()
     if (m_picture.isEmpty())
         return;
     const QString chosen = ui::askSaveFileName(
-        this, {QStringLiteral("SavePictureDialog"), ui::FileKind::Picture,
-               safeFileName(sku()) + QStringLiteral(".jpg"), QStringLiteral("Save picture")});
+        this, {.objectName = QStringLiteral("SavePictureDialog"),
+               .kind = ui::FileKind::Picture,
+               .proposedName = safeFileName(sku()) + QStringLiteral(".jpg"),
+               .title = QStringLiteral("Save picture")});
     if (chosen.isEmpty())
         return;
     QSaveFile out(chosen);

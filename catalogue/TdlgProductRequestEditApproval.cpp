@@ -11,6 +11,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/UnitOfWork.h"
+#include "report/GridExport.h"
 #include "report/ReportError.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
@@ -170,22 +171,21 @@ TdlgProductRequestEdit::createApprovedProduct(const QString& sku, const QString&
 void TdlgProductRequestEdit::btnExportClick()
 {
     const catalogue::RequestValues rows = values();
-    const QString chosen = ui::askSaveFileName(
-        this, {QStringLiteral("FileSaveDialog1"),
-               ui::FileKind::Workbook,
-               catalogue::proposedSheetName(catalogue::rowText(rows, RequestRow::ProductName)),
-               {},
-               QStringLiteral("Export")});
-    if (chosen.isEmpty())
-        return;
-    const QString fileName = catalogue::sheetFileName(chosen);
-    try {
-        catalogue::writeRequestSheet(fileName, rows, m_picture);
-    } catch (const report::ReportError& e) {
-        ShowMessageDialog(this, QStringLiteral("The spreadsheet was not written. ") + e.message());
-        return;
-    }
-    ShowMessageDialog(this, fileName + QStringLiteral(" has been created"));
+    const QString fileName = report::exportToChosenFile(
+        this,
+        {.objectName = QStringLiteral("FileSaveDialog1"),
+         .proposedName = catalogue::proposedSheetName(catalogue::rowText(rows, RequestRow::ProductName)),
+         .acceptLabel = QStringLiteral("Export")},
+        [](QWidget* owner, const QString& message) {
+            ShowMessageDialog(owner, QStringLiteral("The spreadsheet was not written. ") + message);
+        },
+        [&](const QString& chosen) {
+            const QString name = catalogue::sheetFileName(chosen);
+            catalogue::writeRequestSheet(name, rows, m_picture);
+            return name;
+        });
+    if (!fileName.isEmpty())
+        ShowMessageDialog(this, fileName + QStringLiteral(" has been created"));
 }
 
 } // namespace zuk

@@ -71,18 +71,19 @@ void TdlgProductRequestEdit::btnPictureClick()
 {
     const QString chosen = ui::askOpenFileName(
         this,
-        {QStringLiteral("PictureOpenDialog"), ui::FileKind::Picture, {}, QStringLiteral("Upload Picture")});
+        {.objectName = QStringLiteral("PictureOpenDialog"),
+         .kind = ui::FileKind::Picture,
+         .title = QStringLiteral("Upload Picture")});
     if (!chosen.isEmpty())
         loadPictureFile(chosen);
 }
 
 void TdlgProductRequestEdit::btnUploadClick()
 {
-    const QString chosen = ui::askOpenFileName(this, {QStringLiteral("FileOpenDialog1"),
-                                                      ui::FileKind::Pdf,
-                                                      {},
-                                                      QStringLiteral("Upload PDF"),
-                                                      QStringLiteral("Upload")});
+    const QString chosen = ui::askOpenFileName(this, {.objectName = QStringLiteral("FileOpenDialog1"),
+                                                      .kind = ui::FileKind::Pdf,
+                                                      .title = QStringLiteral("Upload PDF"),
+                                                      .acceptLabel = QStringLiteral("Upload")});
     if (!chosen.isEmpty())
         choosePdfFile(chosen);
 }

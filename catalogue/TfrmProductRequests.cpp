@@ -5,10 +5,8 @@
 #include "catalogue/core/ProductRequestList.h"
 #include "db/DatasetModel.h"
 #include "db/Field.h"
-#include "report/ReportError.h"
-#include "report/XlsxExport.h"
+#include "report/GridExport.h"
 #include "shell/Codes.h"
-#include "shell/ExportRun.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/SharedDialogs.h"
@@ -16,7 +14,6 @@
 #include "ui/FocusEntry.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
-#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QEvent>
@@ -202,11 +199,7 @@ void TfrmProductRequests::btnEditRequestClick()
 
 void TfrmProductRequests::btnExportToXLSClick()
 {
-    const QString chosen =
-        ui::askSaveFileName(this, {QStringLiteral("FileSaveDialog"), ui::FileKind::Workbook});
-    if (chosen.isEmpty())
-        return;
-    runExport(this, [&] { report::exportGridToXlsx(chosen, *cxGrid1, true); });
+    report::exportGrid(this, *cxGrid1, {.objectName = QStringLiteral("FileSaveDialog")}, ShowMessageDialog);
 }
 
 void TfrmProductRequests::ProductRequestViewCellDblClick()

@@ -1,11 +1,12 @@
 #include "catalogue/TfrmProducts.h"
 
+#include "catalogue/TfrmProductsParts.h"
+
 #include "catalogue/CheckBoxColumnsModel.h"
 #include "catalogue/TdlgProductEdit.h"
 #include "catalogue/core/NewProductCreation.h"
 #include "catalogue/core/ProductActivation.h"
 #include "catalogue/core/ProductListFilter.h"
-#include "catalogue/core/RegionProductCreation.h"
 #include "catalogue/core/RegionProductRows.h"
 #include "catalogue/core/RegionStatusTable.h"
 #include "db/Dataset.h"
@@ -35,7 +36,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
@@ -45,21 +45,19 @@
 
 namespace zuk {
 
-namespace {
-
-const QString kAllCategories = QStringLiteral("All Categories");
-const QString kPriceFormat = QStringLiteral("€ ,0.000;€ -,0.000");
-const QString kStockFormat = QStringLiteral(",0; -,0");
-constexpr int ThumbnailSize = 115;
-constexpr int DetailsRowHeight = 20;
-constexpr int NameRole = Qt::UserRole + 1;
-
-QString userText(const char* field)
+QString products::userText(const char* field)
 {
     db::Query& u = MainData->qryUsers;
     const QString name = QString::fromLatin1(field);
     return u.isOpen() && u.hasField(name) ? u.value(name).toString() : QString();
 }
+
+using namespace products;
+
+namespace {
+
+const QString kAllCategories = QStringLiteral("All Categories");
+const QString kStockFormat = QStringLiteral(",0; -,0");
 
 QVariant setting(const QString& field)
 {
@@ -103,77 +101,6 @@ QLabel* label(const QString& name, const QString& caption, QWidget* parent)
     auto* l = new QLabel(caption, parent);
     l->setObjectName(name);
     return l;
-}
-
-// One row of the details: its name, caption, the fields it shows, and its hint.
-struct DetailRow
-{
-    QString name;
-    QString caption;
-    QStringList fields;
-    QString hint;
-    bool price = false;
-};
-
-QList<DetailRow> detailRows()
-{
-    QList<DetailRow> rows = {
-        {QStringLiteral("ContentSKU"), QStringLiteral("Product SKU"), {QStringLiteral("product_sku")}, {}},
-        {QStringLiteral("ContentName"), QStringLiteral("Product name"), {QStringLiteral("product_name")}, {}},
-        {QStringLiteral("ContentGridDBEditorRow12"),
-         QStringLiteral("Price"),
-         {QStringLiteral("product_price")},
-         {},
-         true},
-        {QStringLiteral("ContentPackagingUnit"),
-         QStringLiteral("Packaging Unit"),
-         {QStringLiteral("packaging_unit")},
-         QStringLiteral("This means this propduct can only be ordered in multiples of this quantity")},
-        {QStringLiteral("ContentHSCode"), QStringLiteral("HS Code"), {QStringLiteral("hs_code")}, {}},
-        {QStringLiteral("ContentSize"),
-         QStringLiteral("Length / Width / Height"),
-         {QStringLiteral("product_length"), QStringLiteral("product_width"),
-          QStringLiteral("product_height")},
-         {}},
-        {QStringLiteral("ContentLWHUOM"),
-         QStringLiteral("LxWxH UOM"),
-         {QStringLiteral("product_lwh_uom")},
-         QStringLiteral("Example : Inches, Centimeters")},
-        {QStringLiteral("ContentWeight"), QStringLiteral("Weight"), {QStringLiteral("product_weight")}, {}},
-        {QStringLiteral("ContentWeightUOM"),
-         QStringLiteral("Weight UOM"),
-         {QStringLiteral("product_weight_uom")},
-         QStringLiteral("Example : Pounds, Kilos")},
-        {QStringLiteral("ContentProductUnit"),
-         QStringLiteral("Product Unit"),
-         {QStringLiteral("product_unit")},
-         QStringLiteral("Example : Piece, STK, Box")},
-        {QStringLiteral("ContentEAN"),
-         QStringLiteral("EAN Code"),
-         {QStringLiteral("ean")},
-         QStringLiteral("Barcode")},
-    };
-    for (int i = 1; i <= 8; ++i)
-        rows.append({QStringLiteral("ContentVrijVeld%1").arg(i),
-                     QStringLiteral("Vrijveld%1").arg(i),
-                     {QStringLiteral("Vrijveld%1").arg(i)},
-                     {}});
-    for (int i = 1; i <= 5; ++i)
-        rows.append({QStringLiteral("ContentAdminVeld%1").arg(i),
-                     QStringLiteral("AdminVeld%1").arg(i),
-                     {QStringLiteral("AdminVeld%1").arg(i)},
-                     {}});
-    rows.append({QStringLiteral("ContentMinimumStock"),
-                 QStringLiteral("Minimum stock"),
-                 {QStringLiteral("minimum_stock")},
-                 {}});
-    return rows;
-}
-
-bool isFreeRow(const QString& name)
-{
-    return name.startsWith(QLatin1String("ContentVrijVeld")) ||
-           name.startsWith(QLatin1String("ContentAdminVeld"));
 }
 
 } // namespace
@@ -388,98 +315,6 @@ void TfrmProducts::resizeEvent(QResizeEvent* event)
 {
     TfrmZUKFrame::resizeEvent(event);
     layoutControls();
-}
-
-// ---- details ----
-
-void TfrmProducts::buildDetails()
-{
-    const QList<DetailRow> rows = detailRows();
-    ContentGrid->setColumnCount(2);
-    ContentGrid->setRowCount(static_cast<int>(rows.size()) + 1);
-    ContentGrid->horizontalHeader()->hide();
-    ContentGrid->verticalHeader()->hide();
-    ContentGrid->verticalHeader()->setDefaultSectionSize(DetailsRowHeight);
-    ContentGrid->horizontalHeader()->setStretchLastSection(true);
-    ContentGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ContentGrid->setSelectionMode(QAbstractItemView::NoSelection);
-    ContentGrid->setFocusPolicy(Qt::NoFocus);
-    auto* category = new QTableWidgetItem(QStringLiteral("Product details"));
-    QFont bold = category->font();
-    bold.setBold(true);
-    category->setFont(bold);
-    ContentGrid->setItem(0, 0, category);
-    ContentGrid->setSpan(0, 0, 1, 2);
-    for (int i = 0; i < rows.size(); ++i) {
-        const DetailRow& d = rows[i];
-        auto* caption = new QTableWidgetItem(d.caption);
-        caption->setData(NameRole, d.name);
-        caption->setToolTip(d.hint);
-        auto* value = new QTableWidgetItem();
-        value->setToolTip(d.hint);
-        ContentGrid->setItem(i + 1, 0, caption);
-        ContentGrid->setItem(i + 1, 1, value);
-        ContentGrid->setRowHidden(i + 1, isFreeRow(d.name));
-    }
-}
-
-void TfrmProducts::showDetails()
-{
-    db::Query& details = MainData->dbFullProduct;
-    const bool has = details.isOpen() && !details.isEmpty();
-    const QList<DetailRow> rows = detailRows();
-    for (int i = 0; i < rows.size(); ++i) {
-        const DetailRow& d = rows[i];
-        QStringList parts;
-        for (const QString& f : d.fields) {
-            if (!has || !details.hasField(f))
-                continue;
-            const QVariant v = details.value(f);
-            if (d.price)
-                parts << (v.isNull() ? QString() : db::formatNumber(v.toDouble(), kPriceFormat));
-            else
-                parts << details.field(f).asString();
-        }
-        ContentGrid->item(i + 1, 1)->setText(parts.join(QStringLiteral(" / ")));
-    }
-    cxDBMemo1->setPlainText(has ? details.field(QStringLiteral("product_s_desc")).asString() : QString());
-}
-
-bool TfrmProducts::detailRowShown(const QString& name) const
-{
-    for (int r = 1; r < ContentGrid->rowCount(); ++r)
-        if (ContentGrid->item(r, 0)->data(NameRole).toString() == name)
-            return !ContentGrid->isRowHidden(r);
-    return false;
-}
-
-QString TfrmProducts::detailCaption(const QString& name) const
-{
-    for (int r = 1; r < ContentGrid->rowCount(); ++r)
-        if (ContentGrid->item(r, 0)->data(NameRole).toString() == name)
-            return ContentGrid->item(r, 0)->text();
-    return {};
-}
-
-QString TfrmProducts::detailValue(const QString& name) const
-{
-    for (int r = 1; r < ContentGrid->rowCount(); ++r)
-        if (ContentGrid->item(r, 0)->data(NameRole).toString() == name)
-            return ContentGrid->item(r, 1)->text();
-    return {};
-}
-
-void TfrmProducts::showPicture()
-{
-    db::Query& pictures = MainData->dbPictures;
-    QPixmap pm;
-    if (pictures.isOpen() && !pictures.isEmpty()) {
-        const QImage image = QImage::fromData(pictures.field(QStringLiteral("picture")).asBytes());
-        if (!image.isNull())
-            pm = QPixmap::fromImage(image.scaled(ThumbnailSize - 4, ThumbnailSize - 4, Qt::KeepAspectRatio,
-                                                 Qt::SmoothTransformation));
-    }
-    ProductGraphic->setPixmap(pm);
 }
 
 // ---- lists ----
@@ -860,131 +695,6 @@ void TfrmProducts::btnBoutiqueClick()
     MainData->spTransferToBoutique.setParam(QStringLiteral("pSKU"), sku);
     MainData->spTransferToBoutique.execute();
     ShowMessageDialog(this, QStringLiteral("Product information will be send to the Boutique."));
-}
-
-// ---- status per region ----
-
-int TfrmProducts::statusColumn(const QString& field) const
-{
-    return m_statusModel->columnOf(field);
-}
-
-int TfrmProducts::statusRow(int countryId) const
-{
-    const int idColumn = MainData->PublishedTable.fieldIndex(QStringLiteral("CountryID"));
-    for (int r = 0; r < m_statusSort->rowCount(); ++r) {
-        const int source = m_statusSort->mapToSource(m_statusSort->index(r, 0)).row();
-        if (MainData->PublishedTable.valueAt(source, idColumn).toInt() == countryId)
-            return r;
-    }
-    return -1;
-}
-
-void TfrmProducts::GridViewCellClick(int column, int row)
-{
-    if (row < 0 || row >= m_statusSort->rowCount())
-        return;
-    db::VirtualTable& table = MainData->PublishedTable;
-    table.setRecNo(m_statusSort->mapToSource(m_statusSort->index(row, 0)).row() + 1);
-    if (column != statusColumn(QStringLiteral("Check")) || btnEdit->isHidden())
-        return;
-
-    const bool published = table.field(QStringLiteral("Check")).asBool();
-    const bool created = !table.field(QStringLiteral("Created")).isNull();
-    const int region = table.field(QStringLiteral("CountryID")).asInt();
-    const QString name = table.field(QStringLiteral("CountryName")).asString();
-    if (!ShowYesNoDialog(this, catalogue::statusQuestion(published, created, name), true))
-        return;
-
-    if (!created) {
-        createInRegion(region, name);
-        return;
-    }
-    db::Query& details = MainData->dbFullProduct;
-    if (details.isOpen() && details.locate(QStringLiteral("country_id"), region)) {
-        const qint64 row = details.field(QStringLiteral("product_id")).asInt();
-        try {
-            catalogue::setProductPublished(MainData->MyConnection, session().user().role, row, !published);
-        } catch (const catalogue::ProductEditRefused& e) {
-            ShowMessageDialog(this, QString::fromUtf8(e.what()));
-        } catch (const db::WorkFailed& e) {
-            ShowMessageDialog(this, e.message());
-        } catch (const db::Error&) {
-            ShowMessageDialog(this, QStringLiteral("The product could not be published or hidden in ") +
-                                        name + QStringLiteral("; nothing was changed."));
-        }
-        PublishedRefresh();
-        details.locate(QStringLiteral("product_id"), row);
-        showDetails();
-        return;
-    }
-    PublishedRefresh();
-}
-
-void TfrmProducts::createInRegion(int region, const QString& regionName)
-{
-    db::Query& details = MainData->dbFullProduct;
-    if (!details.isOpen() || details.isEmpty() || details.field(QStringLiteral("product_id")).isNull()) {
-        // Only the rows of one active state are loaded; without one there is nothing to copy.
-        ShowMessageDialog(this, QStringLiteral("This product has no row shown to copy from, so it cannot be "
-                                               "created in ") +
-                                    regionName + QStringLiteral("."));
-        return;
-    }
-    const QString sku = details.field(QStringLiteral("product_sku")).asString();
-    const int source = details.field(QStringLiteral("product_id")).asInt();
-    catalogue::RegionProductResult result;
-    try {
-        result = catalogue::createInRegion(MainData->MyConnection, session().user().role, sku, source, region,
-                                           toUnixLocalAsUtc(sys::now()));
-    } catch (const db::WorkFailed& e) {
-        ShowMessageDialog(this, e.message());
-        PublishedRefresh();
-        return;
-    } catch (const db::Error& e) {
-        ShowMessageDialog(this, QStringLiteral("The product could not be created in ") + regionName +
-                                    QStringLiteral("; nothing was written.\n") + db::plainRefusalLogged(e));
-        PublishedRefresh();
-        return;
-    }
-    switch (result.outcome) {
-    case catalogue::RegionProductResult::Outcome::AlreadyThere:
-        // The details hold the rows of one active state only; a row of the other state was not
-        // made meanwhile.
-        if (result.existingActive != MainData->dbFullProduct.param(QStringLiteral("active")).toBool())
-            ShowMessageDialog(this,
-                              QString::fromLatin1(catalogue::OtherStateRowMessage)
-                                  .arg(regionName, result.existingActive ? QStringLiteral("an active")
-                                                                         : QStringLiteral("an inactive")));
-        else
-            ShowMessageDialog(this, QString::fromLatin1(catalogue::CreatedMeanwhileMessage));
-        return;
-    case catalogue::RegionProductResult::Outcome::Busy:
-        ShowMessageDialog(this, QString::fromLatin1(catalogue::SkuBusyMessage));
-        return;
-    case catalogue::RegionProductResult::Outcome::RegionGone:
-        ShowMessageDialog(this, QString::fromLatin1(catalogue::CountryNotFoundMessage));
-        PublishedRefresh();
-        return;
-    case catalogue::RegionProductResult::Outcome::SourceGone:
-    case catalogue::RegionProductResult::Outcome::NotAllowed:
-        PublishedRefresh();
-        return;
-    case catalogue::RegionProductResult::Outcome::Created:
-        break;
-    }
-    if (!result.linked)
-        ShowMessageDialog(this, QString::fromLatin1(catalogue::NoCategoryMessage).arg(regionName));
-    db::VirtualTable& table = MainData->PublishedTable;
-    if (table.locate(QStringLiteral("CountryID"), region)) {
-        table.edit();
-        table.setValue(QStringLiteral("Check"), true);
-        table.post();
-    }
-    PublishedRefresh();
-    // The details on the row just made.
-    if (MainData->dbFullProduct.locate(QStringLiteral("product_id"), result.productId))
-        showDetails();
 }
 
 } // namespace zuk

@@ -664,7 +664,9 @@ bool TfrmSKUConversion::KleurKnopChange(const QString& colour)
 void TfrmSKUConversion::chooseLogoFile()
 {
     const QString chosen = ui::askOpenFileName(
-        this, {QStringLiteral("LogoOpenDialog"), ui::FileKind::Picture, {}, QStringLiteral("Logo")});
+        this, {.objectName = QStringLiteral("LogoOpenDialog"),
+               .kind = ui::FileKind::Picture,
+               .title = QStringLiteral("Logo")});
     if (chosen.isEmpty())
         return;
     if (!LogoLoad(chosen))

@@ -343,7 +343,9 @@ void TfrmCustomer::choosePicture(int row)
     if (!m_mayEdit)
         return;
     const QString chosen = ui::askOpenFileName(
-        this, {QStringLiteral("dlgChoosePicture"), ui::FileKind::Picture, {}, QStringLiteral("Picture")});
+        this, {.objectName = QStringLiteral("dlgChoosePicture"),
+               .kind = ui::FileKind::Picture,
+               .title = QStringLiteral("Picture")});
     if (chosen.isEmpty())
         return;
     if (!loadPicture(row, chosen))

@@ -4,9 +4,7 @@
 #include "db/Query.h"
 #include "orders/OrderDateEdit.h"
 #include "orders/core/ExternalProductsReport.h"
-#include "report/ReportError.h"
-#include "report/XlsxExport.h"
-#include "shell/ExportRun.h"
+#include "report/GridExport.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/SharedDialogs.h"
@@ -14,7 +12,6 @@
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
-#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QComboBox>
@@ -138,18 +135,7 @@ void TfrmExternalProductsreport::CheckOrder()
 
 void TfrmExternalProductsreport::btnExportClick()
 {
-    const QString chosen =
-        ui::askSaveFileName(this, {QStringLiteral("FileSaveDialog"), ui::FileKind::Workbook});
-    if (chosen.isEmpty())
-        return;
-    exportList(chosen);
-}
-
-QString TfrmExternalProductsreport::exportList(const QString& fileName)
-{
-    QString written;
-    runExport(this, [&] { written = report::exportGridToXlsx(fileName, *GridVerstuurd, true); });
-    return written;
+    report::exportGrid(this, *GridVerstuurd, {.objectName = QStringLiteral("FileSaveDialog")}, ShowMessageDialog);
 }
 
 void TfrmExternalProductsreport::resizeEvent(QResizeEvent* event)

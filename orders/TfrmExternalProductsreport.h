@@ -34,8 +34,6 @@ public:
     // Runs the list when the account and both days are set.
     void CheckOrder();
     void btnExportClick();
-    // Writes the grid to the file (extension made "xlsx"); returns the name written, empty on failure.
-    QString exportList(const QString& fileName);
 
     db::Query* dbAccounts;
     db::Query* dbVerstuurd;

@@ -9,11 +9,9 @@
 #include "orders/core/OrderListFilter.h"
 #include "orders/core/OrderListSql.h"
 #include "orders/core/OrdersStartRights.h"
-#include "report/ReportError.h"
 #include "report/ReportFiles.h"
-#include "report/XlsxExport.h"
+#include "report/GridExport.h"
 #include "shell/Codes.h"
-#include "shell/ExportRun.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -25,7 +23,6 @@
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
-#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
@@ -578,19 +575,11 @@ void TfrmOrders::OrderviewFocusedRecordChanged()
 
 void TfrmOrders::btnExcelClick()
 {
-    const QString chosen = ui::askSaveFileName(
-        this, {QStringLiteral("SaveDialog2"), ui::FileKind::Workbook,
-               QStringLiteral("Orderselection ") + report::reportTimestamp() + QStringLiteral(".xlsx")});
-    if (chosen.isEmpty())
-        return;
-    exportList(chosen);
-}
-
-QString TfrmOrders::exportList(const QString& fileName)
-{
-    QString written;
-    runExport(this, [&] { written = report::exportGridToXlsx(fileName, *Orderview, true); });
-    return written;
+    report::exportGrid(this, *Orderview,
+                       {.objectName = QStringLiteral("SaveDialog2"),
+                        .proposedName = QStringLiteral("Orderselection ") + report::reportTimestamp() +
+                                        QStringLiteral(".xlsx")},
+                       ShowMessageDialog);
 }
 
 bool TfrmOrders::eventFilter(QObject* watched, QEvent* event)

@@ -129,10 +129,6 @@ public:
     ui::ThemedButton* btnDeliveryNote;
     ui::ThemedButton* btnPalletNote;
 
-    // Writes the order grid (visible columns, every row of the list, values in their own types) to
-    // an XLSX file; returns the name written, empty when it could not be written (the user is told).
-    QString exportList(const QString& fileName);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,8 +4,7 @@
 #include "orders/GridFooter.h"
 #include "orders/OrderDateEdit.h"
 #include "report/ReportFiles.h"
-#include "report/XlsxExport.h"
-#include "shell/ExportRun.h"
+#include "report/GridExport.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -18,7 +17,6 @@
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
-#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QAbstractItemView>
@@ -650,19 +648,18 @@ void TfrmProductOrderDetail::btnPrintClick()
 void TfrmProductOrderDetail::btnSaveExcelClick()
 {
     // A SKU or region name may hold path characters: the name stays one file in the folder chosen.
-    const QString chosen = ui::askSaveFileName(
-        this, {QStringLiteral("SaveExcelDialog"), ui::FileKind::Workbook,
-               report::cleanFileName(excelFileName(reservationsMode(), shownSku(), RegionBox->currentText())),
-               QStringLiteral("Save to Excel")});
-    if (chosen.isEmpty())
-        return;
-    runExport(this, [&] { report::exportGridToXlsx(chosen, *Grid, true); });
+    report::exportGrid(this, *Grid,
+                       {.objectName = QStringLiteral("SaveExcelDialog"),
+                        .proposedName = report::cleanFileName(
+                            excelFileName(reservationsMode(), shownSku(), RegionBox->currentText())),
+                        .title = QStringLiteral("Save to Excel")},
+                       ShowMessageDialog);
 }
 
 void TfrmProductOrderDetail::btnSavePDFClick()
 {
     ReportLink.setTitle(pdfTitle(reservationsMode(), shownSku(), RegionBox->currentText()));
-    runExport(this, [&] { report::exportToPdfWithDialog(ReportLink, this); });
+    report::exportGrid(this, ReportLink, ShowMessageDialog);
 }
 
 // ---- layout ----

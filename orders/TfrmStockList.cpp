@@ -7,14 +7,14 @@
 #include "orders/PictureDelegate.h"
 #include "orders/StockPictureModel.h"
 #include "report/ReportFiles.h"
-#include "report/XlsxExport.h"
+#include "report/GridExport.h"
 #include "shell/Codes.h"
-#include "shell/ExportRun.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/Scope.h"
 #include "shell/Session.h"
+#include "shell/SharedDialogs.h"
 #include "shell/TdlgPatience.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
@@ -24,7 +24,6 @@
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
-#include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
@@ -631,43 +630,46 @@ void TfrmStockList::btnPrintClick()
 
 void TfrmStockList::btnSaveExcelClick()
 {
-    const QString chosen = ui::askSaveFileName(
-        this, {QStringLiteral("SaveExcelDialog"), ui::FileKind::Workbook,
-               orders::stockReportName(report::reportTimestamp()), QStringLiteral("Save to Excel")});
-    if (chosen.isEmpty())
-        return;
-    runExport(this, [&] { report::exportGridToXlsx(chosen, *Grid, true); });
+    report::exportGrid(this, *Grid,
+                       {.objectName = QStringLiteral("SaveExcelDialog"),
+                        .proposedName = orders::stockReportName(report::reportTimestamp()),
+                        .title = QStringLiteral("Save to Excel")},
+                       ShowMessageDialog);
 }
 
 void TfrmStockList::btnSavePDFClick()
 {
     ReportLink.setTitle(orders::stockReportName(report::reportTimestamp()));
-    runExport(this, [&] { report::exportToPdfWithDialog(ReportLink, this); });
+    report::exportGrid(this, ReportLink, ShowMessageDialog);
 }
 
 void TfrmStockList::btnEmailExcelClick()
 {
     const QString name = orders::stockReportName(report::reportTimestamp());
     ReportLink.setTitle(orders::stockReportName(shortDate()));
-    mail::mailReport(
-        btnEmailExcel, dlgPatience,
-        [&] {
-            return report::exportGridToXlsx(report::temporaryFolder() + name + QStringLiteral(".XLSX"), *Grid,
-                                            false);
-        },
-        name, QString::fromUtf8(orders::ExcelMailBody));
+    report::runExport(this, ShowMessageDialog, [&] {
+        mail::mailReport(
+            btnEmailExcel, dlgPatience,
+            [&] {
+                return report::exportGridToXlsx(report::temporaryFolder() + name + QStringLiteral(".XLSX"), *Grid,
+                                                false);
+            },
+            name, QString::fromUtf8(orders::ExcelMailBody));
+    });
 }
 
 void TfrmStockList::btnEmailPDFClick()
 {
     const QString name = orders::stockReportName(report::reportTimestamp());
-    mail::mailReport(
-        btnEmailPDF, dlgPatience,
-        [&] {
-            ReportLink.setTitle(orders::stockReportName(shortDate()));
-            return ReportLink.exportToPdf(report::temporaryFolder() + name + QStringLiteral(".PDF"));
-        },
-        name, QString::fromUtf8(orders::PdfMailBody));
+    report::runExport(this, ShowMessageDialog, [&] {
+        mail::mailReport(
+            btnEmailPDF, dlgPatience,
+            [&] {
+                ReportLink.setTitle(orders::stockReportName(shortDate()));
+                return ReportLink.exportToPdf(report::temporaryFolder() + name + QStringLiteral(".PDF"));
+            },
+            name, QString::fromUtf8(orders::PdfMailBody));
+    });
 }
 
 bool TfrmStockList::eventFilter(QObject* watched, QEvent* event)

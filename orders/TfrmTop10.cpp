@@ -3,7 +3,7 @@
 #include "db/DatasetModel.h"
 #include "mail/ReportMail.h"
 #include "report/ReportFiles.h"
-#include "report/XlsxExport.h"
+#include "report/GridExport.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -314,15 +314,17 @@ void TfrmTop10::btnExportExcelClick()
 {
     const QString name = orders::rankingReportName(OrderEdit->currentText(), PeriodEdit->currentText(),
                                                    RegionBox->currentText());
-    mail::mailReport(
-        btnExportExcel, dlgPatience,
-        [&] {
-            // The name carries typed and stored texts: nothing in it may lead out of the folder.
-            return report::exportGridToXlsx(
-                report::temporaryFolder() + report::cleanFileName(name + QStringLiteral(".XLSX")), *Top10View,
-                false);
-        },
-        name + report::reportTimestamp(), QString::fromUtf8(orders::RankingMailBody));
+    report::runExport(this, ShowMessageDialog, [&] {
+        mail::mailReport(
+            btnExportExcel, dlgPatience,
+            [&] {
+                // The name carries typed and stored texts: nothing in it may lead out of the folder.
+                return report::exportGridToXlsx(
+                    report::temporaryFolder() + report::cleanFileName(name + QStringLiteral(".XLSX")), *Top10View,
+                    false);
+            },
+            name + report::reportTimestamp(), QString::fromUtf8(orders::RankingMailBody));
+    });
 }
 
 bool TfrmTop10::eventFilter(QObject* watched, QEvent* event)

@@ -145,12 +145,10 @@ void TdlgPDFView::cxButton2Click()
 {
     if (m_stored.isEmpty())
         return;
-    const QString chosen = ui::askSaveFileName(this, {QStringLiteral("SaveDialog"),
-                                                      ui::FileKind::Pdf,
-                                                      {},
-                                                      QStringLiteral("Save to disk"),
-                                                      {},
-                                                      false}); // pdfSaveName adds ".PDF"
+    const QString chosen = ui::askSaveFileName(this, {.objectName = QStringLiteral("SaveDialog"),
+                                                      .kind = ui::FileKind::Pdf,
+                                                      .title = QStringLiteral("Save to disk"),
+                                                      .addExtension = false}); // pdfSaveName adds ".PDF"
     if (chosen.isEmpty())
         return;
     const QString fileName = pdfSaveName(chosen);

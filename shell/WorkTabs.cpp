@@ -1,6 +1,6 @@
 #include "shell/WorkTabs.h"
 
-#include "shell/TfrmNotBuilt.h"
+#include "shell/TfrmZUKFrame.h"
 #include "shell/UiContext.h"
 #include "shell/WorkTabPage.h"
 #include "ui/FocusChain.h"
@@ -150,7 +150,8 @@ void WorkTabs::closeFrame(TfrmZUKFrame* frame)
 TfrmZUKFrame* WorkTabs::openScreen(const QString& frameClass)
 {
     const WorkScreen* screen = findWorkScreen(frameClass);
-    if (!screen)
+    const auto factory = m_factories.constFind(frameClass);
+    if (!screen || factory == m_factories.cend())
         return nullptr;
     if (screen->scope != ScopeRule::None && m_scopeCheck && !m_scopeCheck(screen->scope))
         return nullptr;
@@ -174,9 +175,7 @@ TfrmZUKFrame* WorkTabs::openScreen(const QString& frameClass)
         step();
 
     auto* newPage = new WorkTabPage(this);
-    const auto factory = m_factories.constFind(frameClass);
-    TfrmZUKFrame* frame =
-        factory != m_factories.cend() ? factory->create(newPage) : new TfrmNotBuilt(screen->title, newPage);
+    TfrmZUKFrame* frame = factory->create(newPage);
     m_opening = true;
     TabUnique(screen->title, screen->moduleName, frame, newPage);
     if (screen->colourPanel) {
@@ -185,7 +184,7 @@ TfrmZUKFrame* WorkTabs::openScreen(const QString& frameClass)
     }
     if (const auto step = m_beforeInitialize.value(frameClass))
         step(*frame);
-    if (factory != m_factories.cend()) {
+    {
         // An Initialize that throws must not leave the tabs deaf to activations.
         struct Reset
         {
@@ -194,7 +193,6 @@ TfrmZUKFrame* WorkTabs::openScreen(const QString& frameClass)
         } reset{m_opening};
         factory->initialize(*frame);
     }
-    m_opening = false;
     // Where Initialize put the focus it stays; else it goes to the first control, never staying on
     // the main window's controls under the tabs.
     focusActiveFrame();

@@ -48,7 +48,8 @@ public:
     void closeFrame(TfrmZUKFrame* frame);
 
     // Opens the screen of a frame class of the table (or activates its open tab) and returns its
-    // frame; null when nothing opened (an unknown class, or the scope rule said no).
+    // frame; null when nothing opened (an unknown class, one whose frame is not registered, or the
+    // scope rule said no).
     TfrmZUKFrame* openScreen(const QString& frameClass);
 
     // The screen's own frame; until one is registered a placeholder opens.

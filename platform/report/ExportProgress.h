@@ -12,7 +12,7 @@
 //
 // Work of fewer than ManyRows rows shows nothing.
 
-#include "sys/UserError.h"
+#include "report/ReportError.h"
 
 #include <QString>
 #include <memory>
@@ -20,9 +20,6 @@
 class QProgressDialog;
 
 namespace report {
-
-// Cancel was pressed: the work stops and leaves nothing behind. Not an error to tell.
-using ExportCancelled = sys::Cancelled;
 
 class ExportProgress
 {

@@ -343,8 +343,10 @@ bool printWithDialog(const GridReportLink& link, QWidget* parent)
 QString exportToPdfWithDialog(const GridReportLink& link, QWidget* parent)
 {
     const QString chosen =
-        ui::askSaveFileName(parent, {QStringLiteral("PdfSaveDialog"), ui::FileKind::Pdf,
-                                     link.defaultPdfName(), QStringLiteral("Save to PDF")});
+        ui::askSaveFileName(parent, {.objectName = QStringLiteral("PdfSaveDialog"),
+                                     .kind = ui::FileKind::Pdf,
+                                     .proposedName = link.defaultPdfName(),
+                                     .title = QStringLiteral("Save to PDF")});
     if (chosen.isEmpty())
         return {};
     return link.exportToPdf(chosen);

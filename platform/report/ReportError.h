@@ -11,4 +11,7 @@ public:
     using sys::UserError::UserError;
 };
 
+// Cancel was pressed: the work stops and leaves nothing behind. Not an error to tell.
+using ExportCancelled = sys::Cancelled;
+
 } // namespace report

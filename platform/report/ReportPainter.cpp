@@ -10,7 +10,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -103,8 +102,6 @@ int renderLayout(const ReportLayout& layout, QPagedPaintDevice& device, int from
     QPageLayout page = layout.pageLayout();
     page.setMinimumMargins(QMarginsF());
     page.setMargins(QMarginsF());
-    if (auto* printer = dynamic_cast<QPrinter*>(&device))
-        printer->setFullPage(true);
     device.setPageLayout(page);
     QPainter painter;
     if (!painter.begin(&device))

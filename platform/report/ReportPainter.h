@@ -18,7 +18,8 @@ namespace report {
 void paintLayoutPage(QPainter& painter, const ReportLayout& layout, int page, double dpiX, double dpiY);
 
 // The pages from fromPage to toPage (1-based; 0 for all) onto a printer or PDF writer, whose page
-// layout becomes the report's paper without margins. Returns the number of pages of the report.
+// layout becomes the report's paper without margins (a printer is to be set to its full page
+// first). Returns the number of pages of the report.
 // Throws ReportError when the device cannot be painted on.
 int renderLayout(const ReportLayout& layout, QPagedPaintDevice& device, int fromPage = 0, int toPage = 0);
 

@@ -1,5 +1,6 @@
 #include "report/ReportPreview.h"
 
+#include "report/GridExport.h"
 #include "report/ReportError.h"
 #include "report/ReportFiles.h"
 #include "report/ReportPainter.h"
@@ -152,19 +153,17 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 
 QString ReportPreview::saveAsPdf()
 {
-    const QString chosen = ui::askSaveFileName(
-        this, {QStringLiteral("PdfSaveDialog"), ui::FileKind::Pdf,
-               cleanFileName(m_layout.title.isEmpty() ? QStringLiteral("Report") : m_layout.title) +
-                   QStringLiteral(".pdf"),
-               QStringLiteral("Save as PDF")});
-    if (chosen.isEmpty())
-        return {};
-    try {
-        return exportLayoutToPdf(m_layout, chosen);
-    } catch (const ReportError& e) {
-        ui::runMessageBox(this, QMessageBox::Warning, windowTitle(), e.message());
-        return {};
-    }
+    return exportToChosenFile(
+        this,
+        {.objectName = QStringLiteral("PdfSaveDialog"),
+         .kind = ui::FileKind::Pdf,
+         .proposedName = cleanFileName(m_layout.title.isEmpty() ? QStringLiteral("Report") : m_layout.title) +
+                         QStringLiteral(".pdf"),
+         .title = QStringLiteral("Save as PDF")},
+        [this](QWidget* owner, const QString& message) {
+            ui::runMessageBox(owner, QMessageBox::Warning, windowTitle(), message);
+        },
+        [this](const QString& chosen) { return exportLayoutToPdf(m_layout, chosen); });
 }
 
 bool ReportPreview::print()
@@ -182,6 +181,7 @@ bool ReportPreview::print()
         return false;
     SessionPrinter::instance().remember(printer);
     const bool range = printer.printRange() == QPrinter::PageRange;
+    printer.setFullPage(true);
     try {
         renderLayout(m_layout, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
     } catch (const ReportError& e) {

@@ -3,7 +3,6 @@
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
 #include "report/ExcelFormat.h"
-#include "report/ExportProgress.h"
 #include "report/ReportError.h"
 #include "report/ReplacingFile.h"
 #include "report/ReportFiles.h"
@@ -12,9 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
-#include <QHeaderView>
 #include <QSize>
-#include <QTableView>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -23,12 +20,6 @@
 namespace report {
 
 namespace {
-
-struct Column
-{
-    int modelColumn = 0;
-    int widthPixels = 0; // 0: the spreadsheet's default
-};
 
 constexpr qsizetype MaxCellText = 32767; // characters a spreadsheet cell holds
 
@@ -153,7 +144,7 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void columns(const QList<Column>& columns)
+    void columns(const QList<XlsxColumn>& columns)
     {
         for (int c = 0; c < columns.size(); ++c)
             if (columns[c].widthPixels > 0)
@@ -296,8 +287,21 @@ private:
     QHash<QString, lxw_format*> m_formats;
 };
 
-QString write(const QString& fileName, const QAbstractItemModel& model, const QList<Column>& columns,
-              const QList<int>& rows, bool nativeFormat, const QString& extension)
+QList<int> allRows(const QAbstractItemModel& model)
+{
+    QList<int> rows;
+    const int count = model.rowCount();
+    rows.reserve(count);
+    for (int r = 0; r < count; ++r)
+        rows << r;
+    return rows;
+}
+
+} // namespace
+
+QString exportModelToXlsx(const QString& fileName, const QAbstractItemModel& model, const QList<XlsxColumn>& columns,
+                          const QList<int>& rows, bool nativeFormat, const QString& extension,
+                          const RowProgress& progress)
 {
     const QString target = withExtension(fileName, extension);
     if (columns.size() > LXW_COL_MAX || rows.size() >= qsizetype(LXW_ROW_MAX))
@@ -314,9 +318,9 @@ QString write(const QString& fileName, const QAbstractItemModel& model, const QL
         writer.prepare(plans.back());
     }
     lxw_row_t excelRow = 1;
-    ExportProgress progress(QStringLiteral("Saving to Excel"), int(rows.size()));
     for (const int r : rows) {
-        progress.step(int(excelRow - 1));
+        if (progress)
+            progress(int(excelRow - 1), int(rows.size()));
         for (int c = 0; c < columns.size(); ++c)
             writer.cell(excelRow, static_cast<lxw_col_t>(c), model, model.index(r, columns[c].modelColumn),
                         plans[static_cast<size_t>(c)]);
@@ -327,8 +331,6 @@ QString write(const QString& fileName, const QAbstractItemModel& model, const QL
     return target;
 }
 
-// The whole grid: rows a model reads on demand are read first; a model that cannot give them all
-// is an error rather than a shorter sheet.
 void readEveryRow(const QAbstractItemModel& model)
 {
     auto& reading = const_cast<QAbstractItemModel&>(model);
@@ -340,48 +342,14 @@ void readEveryRow(const QAbstractItemModel& model)
     }
 }
 
-QList<int> allRows(const QAbstractItemModel& model)
-{
-    QList<int> rows;
-    const int count = model.rowCount();
-    rows.reserve(count);
-    for (int r = 0; r < count; ++r)
-        rows << r;
-    return rows;
-}
-
-} // namespace
-
-QString exportGridToXlsx(const QString& fileName, const QTableView& grid, bool nativeFormat,
-                         const QString& extension)
-{
-    const QAbstractItemModel* model = grid.model();
-    if (!model)
-        throw ReportError(QStringLiteral("The grid has nothing to export."));
-    readEveryRow(*model);
-    const QHeaderView* header = grid.horizontalHeader();
-    QList<Column> columns;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (logical < 0 || header->isSectionHidden(logical))
-            continue;
-        columns << Column{logical, grid.columnWidth(logical)};
-    }
-    QList<int> rows;
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (!grid.isRowHidden(r))
-            rows << r;
-    return write(fileName, *model, columns, rows, nativeFormat, extension);
-}
-
 QString exportGridToXlsx(const QString& fileName, const QAbstractItemModel& model, bool nativeFormat,
                          const QString& extension)
 {
     readEveryRow(model);
-    QList<Column> columns;
+    QList<XlsxColumn> columns;
     for (int c = 0; c < model.columnCount(); ++c)
-        columns << Column{c, model.headerData(c, Qt::Horizontal, Qt::SizeHintRole).toSize().width()};
-    return write(fileName, model, columns, allRows(model), nativeFormat, extension);
+        columns << XlsxColumn{c, model.headerData(c, Qt::Horizontal, Qt::SizeHintRole).toSize().width()};
+    return exportModelToXlsx(fileName, model, columns, allRows(model), nativeFormat, extension);
 }
 
 } // namespace report

@@ -1,13 +1,10 @@
 #pragma once
 
-// Grid export to an XLSX spreadsheet: a header row of column captions, then every row of the grid
-// (hidden columns and hidden rows left out), one sheet.
+// Export of a model to an XLSX spreadsheet: a header row of column captions, then the rows, one
+// sheet. A grid on screen is exported through GridExport.h, which leaves out its hidden columns and
+// rows and shows the progress of a long export.
 //
 // Usage:
-//   // the save button: values in their own types and the columns' number formats
-//   QString written = report::exportGridToXlsx(chosenName, *dbStockListGrid, true);
-//   // a mail attachment: the texts as the grid shows them
-//   QString file = report::exportGridToXlsx(report::temporaryFolder() + name, *grid, false);
 //   // a model without a view: all its columns
 //   report::exportGridToXlsx(name, model, true);
 //
@@ -22,15 +19,33 @@
 // times as dates, true/false as booleans and texts as texts; without it every cell holds the text
 // the grid displays. NULL cells and binary values (pictures) stay empty.
 
+#include <QList>
 #include <QString>
+#include <functional>
 
 class QAbstractItemModel;
-class QTableView;
 
 namespace report {
 
-QString exportGridToXlsx(const QString& fileName, const QTableView& grid, bool nativeFormat,
-                         const QString& extension = QStringLiteral("xlsx"));
+// One column of the sheet: the model's column and its width on screen (0: the sheet's default).
+struct XlsxColumn
+{
+    int modelColumn = 0;
+    int widthPixels = 0;
+};
+
+// Told the number of rows written before each row; it may throw ExportCancelled to stop.
+using RowProgress = std::function<void(int done, int total)>;
+
+// The given rows and columns of the model, in that order.
+QString exportModelToXlsx(const QString& fileName, const QAbstractItemModel& model, const QList<XlsxColumn>& columns,
+                          const QList<int>& rows, bool nativeFormat, const QString& extension,
+                          const RowProgress& progress = {});
+
+// Rows a model reads on demand are read first; a model that cannot give them all is an error
+// rather than a shorter sheet.
+void readEveryRow(const QAbstractItemModel& model);
+
 QString exportGridToXlsx(const QString& fileName, const QAbstractItemModel& model, bool nativeFormat,
                          const QString& extension = QStringLiteral("xlsx"));
 

@@ -32,12 +32,12 @@ bool isCovered(const QWidget* widget);
 // One part of every item of a view, drawn by its delegate.
 struct ItemPart
 {
-    QString name;
+    QString name{};
     QAccessible::Role role = QAccessible::Button;
     // Where the part lies, in the view's viewport, for an item at this rectangle.
-    std::function<QRect(const QRect& item)> rect;
+    std::function<QRect(const QRect& item)> rect{};
     // Its value, where it shows one (a quantity).
-    std::function<QString(const QModelIndex& index)> value;
+    std::function<QString(const QModelIndex& index)> value{};
 };
 
 // The view's items show these parts as their accessible children; pressing one clicks it.

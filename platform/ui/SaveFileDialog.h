@@ -22,13 +22,14 @@ enum class FileKind
 QString nameFilter(FileKind kind, bool forSaving = true);
 
 // What the save dialog shows; objectName is how tests answer it through the modal-dialog runner.
+// Every member has its default, so a request names only what it sets.
 struct SaveFileRequest
 {
-    QString objectName;
+    QString objectName{};
     FileKind kind = FileKind::Workbook;
-    QString proposedName;     // empty: no name proposed
-    QString title;            // empty: the dialog's own
-    QString acceptLabel;      // empty: the dialog's own
+    QString proposedName{};   // empty: no name proposed
+    QString title{};          // empty: the dialog's own
+    QString acceptLabel{};    // empty: the dialog's own
     bool addExtension = true; // false: the caller gives a bare name its own extension
 };
 

@@ -666,9 +666,10 @@ TEST_F(StartupLogin, EditionsWithALogoShowTheirOwnDrawing)
                         light += qAlpha(logo.pixel(x, y)) > 200 && qGray(logo.pixel(x, y)) > 200;
                 EXPECT_GT(light, 100);
             }
-            if (!screens.isEmpty() && QLatin1String(c.key) == QLatin1String("qorshop"))
+            if (!screens.isEmpty() && QLatin1String(c.key) == QLatin1String("qorshop")) {
                 EXPECT_TRUE(
                     zuk::test::saveScreenshot(s, screens + QStringLiteral("/login-qorshop.png"), s.size()));
+            }
             s.btnExit->click();
         });
         TMainForm form(data, sandbox.options());

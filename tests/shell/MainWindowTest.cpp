@@ -6,6 +6,7 @@
 #include "DialogResponder.h"
 #include "Screenshot.h"
 #include "SqlFile.h"
+#include "StandInFrame.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "db/Field.h"
@@ -77,6 +78,8 @@ struct LoggedIn
             options.editionsFile = editionsFile;
         form = std::make_unique<TMainForm>(data, options);
         EXPECT_EQ(form->outcome(), TMainForm::Outcome::LoggedIn);
+        if (form->PageControl)
+            zuk::test::standInForEveryScreen(*form->PageControl);
     }
     ~LoggedIn()
     {

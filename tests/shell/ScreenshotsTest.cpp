@@ -14,7 +14,6 @@
 #include "shell/TdlgPatience.h"
 #include "shell/TdlgProcessing.h"
 #include "shell/TdlgYesNo.h"
-#include "shell/TfrmNotBuilt.h"
 #include "shell/UiContext.h"
 #include "shell/WorkTabs.h"
 #include "sys/Seams.h"

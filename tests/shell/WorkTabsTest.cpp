@@ -1,6 +1,5 @@
 #include "shell/WorkTabs.h"
 
-#include "shell/TfrmNotBuilt.h"
 #include "shell/TfrmZUKFrame.h"
 #include "shell/UiContext.h"
 #include "shell/WorkTabPage.h"
@@ -72,7 +71,7 @@ protected:
         layout->addWidget(tabs);
         tabs->installOn(&window);
         for (const WorkScreen& s : workScreens())
-            if (s.frameClass != "TfrmCustomer") // one placeholder stays
+            if (s.frameClass != "TfrmCustomer") // one stays unregistered
                 tabs->registerFrame<TfrmProbe>(s.frameClass);
     }
 
@@ -166,13 +165,15 @@ TEST_F(WorkTabsTest, OpenersColourThePanelAndRunTheExtraStepsInOrder)
     open("TfrmSKUConversion");
     EXPECT_EQ(steps.size(), 2); // activated, nothing more
 
-    // The customer details keep their own look, and are not built yet here.
+    // A screen whose frame is not registered opens nothing.
+    EXPECT_EQ(tabs->openScreen("TfrmCustomer"), nullptr);
+    EXPECT_EQ(captions(), QStringList{"&1 Tamberlix Conversion Table"});
+
+    // The customer details keep their own look.
+    tabs->registerFrame<TfrmProbe>("TfrmCustomer");
     TfrmZUKFrame* customer = tabs->openScreen("TfrmCustomer");
     ASSERT_NE(customer, nullptr);
     EXPECT_FALSE(customer->Panel->gradientStart().isValid());
-    auto* placeholder = dynamic_cast<TfrmNotBuilt*>(customer);
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->lblNotBuilt->text(), "Customer: not built yet");
 }
 
 TEST_F(WorkTabsTest, ScopeRuleDecidesWhetherShopAndAddressesOpen)

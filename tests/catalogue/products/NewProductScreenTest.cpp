@@ -113,8 +113,9 @@ protected:
     void shoot(QWidget& w, const QString& file)
     {
         const QString dir = qEnvironmentVariable("ZUK_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
+        if (!dir.isEmpty()) {
             EXPECT_TRUE(saveScreenshot(w, dir + "/" + file, w.size()));
+        }
     }
 
     int east = 0;

@@ -72,8 +72,9 @@ protected:
     {
         answers->expect("dlgNewSKU", [=](QDialog& d) {
             auto& dialog = static_cast<TdlgNewSKU&>(d);
-            if (!proposal.isEmpty())
+            if (!proposal.isEmpty()) {
                 EXPECT_EQ(dialog.SKUEdit->text(), proposal);
+            }
             if (!typed.isEmpty())
                 dialog.SKUEdit->setText(typed);
             dialog.btnCreate->click();

@@ -53,8 +53,9 @@ TEST(RequestApprovalValues, WeightIsConvertedOrRefused)
         SCOPED_TRACE(c.typed);
         const std::optional<double> got = parseWeight(QString::fromLatin1(c.typed));
         ASSERT_EQ(got.has_value(), c.grams.has_value());
-        if (got)
+        if (got) {
             EXPECT_DOUBLE_EQ(*got, *c.grams);
+        }
     }
 }
 

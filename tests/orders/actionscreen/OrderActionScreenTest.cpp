@@ -6,7 +6,7 @@
 #include "orders/TdlgExternAddress.h"
 #include "orders/core/OrderActionResult.h"
 #include "shell/SharedDialogs.h"
-#include "shell/TfrmNotBuilt.h"
+#include "StandInFrame.h"
 #include "shell/WorkTabs.h"
 #include "ui/ThemedButton.h"
 
@@ -191,10 +191,11 @@ TEST_F(OrderActionScreen, ShippingAReservationOpensTheReservationShippingTab)
     loginAndOpen("Shopper");
     const qint64 id = addOrder("R", {{0, 4}});
     focus(id);
-    screen->btnShipReservationClick();
     WorkTabs* tabs = MainForm->PageControl;
+    tabs->registerFrame<test::StandInFrame>(QStringLiteral("TfrmShipReservation"));
+    screen->btnShipReservationClick();
     ASSERT_EQ(tabs->count(), 2);
-    EXPECT_NE(dynamic_cast<TfrmNotBuilt*>(tabs->activeFrame()), nullptr) << "a placeholder until it is built";
+    EXPECT_NE(dynamic_cast<test::StandInFrame*>(tabs->activeFrame()), nullptr);
     EXPECT_TRUE(MainData->dbShipCountry.isOpen());
     EXPECT_EQ(MainData->dbAddress.filterSQL(), "");
     EXPECT_EQ(status(id), "R") << "the shipping screen does the writing";

@@ -135,8 +135,9 @@ TEST_F(OrderDocumentsScreenTest, LimitedRolesAndViewers)
         ASSERT_EQ(listed().size(), 1);
         clickRow(s, 0);
         EXPECT_EQ(documentsShown(s), c.documents);
-        if (c.documents)
+        if (c.documents) {
             EXPECT_EQ(s.btnOrderConfirmation->isEnabled(), c.confirmation);
+        }
         // A disabled confirmation opens nothing (the responder fails on any dialog).
         DialogResponder none;
         if (c.documents && !c.confirmation)
@@ -247,8 +248,8 @@ TEST_F(OrderDocumentsScreenTest, ThePreviewSavesThePdf)
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(dir.filePath(QStringLiteral("note.pdf"))), QPdfDocument::Error::None);
     const QString text = pdf.getAllText(0).text();
-    for (const QString& expected : {"DELIVERY NOTE", "Acme Retail", "SKU-A", "SNPDF01", "PO-5"})
-        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    for (const char* expected : {"DELIVERY NOTE", "Acme Retail", "SKU-A", "SNPDF01", "PO-5"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
 }
 
 namespace {
@@ -327,8 +328,8 @@ TEST_F(OrderDocumentsScreenTest, DocumentsPrintWholeOnA4WhateverPaperPrinterSetu
     EXPECT_TRUE(note.contains(serial)) << note.toStdString();
     EXPECT_TRUE(note.contains(ref)) << note.toStdString();
     const QString confirmation = pdfText(dir.filePath(QStringLiteral("confirmation.pdf")));
-    for (const QString& column : {"Description", "SKU", "Price", "Qty", "Total number of good to receive"})
-        EXPECT_TRUE(confirmation.contains(column)) << column.toStdString();
+    for (const char* column : {"Description", "SKU", "Price", "Qty", "Total number of good to receive"})
+        EXPECT_TRUE(confirmation.contains(QLatin1String(column))) << column;
     EXPECT_TRUE(confirmation.contains(ref)) << confirmation.toStdString();
     for (const char* file : {"note.pdf", "confirmation.pdf"}) {
         QPdfDocument pdf;

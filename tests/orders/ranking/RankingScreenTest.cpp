@@ -314,11 +314,12 @@ TEST_F(RankingScreen, TheMailCarriesTheChoicesInItsNameAndSubject)
     openRanking();
     std::optional<sys::MailMessage> sent;
     std::optional<XlsxReader> sheet;
+    bool mailStarts = true;
     sys::Seams::setComposeMail([&](const sys::MailMessage& m) {
         sent = m;
         if (!m.attachments.isEmpty() && QFile::exists(m.attachments.first()))
             sheet.emplace(m.attachments.first());
-        return true;
+        return mailStarts;
     });
     QTest::mouseClick(ranking->btnExportExcel, Qt::LeftButton);
     ASSERT_TRUE(sent);
@@ -341,6 +342,16 @@ TEST_F(RankingScreen, TheMailCarriesTheChoicesInItsNameAndSubject)
     EXPECT_EQ(sent->attachments.first(),
               report::temporaryFolder() +
                   QStringLiteral("Product Ranking Report - .._x - Last 30 days - All Regions.xlsx"));
+
+    // A mail program that does not start is told in the message dialog; the file goes.
+    mailStarts = false;
+    DialogResponder responder;
+    responder.expect("dlgMessage", 1);
+    EXPECT_NO_THROW(QTest::mouseClick(ranking->btnExportExcel, Qt::LeftButton));
+    EXPECT_TRUE(responder.texts().join(' ').contains("could not be handed to the mail program"))
+        << responder.texts().join(' ').toStdString();
+    EXPECT_TRUE(ranking->btnExportExcel->isEnabled());
+    EXPECT_FALSE(QFile::exists(sent->attachments.first()));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ShipReservationFixture.h"
 
+#include "StandInFrame.h"
+
 #include "db/Field.h"
 #include "shell/Session.h"
 #include "shell/SplashForm.h"
@@ -29,6 +31,7 @@ void ShipReservationScreenTest::login(const QString& password)
     user = data->qryUsers.field(QStringLiteral("id")).asInt();
     zuk::session().setScope(region);
     tabs = std::make_unique<WorkTabs>();
+    standInForEveryScreen(*tabs);
     tabs->registerFrame<TfrmShipReservation>(QStringLiteral("TfrmShipReservation"));
 }
 

@@ -1,6 +1,5 @@
 #include "StockListFixture.h"
 #include "XlsxReader.h"
-#include "mail/MailError.h"
 #include "report/ReportFiles.h"
 #include "shell/Session.h"
 #include "sys/Seams.h"
@@ -156,10 +155,14 @@ TEST_F(StockListOutputs, EmailPdfFileAttachesTheReportWithTodaysTitle)
     EXPECT_EQ(pdfTitle, QStringLiteral("Kolvan Stock Report"));
 }
 
-TEST_F(StockListOutputs, AMailProgramThatDoesNotStartIsAnErrorAndGivesTheButtonBack)
+TEST_F(StockListOutputs, AMailProgramThatDoesNotStartIsToldAndGivesTheButtonBack)
 {
     mailStarts = false;
-    EXPECT_THROW(list->btnEmailExcelClick(), mail::MailError);
+    DialogResponder responder;
+    responder.expect("dlgMessage", 1);
+    EXPECT_NO_THROW(QTest::mouseClick(list->btnEmailExcel, Qt::LeftButton));
+    EXPECT_TRUE(responder.texts().join(' ').contains("could not be handed to the mail program"))
+        << responder.texts().join(' ').toStdString();
     EXPECT_TRUE(list->btnEmailExcel->isEnabled());
     EXPECT_FALSE(QFile::exists(report::temporaryFolder() + "StockReport 14-12-2026 153007.xlsx"));
 }

@@ -138,8 +138,9 @@ TEST(CustomerPictures, APictureChosenOnTheCustomerScreenIsDrawnOnTheMainWindowsB
     }
 
     const QString screens = qEnvironmentVariable("ZUK_SCREENSHOT_DIR");
-    if (!screens.isEmpty())
+    if (!screens.isEmpty()) {
         EXPECT_TRUE(saveScreenshot(f, screens + QStringLiteral("/main-window-customer-picture-1280x800.png"),
                                    QSize(1280, 800)));
+    }
     sys::Seams::reset();
 }

@@ -8,6 +8,8 @@
 #include "report/ExportProgress.h"
 #include "report/GridReportLink.h"
 #include "report/ReplacingFile.h"
+#include "DialogResponder.h"
+#include "report/GridExport.h"
 #include "report/ReportError.h"
 #include "report/XlsxExport.h"
 #include "sys/Seams.h"
@@ -15,7 +17,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -181,6 +185,91 @@ TEST_F(ExportFilesTest, ACancelledLongExportLeavesNoFile)
     EXPECT_EQ(contents(pdf), QByteArray("old"));
     EXPECT_EQ(filesIn(dir.path()), QStringList{"long.pdf"});
     EXPECT_FALSE(backClicked);
+}
+
+// The one path every screen's export takes: asked through the save dialog, a failure told once
+// naming the file and the cause (nothing thrown on to the crash report), Cancel in the progress of
+// a long export told nothing and leaving no file.
+TEST_F(ExportFilesTest, TheExportPathTellsAFailureAndLeavesNothingOnCancel)
+{
+    QDir(dir.path()).mkdir("locked");
+    ::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0555);
+    const bool readOnly = ::access(QFile::encodeName(dir.filePath("locked")).constData(), W_OK) != 0;
+    // A user who writes everywhere is stopped by a folder that is gone since it was chosen.
+    const QString folder = readOnly ? dir.filePath("locked") : dir.filePath("gone");
+    QWidget screen;
+    QStringList told;
+    const report::TellFailure tell = [&](QWidget* owner, const QString& message) {
+        EXPECT_EQ(owner, &screen);
+        told << message;
+    };
+    // Answers the save dialog with a name in the locked folder.
+    const auto saveAs = [&](zuk::test::DialogResponder& responder, const char* dialog, const QString& name) {
+        responder.expect(dialog, [&, name](QDialog& d) {
+            auto& save = static_cast<QFileDialog&>(d);
+            auto* edit = save.findChild<QLineEdit*>("fileNameEdit");
+            if (!edit)
+                return int(QDialog::Rejected);
+            save.setDirectory(dir.filePath("locked"));
+            edit->setText(name);
+            return int(QDialog::Accepted);
+        });
+    };
+    struct Case
+    {
+        const char* what;
+        const char* dialog;
+        std::function<QString()> run;
+        const char* file;
+    };
+    report::GridReportLink link(&view);
+    const Case cases[] = {
+        {"workbook", "SaveExcelDialog",
+         [&] { return report::exportGrid(&screen, view, {.objectName = "SaveExcelDialog"}, tell); }, "stock.xlsx"},
+        {"pdf", "PdfSaveDialog", [&] { return report::exportGrid(&screen, link, tell); }, "stock.pdf"},
+    };
+    setRows(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        zuk::test::DialogResponder responder;
+        const QString name = QFileInfo(c.file).completeBaseName();
+        saveAs(responder, c.dialog, readOnly ? name : "../gone/" + name);
+        QString written = QStringLiteral("<thrown>");
+        EXPECT_NO_THROW(written = c.run());
+        EXPECT_TRUE(written.isEmpty());
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith("The file " + QDir(folder).filePath(c.file) + " cannot be written: "))
+            << told[0].toStdString();
+    }
+    EXPECT_TRUE(filesIn(dir.filePath("locked")).isEmpty());
+    ::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0755);
+
+    // Cancel in the progress window of a long export: nothing told, nothing written.
+    setRows(report::ExportProgress::ManyRows * 3);
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(w); progress && progress->isVisible())
+                if (auto* cancel = progress->findChild<QPushButton*>())
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    canceller.start(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        zuk::test::DialogResponder responder;
+        saveAs(responder, c.dialog, "long");
+        EXPECT_TRUE(c.run().isEmpty());
+        EXPECT_TRUE(told.isEmpty()) << told.join(' ').toStdString();
+    }
+    canceller.stop();
+    EXPECT_TRUE(filesIn(dir.filePath("locked")).isEmpty());
+
+    // Work without a dialog (a mail hand-over) is told the same way.
+    told.clear();
+    EXPECT_FALSE(report::runExport(&screen, tell, [] { throw mail::MailError("No mail program is set up."); }));
+    EXPECT_EQ(told, QStringList{"No mail program is set up."});
 }
 
 TEST_F(ExportFilesTest, APdfEmbedsAPictureDrawnOnManyRowsOnce)

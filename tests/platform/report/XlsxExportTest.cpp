@@ -1,3 +1,4 @@
+#include "report/GridExport.h"
 #include "report/XlsxExport.h"
 
 #include "XlsxReader.h"

@@ -5,6 +5,7 @@
 
 #include "Builders.h"
 #include "DialogResponder.h"
+#include "StandInFrame.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "shell/MainData.h"
@@ -95,6 +96,7 @@ protected:
     TfrmAddresses& openBook()
     {
         tabs = std::make_unique<WorkTabs>();
+        standInForEveryScreen(*tabs);
         tabs->registerFrame<TfrmAddresses>(QStringLiteral("TfrmAddresses"));
         tabs->resize(1280, 760);
         auto* frame = qobject_cast<TfrmAddresses*>(tabs->openScreen(QStringLiteral("TfrmAddresses")));

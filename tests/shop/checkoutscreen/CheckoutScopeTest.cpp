@@ -5,7 +5,7 @@
 #include "shell/MainForm.h"
 #include "shell/Session.h"
 #include "shell/SharedDialogs.h"
-#include "shell/TfrmNotBuilt.h"
+#include "StandInFrame.h"
 #include "shop/TfrmAddresses.h"
 #include "shop/core/CheckoutTexts.h"
 #include "shop/core/ShopContext.h"
@@ -117,17 +117,10 @@ TEST_F(CheckoutScreen, ScopeChangedWithTheAddressBookOpenShipsWhereTheBookShows)
     zuk::test::db().exec("UPDATE jos_vm_product SET product_in_stock = 10 WHERE product_sku = 'CHK-A' AND "
                          "country_id = 2");
     tabs->registerFrame<TfrmAddresses>(QStringLiteral("TfrmAddresses"));
-    struct Placeholder
+    struct StandIn
     {
         WorkTabs* tabs;
-        ~Placeholder()
-        {
-            tabs->setFrameFactory(QStringLiteral("TfrmAddresses"),
-                                  {[](QWidget* page) -> TfrmZUKFrame* {
-                                       return new TfrmNotBuilt(QStringLiteral("Addresses"), page);
-                                   },
-                                   [](TfrmZUKFrame&) {}});
-        }
+        ~StandIn() { tabs->registerFrame<test::StandInFrame>(QStringLiteral("TfrmAddresses")); }
     } restore{tabs};
     fillCart({{"CHK-A", 1}});
     MainData->dbShoppingCart.setParam(QStringLiteral("user"), ShopperId); // as the shop leaves it

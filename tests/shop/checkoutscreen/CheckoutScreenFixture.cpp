@@ -2,6 +2,7 @@
 
 #include "Builders.h"
 #include "SqlFile.h"
+#include "StandInFrame.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "shell/MainData.h"
@@ -59,6 +60,9 @@ void CheckoutScreen::SetUpTestSuite()
     s.form = std::make_unique<TMainForm>(*s.data, s.sandbox->options());
     ASSERT_EQ(s.form->outcome(), TMainForm::Outcome::LoggedIn);
     ASSERT_EQ(zuk::session().region(), 1);
+    // The screens checkout works beside, until a test brings the real one.
+    for (const char* beside : {"TfrmShoppingCart", "TfrmOrders", "TfrmAddresses"})
+        s.form->PageControl->registerFrame<test::StandInFrame>(QLatin1String(beside));
 }
 
 void CheckoutScreen::TearDownTestSuite()

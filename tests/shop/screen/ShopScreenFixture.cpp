@@ -5,7 +5,6 @@
 #include "db/Field.h"
 #include "shell/Session.h"
 #include "shell/SplashForm.h"
-#include "shell/TfrmNotBuilt.h"
 #include "shell/WorkTabPage.h"
 #include "sys/Seams.h"
 

@@ -317,8 +317,9 @@ TEST_F(ShopSelection, CompactLayoutBelow1200Pixels)
     for (const auto& c : table) {
         SCOPED_TRACE(c.control->objectName().toStdString());
         EXPECT_EQ(left(c.control), c.left);
-        if (c.width > 0)
+        if (c.width > 0) {
             EXPECT_EQ(c.control->width(), c.width);
+        }
         EXPECT_LE(c.control->geometry().right(), shop->width()) << "inside the frame";
     }
     EXPECT_EQ(shop->CategoryView->columnWidth(0), 130);
