@@ -26,6 +26,7 @@
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
+#include "ui/WaitCursor.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -509,6 +510,7 @@ void TfrmProducts::bindList(bool category)
 
 void TfrmProducts::applyCondition(db::Query& list, const db::Condition& condition)
 {
+    const ui::WaitCursor wait;
     const quint64 before = list.contentsGeneration();
     list.setFilterSQL(condition.sql, condition.values);
     if (!list.isOpen())
@@ -550,6 +552,7 @@ void TfrmProducts::setHookButton(ui::ThemedButton* b, bool available)
 
 void TfrmProducts::Initialize()
 {
+    const ui::WaitCursor wait;
     const Look& look = currentLook();
     const QString function = userText("Function");
     const QString edition = editionKey();
@@ -744,6 +747,7 @@ void TfrmProducts::ScopeChanged()
 
 void TfrmProducts::CategoryEditPropertiesChange()
 {
+    const ui::WaitCursor wait;
     if (categoryChosen()) {
         db::Query& extra = MainData->dbMiniProductExtra;
         extra.setParam(QStringLiteral("category"), CategoryEdit->currentText());

@@ -16,6 +16,7 @@
 #include "ui/ModalRunner.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
+#include "ui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -132,6 +133,7 @@ void TfrmExternalProductsreport::CheckOrder()
     if (!orders::sentLinesInputsComplete(inputs))
         return;
     orders::bindSentLines(*dbVerstuurd, inputs);
+    const ui::WaitCursor wait;
     openOrRefresh(*dbVerstuurd);
     btnExport->setEnabled(dbVerstuurd->recordCount() > 0);
 }

@@ -27,6 +27,7 @@
 #include "ui/ModalRunner.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -361,6 +362,7 @@ void TfrmOrders::applyLook()
 
 void TfrmOrders::setListFilter(const db::Condition& condition)
 {
+    const ui::WaitCursor wait;
     db::Query& list = MainData->qryOrders;
     if (!list.isOpen()) {
         list.setFilterSQL(condition.sql, condition.values);
@@ -375,6 +377,7 @@ void TfrmOrders::setListFilter(const db::Condition& condition)
 
 void TfrmOrders::applyCondition(const db::Condition& condition)
 {
+    const ui::WaitCursor wait;
     MainData->qryOrders.setFilterSQL(condition.sql, condition.values);
 }
 
@@ -485,11 +488,7 @@ void TfrmOrders::btnReservationsClick()
 
 void TfrmOrders::btnExternalPendingClick()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor
-    {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    const ui::WaitCursor wait;
     clearFilterEdits();
     const db::Condition condition = orders::baseCondition(currentRegion(), currentUser());
     db::Query& list = MainData->qryOrders;

@@ -20,6 +20,7 @@
 #include "ui/ModalRunner.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
+#include "ui/WaitCursor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -293,8 +294,7 @@ QList<QWidget*> TfrmProductOrderDetail::dateControls() const
 
 void TfrmProductOrderDetail::Initialize()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const ui::WaitCursor wait;
     TMainData& data = *MainData;
 
     // The look.
@@ -457,8 +457,7 @@ void TfrmProductOrderDetail::UpdateFilter()
 {
     if (!m_initialized || RegionBox->currentText().isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const ui::WaitCursor wait;
     qCDebug(lcProductOrderDetail) << "Regio" << RegionBox->currentText();
 
     if (!m_regionChoice || RegionBox->currentText() != m_regionText) {

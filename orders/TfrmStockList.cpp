@@ -26,6 +26,7 @@
 #include "ui/ModalRunner.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -315,8 +316,7 @@ void TfrmStockList::setColumnShown(StockGridView& view, const QString& field, bo
 
 void TfrmStockList::Initialize()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const ui::WaitCursor wait;
     TMainData& data = *MainData;
     RegionBusy = false;
     if (!data.dbPictures.isOpen())
@@ -423,6 +423,7 @@ orders::StockListState TfrmStockList::state() const
 
 void TfrmStockList::applyCondition(db::Query& query, const db::Condition& condition)
 {
+    const ui::WaitCursor wait;
     query.setFilterSQL(condition.sql, condition.values);
 }
 

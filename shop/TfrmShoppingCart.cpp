@@ -23,6 +23,7 @@
 #include "sys/SearchDelay.h"
 #include "ui/Accessibility.h"
 #include "ui/FocusEntry.h"
+#include "ui/WaitCursor.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/NumberEntry.h"
@@ -87,13 +88,6 @@ QVariant setting(const QString& field)
     db::Query& p = MainData->dbParameters;
     return p.isOpen() && p.hasField(field) ? p.value(field) : QVariant();
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 ui::ThemedButton* button(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -515,7 +509,7 @@ bool TfrmShoppingCart::regionStillInForce()
 
 void TfrmShoppingCart::Initialize()
 {
-    WaitCursor wait;
+    ui::WaitCursor wait;
     const QString opties = userText("opties");
     const bool noStock = !stockBound();
 
@@ -602,7 +596,7 @@ void TfrmShoppingCart::openSelection()
 void TfrmShoppingCart::applyFilter(const db::Condition& condition)
 {
     // A whole region's products or a big category take a second or two to read.
-    WaitCursor wait;
+    ui::WaitCursor wait;
     db::Query& sel = MainData->dbCartSelection;
     const quint64 before = sel.contentsGeneration();
     sel.setFilterSQL(condition.sql, condition.values);
