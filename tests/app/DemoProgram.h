@@ -22,6 +22,8 @@ struct DemoProgram
     void stop();
     // Every tab closed, with what their closing posted.
     static void closeAllTabs();
+    // The scope chooser's entry of that region, reached by the arrow keys as a person does.
+    static void chooseScope(int region);
 };
 
 } // namespace zuk::test

@@ -20,7 +20,6 @@
 #include "sys/Seams.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -100,22 +99,7 @@ public:
     static void TearDownTestSuite() { program().stop(); }
     void TearDown() override { test::DemoProgram::closeAllTabs(); }
 
-    // The chooser's entry of that region, reached by the arrow keys as a person does.
-    static void chooseScope(int region)
-    {
-        const QString name =
-            test::db()
-                .scalar("SELECT country_name FROM jos_country WHERE country_id = ?", {region})
-                .toString();
-        QComboBox* chooser = MainForm->RegionSelected;
-        const int target = chooser->findText(name, Qt::MatchExactly);
-        ASSERT_GE(target, 0) << name.toStdString();
-        chooser->setFocus();
-        const int steps = target - chooser->currentIndex();
-        for (int i = 0; i < std::abs(steps); ++i)
-            QTest::keyClick(chooser, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_EQ(session().region(), region);
-    }
+    static void chooseScope(int region) { test::DemoProgram::chooseScope(region); }
 };
 
 TEST_P(EveryFrame, FollowsAChangeOfScopeOrClosesWithAWord)
