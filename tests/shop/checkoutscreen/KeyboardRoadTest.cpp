@@ -294,3 +294,21 @@ TEST_F(CheckoutScreen, TabWalksTheMainWindowsTilesAsTheyReadStartingOnTheShop)
         wanted << nameOf(w);
     EXPECT_EQ(names, wanted);
 }
+
+// On the order road the tab bar is hidden: Tab from the last control goes round to the first.
+TEST_F(CheckoutScreen, TabGoesRoundCheckoutAndComesBack)
+{
+    fillCart({{"CHK-A", 1}, {"CHK-B", 1}});
+    chooseAddress("st-1-1");
+    TfrmCheckOut& s = openCheckout();
+    MainForm->activateWindow();
+    QApplication::setActiveWindow(MainForm);
+    s.RefEdit->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == static_cast<QWidget*>(s.RefEdit); }, 10000));
+    QStringList passed;
+    for (int i = 0; i < 60 && (i == 0 || focused() != static_cast<QWidget*>(s.RefEdit)); ++i) {
+        press(Qt::Key_Tab);
+        passed << nameOf(focused());
+    }
+    EXPECT_EQ(focused(), static_cast<QWidget*>(s.RefEdit)) << passed.join(", ").toStdString();
+}
