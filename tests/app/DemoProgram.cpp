@@ -1,6 +1,7 @@
 #include "DemoProgram.h"
 
 #include "../../app/RegisterScreens.h"
+#include "SqlFile.h"
 #include "TestDatabase.h"
 #include "shell/Session.h"
 #include "shell/SplashForm.h"
@@ -46,6 +47,20 @@ void DemoProgram::closeAllTabs()
     while (tabs->count() > 0)
         tabs->Fk5Execute();
     QApplication::processEvents();
+}
+
+void DemoProgram::loadDemoData()
+{
+    auto& database = db();
+    for (const QString& statement : splitSqlScript(readSqlFile(QStringLiteral("demo.sql"))))
+        database.exec(statement);
+    database.exec("UPDATE jos_zuk_parameters SET popupvraag = ''");
+}
+
+DemoProgram& DemoProgram::shared()
+{
+    static DemoProgram p;
+    return p;
 }
 
 void DemoProgram::chooseScope(int region)

@@ -19,6 +19,10 @@ struct DemoProgram
 
     // The demonstration data must be loaded first.
     void start();
+    // The demonstration data, without the shop's keep-items question.
+    static void loadDemoData();
+    // The one program of this test program.
+    static DemoProgram& shared();
     void stop();
     // Every tab closed, with what their closing posted.
     static void closeAllTabs();

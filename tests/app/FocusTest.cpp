@@ -4,7 +4,6 @@
 
 #include "DemoProgram.h"
 #include "DialogResponder.h"
-#include "SqlFile.h"
 #include "TestDatabase.h"
 #include "shell/MainForm.h"
 #include "shell/MainMenuTable.h"
@@ -54,8 +53,7 @@ const QList<MenuCase>& menuCases()
 
 test::DemoProgram& program()
 {
-    static test::DemoProgram p;
-    return p;
+    return test::DemoProgram::shared();
 }
 
 QString nameOf(const QWidget* w)
@@ -92,10 +90,7 @@ class MenuScreens : public ::testing::TestWithParam<int>
 public:
     static void SetUpTestSuite()
     {
-        auto& db = test::db();
-        for (const QString& statement : test::splitSqlScript(test::readSqlFile(QStringLiteral("demo.sql"))))
-            db.exec(statement);
-        db.exec("UPDATE jos_zuk_parameters SET popupvraag = ''");
+        test::DemoProgram::loadDemoData();
         program().start();
         // The shop works in one region.
         test::DemoProgram::chooseScope(1);

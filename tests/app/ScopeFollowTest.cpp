@@ -5,7 +5,6 @@
 
 #include "DemoProgram.h"
 #include "DialogResponder.h"
-#include "SqlFile.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "shell/MainData.h"
@@ -81,8 +80,7 @@ const QList<FrameCase>& frameCases()
 
 test::DemoProgram& program()
 {
-    static test::DemoProgram p;
-    return p;
+    return test::DemoProgram::shared();
 }
 
 class EveryFrame : public ::testing::TestWithParam<int>
@@ -90,10 +88,7 @@ class EveryFrame : public ::testing::TestWithParam<int>
 public:
     static void SetUpTestSuite()
     {
-        auto& db = test::db();
-        for (const QString& statement : test::splitSqlScript(test::readSqlFile(QStringLiteral("demo.sql"))))
-            db.exec(statement);
-        db.exec("UPDATE jos_zuk_parameters SET popupvraag = ''");
+        test::DemoProgram::loadDemoData();
         program().start();
     }
     static void TearDownTestSuite() { program().stop(); }

@@ -3,7 +3,6 @@
 // another period), is watched at the moment the grid's rows are replaced.
 
 #include "DemoProgram.h"
-#include "SqlFile.h"
 #include "TestDatabase.h"
 #include "Waiting.h"
 #include "catalogue/TfrmProducts.h"
@@ -65,8 +64,7 @@ const QList<WaitCase>& waitCases()
 
 test::DemoProgram& program()
 {
-    static test::DemoProgram p;
-    return p;
+    return test::DemoProgram::shared();
 }
 
 class ListReads : public ::testing::TestWithParam<int>
@@ -74,10 +72,7 @@ class ListReads : public ::testing::TestWithParam<int>
 public:
     static void SetUpTestSuite()
     {
-        auto& db = test::db();
-        for (const QString& statement : test::splitSqlScript(test::readSqlFile(QStringLiteral("demo.sql"))))
-            db.exec(statement);
-        db.exec("UPDATE jos_zuk_parameters SET popupvraag = ''");
+        test::DemoProgram::loadDemoData();
         program().start();
         test::DemoProgram::chooseScope(1);
     }
