@@ -51,11 +51,6 @@ const QList<MenuCase>& menuCases()
     return cases;
 }
 
-test::DemoProgram& program()
-{
-    return test::DemoProgram::shared();
-}
-
 QString nameOf(const QWidget* w)
 {
     return w ? QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName()
@@ -85,19 +80,7 @@ QWidget* focusedControl()
     return w;
 }
 
-class MenuScreens : public ::testing::TestWithParam<int>
-{
-public:
-    static void SetUpTestSuite()
-    {
-        test::DemoProgram::loadDemoData();
-        program().start();
-        // The shop works in one region.
-        test::DemoProgram::chooseScope(1);
-    }
-    static void TearDownTestSuite() { program().stop(); }
-    void TearDown() override { test::DemoProgram::closeAllTabs(); }
-};
+using MenuScreens = test::OneRegionProgram;
 
 TEST_P(MenuScreens, OpenedFromTheMenuTakeTheFocusOntoTheirOwnControl)
 {

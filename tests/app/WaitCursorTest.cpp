@@ -62,23 +62,7 @@ const QList<WaitCase>& waitCases()
     return cases;
 }
 
-test::DemoProgram& program()
-{
-    return test::DemoProgram::shared();
-}
-
-class ListReads : public ::testing::TestWithParam<int>
-{
-public:
-    static void SetUpTestSuite()
-    {
-        test::DemoProgram::loadDemoData();
-        program().start();
-        test::DemoProgram::chooseScope(1);
-    }
-    static void TearDownTestSuite() { program().stop(); }
-    void TearDown() override { test::DemoProgram::closeAllTabs(); }
-};
+using ListReads = test::OneRegionProgram;
 
 TEST_P(ListReads, ShowTheWaitCursorWhileTheListIsReadAgain)
 {
