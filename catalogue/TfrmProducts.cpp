@@ -29,6 +29,7 @@
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
+#include "ui/WaitCursor.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -345,6 +346,7 @@ void TfrmProducts::bindList(bool category)
 
 void TfrmProducts::applyCondition(db::Query& list, const db::Condition& condition)
 {
+    const ui::WaitCursor wait;
     const quint64 before = list.contentsGeneration();
     list.setFilterSQL(condition.sql, condition.values);
     if (!list.isOpen())
@@ -386,6 +388,7 @@ void TfrmProducts::setHookButton(ui::ThemedButton* b, bool available)
 
 void TfrmProducts::Initialize()
 {
+    const ui::WaitCursor wait;
     const Look& look = currentLook();
     const QString function = session().user().role;
     const QString edition = editionKey();
@@ -580,6 +583,7 @@ void TfrmProducts::ScopeChanged()
 
 void TfrmProducts::CategoryEditPropertiesChange()
 {
+    const ui::WaitCursor wait;
     if (categoryChosen()) {
         db::Query& extra = MainData->dbMiniProductExtra;
         extra.setParam(QStringLiteral("category"), CategoryEdit->currentText());

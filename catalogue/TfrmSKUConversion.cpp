@@ -428,6 +428,7 @@ QWidget* TfrmSKUConversion::buildCompositePage()
     BomNote = new QPlainTextEdit(catalogue::kCompositeNote, page);
     BomNote->setObjectName(QStringLiteral("BomNote"));
     BomNote->setReadOnly(true);
+    BomNote->setTabChangesFocus(true); // Tab goes on past it, not into it
     BomNote->setMaximumHeight(96);
 
     auto* miniProducts = new db::DatasetModel(&MainData->dbMiniProduct,

@@ -81,6 +81,13 @@ void OrderDateEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // The empty edit has no fields for Tab to step through, and the date edit would keep it.
+    if (!m_value && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        !(event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab);
+        return;
+    }
     // A date typed into the empty edit: the sections start from today's date and the digits fill
     // day, month and year in turn (two, two and four), as "01112026" for 1 November 2026.
     const bool digit = !event->text().isEmpty() && event->text().at(0).isDigit();

@@ -15,6 +15,7 @@
 #include "sys/Settings.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
+#include "ui/MemoEdit.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
 
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 namespace zuk {
@@ -93,9 +95,10 @@ public:
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
 };
 
-QPlainTextEdit* readOnlyMemo(const QString& name, const QString& text, QWidget* parent, const Look& look)
+QPlainTextEdit* readOnlyMemo(const QString& name, const QString& text, QWidget* parent, const Look& look,
+                             int maxLength = std::numeric_limits<int>::max())
 {
-    auto* m = new QPlainTextEdit(parent);
+    auto* m = new ui::MemoEdit(maxLength, parent);
     m->setObjectName(name);
     m->setPlainText(forDisplay(text));
     m->setReadOnly(true);
@@ -134,7 +137,8 @@ TdlgOrderDetail::TdlgOrderDetail(QWidget* owner, const Look& look, db::Query& or
     edtCustomerRef->setFont(shopFont(look, LabelPixelSize));
     memoCustomerNote = readOnlyMemo(QStringLiteral("memoCustomerNote"), text("customer_note"), Panel, look);
     m_storedDeliveryInstr = text("deliveryinstr");
-    memoDeliveryInstr = readOnlyMemo(QStringLiteral("memoDeliveryInstr"), m_storedDeliveryInstr, Panel, look);
+    memoDeliveryInstr = readOnlyMemo(QStringLiteral("memoDeliveryInstr"), m_storedDeliveryInstr, Panel, look,
+                                     DeliveryInstrWidth);
     memoPersonalMsg = readOnlyMemo(QStringLiteral("memoPersonalMsg"), text("personalmsg"), Panel, look);
     memoSenderComment = readOnlyMemo(QStringLiteral("memoSenderComment"), text("sendercomment"), Panel, look);
 
@@ -250,16 +254,8 @@ TdlgOrderDetail::TdlgOrderDetail(QWidget* owner, const Look& look, db::Query& or
     lblNewComment->setVisible(m_staff);
     cxMemo1->setVisible(m_staff);
     btnComment->setVisible(m_staff);
-    if (m_staff) {
+    if (m_staff)
         memoDeliveryInstr->setReadOnly(false);
-        connect(memoDeliveryInstr, &QPlainTextEdit::textChanged, this, [this] {
-            const QString t = memoDeliveryInstr->toPlainText();
-            if (t.size() > DeliveryInstrWidth) {
-                memoDeliveryInstr->setPlainText(t.left(DeliveryInstrWidth));
-                memoDeliveryInstr->moveCursor(QTextCursor::End);
-            }
-        });
-    }
     prepareTrackAndTrace(zip, sites);
     setFixedSize(DesignWidth, std::min(DesignHeight, std::max(1, sys::screenSize().height())));
 }

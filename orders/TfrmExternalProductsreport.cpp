@@ -13,6 +13,7 @@
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
+#include "ui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -129,6 +130,7 @@ void TfrmExternalProductsreport::CheckOrder()
     if (!orders::sentLinesInputsComplete(inputs))
         return;
     orders::bindSentLines(*dbVerstuurd, inputs);
+    const ui::WaitCursor wait;
     openOrRefresh(*dbVerstuurd);
     btnExport->setEnabled(dbVerstuurd->recordCount() > 0);
 }

@@ -24,6 +24,7 @@
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -358,6 +359,7 @@ void TfrmOrders::applyLook()
 
 void TfrmOrders::setListFilter(const db::Condition& condition)
 {
+    const ui::WaitCursor wait;
     db::Query& list = MainData->qryOrders;
     if (!list.isOpen()) {
         list.setFilterSQL(condition.sql, condition.values);
@@ -372,6 +374,7 @@ void TfrmOrders::setListFilter(const db::Condition& condition)
 
 void TfrmOrders::applyCondition(const db::Condition& condition)
 {
+    const ui::WaitCursor wait;
     MainData->qryOrders.setFilterSQL(condition.sql, condition.values);
 }
 
@@ -482,11 +485,7 @@ void TfrmOrders::btnReservationsClick()
 
 void TfrmOrders::btnExternalPendingClick()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor
-    {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    const ui::WaitCursor wait;
     clearFilterEdits();
     const db::Condition condition = orders::baseCondition(currentRegion(), currentUser());
     db::Query& list = MainData->qryOrders;

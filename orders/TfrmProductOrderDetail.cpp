@@ -18,6 +18,7 @@
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
+#include "ui/WaitCursor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -291,8 +292,7 @@ QList<QWidget*> TfrmProductOrderDetail::dateControls() const
 
 void TfrmProductOrderDetail::Initialize()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const ui::WaitCursor wait;
     TMainData& data = *MainData;
 
     // The look.
@@ -455,8 +455,7 @@ void TfrmProductOrderDetail::UpdateFilter()
 {
     if (!m_initialized || RegionBox->currentText().isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const ui::WaitCursor wait;
     qCDebug(lcProductOrderDetail) << "Regio" << RegionBox->currentText();
 
     if (!m_regionChoice || RegionBox->currentText() != m_regionText) {

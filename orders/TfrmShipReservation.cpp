@@ -14,6 +14,7 @@
 #include "sys/Seams.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
+#include "ui/MemoEdit.h"
 #include "ui/ThemedButton.h"
 
 #include <QComboBox>
@@ -63,19 +64,8 @@ QLineEdit* lineEdit(const QString& name, const QString& hint, int width, QWidget
 // The server refuses a text longer than its column, so the memo stops there.
 QPlainTextEdit* memo(const QString& name, int width, QWidget* parent)
 {
-    auto* m = new QPlainTextEdit(parent);
+    auto* m = new ui::MemoEdit(width, parent);
     m->setObjectName(name);
-    m->setTabChangesFocus(true);
-    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m, width] {
-        const QString text = m->toPlainText();
-        if (text.size() <= width)
-            return;
-        int cut = width;
-        if (cut > 0 && text.at(cut - 1).isHighSurrogate())
-            --cut;
-        m->setPlainText(text.left(cut));
-        m->moveCursor(QTextCursor::End);
-    });
     return m;
 }
 

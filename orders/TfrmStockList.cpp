@@ -25,6 +25,7 @@
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -314,8 +315,7 @@ void TfrmStockList::setColumnShown(StockGridView& view, const QString& field, bo
 
 void TfrmStockList::Initialize()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const ui::WaitCursor wait;
     TMainData& data = *MainData;
     RegionBusy = false;
     if (!data.dbPictures.isOpen())
@@ -422,6 +422,7 @@ orders::StockListState TfrmStockList::state() const
 
 void TfrmStockList::applyCondition(db::Query& query, const db::Condition& condition)
 {
+    const ui::WaitCursor wait;
     query.setFilterSQL(condition.sql, condition.values);
 }
 

@@ -17,6 +17,7 @@
 #include "ui/Grid.h"
 #include "ui/MultiKeySortProxy.h"
 #include "ui/ThemedButton.h"
+#include "ui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -150,6 +151,7 @@ TfrmTop10::~TfrmTop10() = default;
 
 void TfrmTop10::Initialize()
 {
+    const ui::WaitCursor wait;
     TMainData& data = *MainData;
     const ScopeUser user = session().user().scope;
     RegionFilter = regionFilter(user);
@@ -227,6 +229,7 @@ void TfrmTop10::PeriodEditChange()
     if (!days || !m_initialized)
         return;
     setPeriod(*days);
+    const ui::WaitCursor wait;
     dbTop10.refresh();
 }
 
@@ -253,6 +256,7 @@ void TfrmTop10::RegionBoxChange()
 
 void TfrmTop10::applyRegion()
 {
+    const ui::WaitCursor wait;
     const db::Condition condition = orders::rankingRegionCondition(Region, RegionFilter);
     dbTop10.setFilterSQL(condition.sql, condition.values);
 }

@@ -146,6 +146,7 @@ void TfrmUsers::buildControls()
     lblAddress = makeLabel(QStringLiteral("Shipped from information"), QStringLiteral("lblAddress"), Panel);
     AddressGrid = new QTableView(Panel);
     AddressGrid->setObjectName(QStringLiteral("AddressGrid"));
+    AddressGrid->setTabKeyNavigation(false); // Tab leaves the grid; the arrows move between cells
     AddressModel = new RecordGridModel(&MainData->dbAddressFrom, addressRows(), this);
     AddressGrid->setModel(AddressModel);
     AddressGrid->setItemDelegate(new GridEditDelegate(nullptr, AddressGrid));

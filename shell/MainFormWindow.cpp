@@ -17,6 +17,7 @@
 #include "ui/GradientPanel.h"
 #include "ui/ThemedButton.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -264,7 +265,22 @@ void TMainForm::setEntryShown(const QString& name, bool shown)
 
 void TMainForm::buildButtons()
 {
-    for (const PictureButtonSpec& spec : pictureButtons()) {
+    // Made in the order they read, the central block first, so that Tab walks them so and the
+    // focus starts on the shop rather than on Exit.
+    static const char* const readingOrder[] = {"btnShop",      "btnProducts",     "btnOrders",
+                                               "btnQuicklists", "btnOptions",     "btnAddresses",
+                                               "btnPrinterSetup", "btnCategories", "btnUsers",
+                                               "btnHelp",      "btnExit"};
+    QList<PictureButtonSpec> specs = pictureButtons();
+    std::stable_sort(specs.begin(), specs.end(), [](const PictureButtonSpec& a, const PictureButtonSpec& b) {
+        const auto rank = [](const PictureButtonSpec& s) {
+            return std::find_if(std::begin(readingOrder), std::end(readingOrder),
+                                [&](const char* n) { return s.name == QLatin1String(n); }) -
+                   std::begin(readingOrder);
+        };
+        return rank(a) < rank(b);
+    });
+    for (const PictureButtonSpec& spec : specs) {
         auto* b = new MainPictureButton(symbolOf(spec.name), spec.caption, m_panel);
         b->setObjectName(spec.name);
         b->setTransparentColor(PictureTransparentColor);

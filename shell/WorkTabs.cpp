@@ -16,6 +16,9 @@ WorkTabs::WorkTabs(QWidget* parent) : QTabWidget(parent)
 {
     setObjectName(QStringLiteral("PageControl"));
     setVisible(false);
+    // Tab reaches the tab bar itself while it shows; the host is no stop of its own, which with the
+    // bar hidden would keep the focus on the last control of the page.
+    setFocusPolicy(Qt::NoFocus);
     for (int n = 1; n <= 12; ++n) {
         auto* key = new QAction(QStringLiteral("F%1").arg(n), this);
         key->setObjectName(QStringLiteral("FK%1").arg(n));

@@ -11,6 +11,7 @@
 #include "shop/core/AddressError.h"
 #include "sys/Seams.h"
 #include "ui/GradientPanel.h"
+#include "ui/MemoEdit.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
 
@@ -101,20 +102,10 @@ TdlgNewAddress::TdlgNewAddress(QWidget* owner, bool isNew, const shop::StoredAdd
             GridCountry = new QComboBox(card);
             ed = GridCountry;
         } else if (r.field == AddressField::SenderComment) {
-            GridSenderComment = new QPlainTextEdit(card);
-            GridSenderComment->setFixedHeight(60);
-            GridSenderComment->setTabChangesFocus(true);
             // Typing stops at the column's width, like the line edits' limit.
-            connect(GridSenderComment, &QPlainTextEdit::textChanged, this, [this] {
-                const QString text = GridSenderComment->toPlainText();
-                const QString fits =
-                    shop::AddressRules::capText(text, shop::AddressRules::width(AddressField::SenderComment));
-                if (fits.size() == text.size())
-                    return;
-                const QSignalBlocker block(GridSenderComment);
-                GridSenderComment->setPlainText(fits);
-                GridSenderComment->moveCursor(QTextCursor::End);
-            });
+            GridSenderComment =
+                new ui::MemoEdit(shop::AddressRules::width(AddressField::SenderComment), card);
+            GridSenderComment->setFixedHeight(60);
             ed = GridSenderComment;
         } else {
             auto* line = new QLineEdit(card);

@@ -148,6 +148,7 @@ void TfrmAddresses::buildControls()
     cxDBMemo1 = new QPlainTextEdit(detail);
     cxDBMemo1->setObjectName(QStringLiteral("cxDBMemo1"));
     cxDBMemo1->setReadOnly(true);
+    cxDBMemo1->setTabChangesFocus(true); // Tab goes on past it, not into it
     cxDBMemo1->setMaximumHeight(130);
     cxDBMemo1->viewport()->installEventFilter(this);
     cxLabel9->setBuddy(cxDBMemo1);

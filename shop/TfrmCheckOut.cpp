@@ -22,6 +22,7 @@
 #include "sys/Seams.h"
 #include "ui/DatasetBinding.h"
 #include "ui/GradientPanel.h"
+#include "ui/MemoEdit.h"
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
@@ -59,23 +60,10 @@ QLabel* caption(const QString& name, const QString& text, QWidget* parent)
 }
 
 // The server refuses a text longer than its column, so the memo stops there.
-void capMemo(QPlainTextEdit* memo, int width)
-{
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, width] {
-        const QString text = memo->toPlainText();
-        if (text.size() <= width)
-            return;
-        memo->setPlainText(shop::CheckoutTexts::capped(text, width));
-        memo->moveCursor(QTextCursor::End);
-    });
-}
-
 QPlainTextEdit* memo(const QString& name, int width, QWidget* parent)
 {
-    auto* m = new QPlainTextEdit(parent);
+    auto* m = new ui::MemoEdit(width, parent);
     m->setObjectName(name);
-    m->setTabChangesFocus(true);
-    capMemo(m, width);
     return m;
 }
 

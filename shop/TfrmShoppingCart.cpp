@@ -15,6 +15,7 @@
 #include "sys/SearchDelay.h"
 #include "ui/Accessibility.h"
 #include "ui/FocusEntry.h"
+#include "ui/WaitCursor.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
@@ -50,13 +51,6 @@ bool option(const QString& opties, int n)
 {
     return opties.size() >= n && opties.at(n - 1) == QLatin1Char('1');
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 ui::ThemedButton* button(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -395,7 +389,7 @@ bool TfrmShoppingCart::regionStillInForce()
 
 void TfrmShoppingCart::Initialize()
 {
-    WaitCursor wait;
+    ui::WaitCursor wait;
     const QString opties = session().user().opties;
     const bool noStock = !stockBound();
 
@@ -484,7 +478,7 @@ void TfrmShoppingCart::openSelection()
 void TfrmShoppingCart::applyFilter(const db::Condition& condition)
 {
     // A whole region's products or a big category take a second or two to read.
-    WaitCursor wait;
+    ui::WaitCursor wait;
     db::Query& sel = MainData->dbCartSelection;
     const quint64 before = sel.contentsGeneration();
     sel.setFilterSQL(condition.sql, condition.values);

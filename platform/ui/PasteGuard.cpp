@@ -72,19 +72,25 @@ bool pasteIfFits(QLineEdit* edit)
 {
     const QString clip = QGuiApplication::clipboard()->text();
     const qsizetype length = edit->text().size() - edit->selectedText().size() + clip.size();
-    if (edit->maxLength() >= NoLimit || length <= edit->maxLength()) {
-        edit->paste();
-        return true;
-    }
-    const QString name = accessibleNameOf(edit);
-    const QString field = name.isEmpty() ? QStringLiteral("this field") : QStringLiteral("\"%1\"").arg(name);
-    runMessageBox(edit->window(), QMessageBox::Warning, edit->window()->windowTitle(),
+    if (edit->maxLength() < NoLimit && tellIfTooLong(edit, length, edit->maxLength()))
+        return false;
+    edit->paste();
+    return true;
+}
+
+bool tellIfTooLong(QWidget* field, qsizetype length, int maxLength)
+{
+    if (length <= maxLength)
+        return false;
+    const QString name = accessibleNameOf(field);
+    const QString shown = name.isEmpty() ? QStringLiteral("this field") : QStringLiteral("\"%1\"").arg(name);
+    runMessageBox(field->window(), QMessageBox::Warning, field->window()->windowTitle(),
                   QStringLiteral("The text cannot be pasted: it would make %1 %2 characters long, and %1 "
                                  "holds at most %3.")
-                      .arg(field)
+                      .arg(shown)
                       .arg(length)
-                      .arg(edit->maxLength()));
-    return false;
+                      .arg(maxLength));
+    return true;
 }
 
 } // namespace ui

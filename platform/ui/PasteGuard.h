@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QLineEdit;
+class QWidget;
 
 namespace ui {
 
@@ -12,5 +15,9 @@ void installPasteGuard();
 // Pastes the clipboard into the edit when the result fits its width; else tells so and leaves the
 // edit as it was. True when pasted.
 bool pasteIfFits(QLineEdit* edit);
+
+// When a text of `length` characters would not fit a field of `maxLength`, tells so in a message
+// naming the field and returns true; else returns false and shows nothing.
+bool tellIfTooLong(QWidget* field, qsizetype length, int maxLength);
 
 } // namespace ui

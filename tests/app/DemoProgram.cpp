@@ -1,11 +1,16 @@
 #include "DemoProgram.h"
 
 #include "../../app/RegisterScreens.h"
+#include "SqlFile.h"
+#include "TestDatabase.h"
+#include "shell/Session.h"
 #include "shell/SplashForm.h"
 #include "shell/WorkTabs.h"
 #include "sys/Seams.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace zuk::test {
@@ -42,6 +47,34 @@ void DemoProgram::closeAllTabs()
     while (tabs->count() > 0)
         tabs->Fk5Execute();
     QApplication::processEvents();
+}
+
+void DemoProgram::loadDemoData()
+{
+    auto& database = db();
+    for (const QString& statement : splitSqlScript(readSqlFile(QStringLiteral("demo.sql"))))
+        database.exec(statement);
+    database.exec("UPDATE jos_zuk_parameters SET popupvraag = ''");
+}
+
+DemoProgram& DemoProgram::shared()
+{
+    static DemoProgram p;
+    return p;
+}
+
+void DemoProgram::chooseScope(int region)
+{
+    const QString name =
+        db().scalar("SELECT country_name FROM jos_country WHERE country_id = ?", {region}).toString();
+    QComboBox* chooser = MainForm->RegionSelected;
+    const int target = chooser->findText(name, Qt::MatchExactly);
+    ASSERT_GE(target, 0) << name.toStdString();
+    chooser->setFocus();
+    const int steps = target - chooser->currentIndex();
+    for (int i = 0; i < std::abs(steps); ++i)
+        QTest::keyClick(chooser, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(session().region(), region);
 }
 
 } // namespace zuk::test

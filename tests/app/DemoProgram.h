@@ -7,6 +7,7 @@
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace zuk::test {
@@ -19,9 +20,30 @@ struct DemoProgram
 
     // The demonstration data must be loaded first.
     void start();
+    // The demonstration data, without the shop's keep-items question.
+    static void loadDemoData();
+    // The one program of this test program.
+    static DemoProgram& shared();
     void stop();
     // Every tab closed, with what their closing posted.
     static void closeAllTabs();
+    // The scope chooser's entry of that region, reached by the arrow keys as a person does.
+    static void chooseScope(int region);
+};
+
+// A table of cases over the one program, started on the demonstration data in the first region.
+class OneRegionProgram : public ::testing::TestWithParam<int>
+{
+public:
+    static void SetUpTestSuite()
+    {
+        DemoProgram::loadDemoData();
+        DemoProgram::shared().start();
+        // The shop works in one region.
+        DemoProgram::chooseScope(1);
+    }
+    static void TearDownTestSuite() { DemoProgram::shared().stop(); }
+    void TearDown() override { DemoProgram::closeAllTabs(); }
 };
 
 } // namespace zuk::test

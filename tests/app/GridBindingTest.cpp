@@ -117,8 +117,7 @@ void pickProduct(TfrmZUKFrame* frame, const QString& sku)
 
 test::DemoProgram& program()
 {
-    static test::DemoProgram p;
-    return p;
+    return test::DemoProgram::shared();
 }
 
 class EveryGrid : public ::testing::TestWithParam<GridCase>
@@ -126,10 +125,8 @@ class EveryGrid : public ::testing::TestWithParam<GridCase>
 public:
     static void SetUpTestSuite()
     {
+        test::DemoProgram::loadDemoData();
         auto& db = test::db();
-        for (const QString& statement : test::splitSqlScript(test::readSqlFile(QStringLiteral("demo.sql"))))
-            db.exec(statement);
-        db.exec("UPDATE jos_zuk_parameters SET popupvraag = ''");
         // The administrator's own cart and quick lists, three lines each.
         const int admin = db.scalar("SELECT id FROM jos_users WHERE username = 'admin'").toInt();
         const auto skus = db.rows("SELECT DISTINCT product_sku FROM jos_vm_product WHERE country_id = 1 "

@@ -5,7 +5,6 @@
 
 #include "DemoProgram.h"
 #include "DialogResponder.h"
-#include "SqlFile.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "shell/MainData.h"
@@ -20,7 +19,6 @@
 #include "sys/Seams.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -82,8 +80,7 @@ const QList<FrameCase>& frameCases()
 
 test::DemoProgram& program()
 {
-    static test::DemoProgram p;
-    return p;
+    return test::DemoProgram::shared();
 }
 
 class EveryFrame : public ::testing::TestWithParam<int>
@@ -91,31 +88,13 @@ class EveryFrame : public ::testing::TestWithParam<int>
 public:
     static void SetUpTestSuite()
     {
-        auto& db = test::db();
-        for (const QString& statement : test::splitSqlScript(test::readSqlFile(QStringLiteral("demo.sql"))))
-            db.exec(statement);
-        db.exec("UPDATE jos_zuk_parameters SET popupvraag = ''");
+        test::DemoProgram::loadDemoData();
         program().start();
     }
     static void TearDownTestSuite() { program().stop(); }
     void TearDown() override { test::DemoProgram::closeAllTabs(); }
 
-    // The chooser's entry of that region, reached by the arrow keys as a person does.
-    static void chooseScope(int region)
-    {
-        const QString name =
-            test::db()
-                .scalar("SELECT country_name FROM jos_country WHERE country_id = ?", {region})
-                .toString();
-        QComboBox* chooser = MainForm->RegionSelected;
-        const int target = chooser->findText(name, Qt::MatchExactly);
-        ASSERT_GE(target, 0) << name.toStdString();
-        chooser->setFocus();
-        const int steps = target - chooser->currentIndex();
-        for (int i = 0; i < std::abs(steps); ++i)
-            QTest::keyClick(chooser, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_EQ(session().region(), region);
-    }
+    static void chooseScope(int region) { test::DemoProgram::chooseScope(region); }
 };
 
 TEST_P(EveryFrame, FollowsAChangeOfScopeOrClosesWithAWord)

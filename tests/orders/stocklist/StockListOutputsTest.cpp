@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPrintDialog>
@@ -20,7 +21,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
+#include <iostream>
 #include <optional>
+#include <unistd.h>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -267,38 +270,72 @@ TEST_F(StockListOutputs, PrintAndPdfTakeTheFooterOfTheRowsTheFunnelLeaves)
         EXPECT_EQ(footerLine, footer.join(QLatin1Char(' '))) << pdfToText(file).toStdString();
     }
 }
+// A folder on a medium mounted read-only (a write-protected stick, a read-only share), which stops
+// the administrator too; made here only by one who may mount.
+struct ReadOnlyMount
+{
+    QTemporaryDir point;
+    bool mounted = false;
+    ReadOnlyMount()
+    {
+        if (::geteuid() == 0 && point.isValid())
+            mounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", point.path()}) == 0;
+    }
+    ~ReadOnlyMount()
+    {
+        if (mounted)
+            QProcess::execute("umount", {point.path()});
+    }
+};
 
 // A folder the person cannot write into: the message names the file and the cause; no crash report,
-// no file, and the screen stays as it was.
+// no file, and the screen stays as it was. A folder without write permission stops a normal user; a
+// read-only medium stops everyone; one gone since it was chosen stops everyone too.
 TEST_F(StockListOutputs, SavingIntoAReadOnlyFolderSaysWhichFileAndWhy)
 {
     QDir(dir.path()).mkdir("locked");
-    QString locked = dir.filePath("locked");
+    const QString locked = dir.filePath("locked");
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    const bool writesEverywhere = QFileInfo(locked).isWritable();
-    if (writesEverywhere) // such a user is stopped by a folder that is gone since it was chosen
-        locked = dir.filePath("gone");
-    for (const char* kind : {"SaveExcelDialog", "PdfSaveDialog"}) {
-        SCOPED_TRACE(kind);
-        DialogResponder responder;
-        responder.expect(kind, [&](QDialog& d) {
-            auto& save = static_cast<QFileDialog&>(d);
-            auto* name = save.findChild<QLineEdit*>("fileNameEdit");
-            if (!name)
-                return int(QDialog::Rejected);
-            save.setDirectory(dir.filePath("locked"));
-            name->setText(writesEverywhere ? "../gone/stock" : "stock");
-            return int(QDialog::Accepted);
-        });
-        responder.expect("dlgMessage", 1);
-        ui::ThemedButton* button = QString(kind) == "SaveExcelDialog" ? list->btnSaveExcel : list->btnSavePDF;
-        list->QWidget::show();
-        QTest::mouseClick(button, Qt::LeftButton);
-        const QString told = responder.texts().join(' ');
-        const QString file = QString(kind) == "SaveExcelDialog" ? "stock.xlsx" : "stock.pdf";
-        EXPECT_TRUE(told.contains(QDir::cleanPath(QDir(locked).filePath(file)))) << told.toStdString();
-        EXPECT_TRUE(told.contains("cannot be written")) << told.toStdString();
+    const ReadOnlyMount medium;
+    QStringList folders;
+    if (!QFileInfo(locked).isWritable())
+        folders << locked;
+    if (medium.mounted)
+        folders << medium.point.path();
+    if (folders.isEmpty())
+        std::cout << "[ NOTE     ] neither a read-only folder nor a read-only medium stops this user\n";
+    folders << dir.filePath("gone");
+    for (const QString& folder : folders) {
+        for (const char* kind : {"SaveExcelDialog", "PdfSaveDialog"}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(folder, kind).toStdString());
+            DialogResponder responder;
+            responder.expect(kind, [&](QDialog& d) {
+                auto& save = static_cast<QFileDialog&>(d);
+                auto* name = save.findChild<QLineEdit*>("fileNameEdit");
+                if (!name)
+                    return int(QDialog::Rejected);
+                // A folder that is gone cannot be entered: the name leads there from this one.
+                save.setDirectory(folder.endsWith("gone") ? locked : folder);
+                name->setText(folder.endsWith("gone") ? "../gone/stock" : "stock");
+                return int(QDialog::Accepted);
+            });
+            responder.expect("dlgMessage", 1);
+            ui::ThemedButton* button =
+                QString(kind) == "SaveExcelDialog" ? list->btnSaveExcel : list->btnSavePDF;
+            list->QWidget::show();
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_EQ(responder.pending(), 0);
+            const QString told = responder.shown().last().texts.join(' ');
+            const QString file = QString(kind) == "SaveExcelDialog" ? "stock.xlsx" : "stock.pdf";
+            EXPECT_TRUE(told.contains(QDir::cleanPath(QDir(folder).filePath(file)))) << told.toStdString();
+            EXPECT_TRUE(told.contains("cannot be written: ")) << told.toStdString();
+            EXPECT_FALSE(told.contains("support")) << told.toStdString();
+            EXPECT_TRUE(list->btnSavePDF->isEnabled());
+        }
     }
-    EXPECT_TRUE(QDir(dir.filePath("locked")).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    if (medium.mounted) {
+        EXPECT_TRUE(QDir(medium.point.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

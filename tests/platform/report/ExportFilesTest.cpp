@@ -120,15 +120,21 @@ TEST_F(ExportFilesTest, AFailedOrUncommittedWriteKeepsTheOldFileAndLeavesNothing
     EXPECT_EQ(contents(target), QByteArray("old"));
     EXPECT_EQ(filesIn(dir.path()), QStringList{"report.xlsx"});
 
-    // A folder that cannot be written (read-only; for a user who writes everywhere, one that is
-    // gone): the message names the file and the cause, and an old file there stays.
+    // A folder that cannot be written (read-only, which does not stop a user who writes everywhere),
+    // one that is gone, and a name a folder has: the message names the file and the cause, and an old
+    // file there stays.
+    QDir(dir.path()).mkdir("taken.xlsx");
+    QDir(dir.path()).mkdir("taken.pdf");
     QDir(dir.path()).mkdir("locked");
     const QString locked = dir.filePath("locked/report.xlsx");
     writeFile(locked, "old");
     ::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0555);
     const bool readOnly = ::access(QFile::encodeName(dir.filePath("locked")).constData(), W_OK) != 0;
     setRows(3);
-    for (const QString& target : {readOnly ? locked : dir.filePath("gone/report.xlsx"), dir.filePath("gone/report.xlsx")}) {
+    QStringList targets = {dir.filePath("gone/report.xlsx"), dir.filePath("taken.xlsx")};
+    if (readOnly)
+        targets << locked;
+    for (const QString& target : targets) {
         SCOPED_TRACE(target.toStdString());
         try {
             report::exportGridToXlsx(target, view, true);
@@ -140,6 +146,7 @@ TEST_F(ExportFilesTest, AFailedOrUncommittedWriteKeepsTheOldFileAndLeavesNothing
                      report::ReportError);
     }
     EXPECT_EQ(contents(locked), QByteArray("old"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("taken.pdf")).isDir());
     ::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0755);
     EXPECT_EQ(filesIn(dir.filePath("locked")), QStringList{"report.xlsx"});
 }

@@ -14,6 +14,9 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QTest>
 
 using namespace zuk;
@@ -169,13 +172,21 @@ TEST_F(AddrScreenFixture, SenderCommentStopsAtItsColumnAndIsSavedWhole)
         fill(d, kComplete);
         d.GridSenderComment->setFocus();
         d.GridSenderComment->clear();
-        // A long text pasted in: the memo keeps the column's 200 characters, as the line edits do.
-        d.GridSenderComment->insertPlainText(QString(199, QLatin1Char('s')) + QStringLiteral("tu"));
+        // A paste longer than the column's 200 characters is refused whole, never cut.
+        QGuiApplication::clipboard()->setText(QString(199, QLatin1Char('s')) + QStringLiteral("tu"));
+        responder.expect(QStringLiteral("QMessageBox"), QMessageBox::Ok);
+        QTest::keyClick(d.GridSenderComment, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(d.GridSenderComment->toPlainText(), QString());
+        // One that fits is taken; typing then stops at the width, as in the line edits.
+        QGuiApplication::clipboard()->setText(QString(199, QLatin1Char('s')) + QLatin1Char('t'));
+        QTest::keyClick(d.GridSenderComment, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(d.GridSenderComment, QStringLiteral("u"));
         EXPECT_EQ(d.GridSenderComment->toPlainText(), QString(199, QLatin1Char('s')) + QLatin1Char('t'));
         return DialogResponder::clickButton(d, QStringLiteral("cxButton1"));
     });
     QTest::mouseClick(book.btnNewAddress, Qt::LeftButton);
     EXPECT_EQ(responder.pending(), 0);
+    EXPECT_TRUE(responder.texts().join(' ').contains(QStringLiteral("at most 200")));
     EXPECT_EQ(tdb().scalar(QStringLiteral("SELECT sendercomment FROM jos_vm_user_info")).toString(),
               QString(199, QLatin1Char('s')) + QLatin1Char('t'));
 }

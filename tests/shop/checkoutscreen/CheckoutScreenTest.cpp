@@ -16,6 +16,7 @@
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -78,8 +79,6 @@ TEST_F(CheckoutScreen, OrderToAOneTimeAddressFromTheCart)
     // Editors stop at the order columns' widths.
     EXPECT_EQ(s.DeliveryEdit1->maxLength(), 30);
     EXPECT_EQ(s.RefEdit->maxLength(), 250);
-    s.PersonalMSG->setPlainText(QString(300, 'x'));
-    EXPECT_EQ(s.PersonalMSG->toPlainText().size(), 250);
 
     s.RefEdit->setText(" PO-77 ");
     s.customernote->setPlainText("Pallet please");
@@ -442,4 +441,69 @@ TEST_F(CheckoutScreen, NoOrderPlacedIsSaidInPlainWords)
         tdb().scalar("SELECT COUNT(*) FROM jos_zuk_shoppingcart WHERE user_id = ?", {ShopperId}).toInt(), 0);
     settle();
     EXPECT_EQ(tabs->titles(), QStringList{"Orders"});
+}
+
+// The three memos stop typing at their column's width and refuse a paste that would not fit whole,
+// with a message naming the memo; what fits is stored as typed.
+TEST_F(CheckoutScreen, MemosRefuseATextLongerThanTheirColumnNeverCutIt)
+{
+    fillCart({{"CHK-A", 1}});
+    chooseAddress("st-1-1");
+    TfrmCheckOut& s = openCheckout();
+    const int before = orderCount();
+    struct Case
+    {
+        QPlainTextEdit* memo;
+        const char* caption;
+        const char* column;
+    };
+    const QList<Case> cases = {
+        {s.customernote, "Comment to Warehouse QOR", "customer_note"},
+        {s.SenderComment, "Comment from sender to end customer", "sendercomment"},
+        {s.PersonalMSG, "Content Compliments card", "personalmsg"},
+    };
+    const QString start = QString(200, QLatin1Char('a'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        c.memo->setFocus();
+        c.memo->setPlainText(start);
+        c.memo->moveCursor(QTextCursor::End);
+        // 51 more would make 251: refused whole, the memo as it was.
+        QGuiApplication::clipboard()->setText(QString(51, QLatin1Char('b')));
+        DialogResponder refused;
+        refused.expect(QStringLiteral("QMessageBox"), QMessageBox::Ok);
+        QTest::keyClick(c.memo, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(refused.pending(), 0);
+        EXPECT_EQ(c.memo->toPlainText(), start);
+        const QString message = refused.texts().join(QLatin1Char(' '));
+        EXPECT_TRUE(message.contains(QLatin1String(c.caption))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("251 characters"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("at most 250"))) << message.toStdString();
+        // 49 fit; typing then stops at the width, a line break included.
+        QGuiApplication::clipboard()->setText(QString(49, QLatin1Char('c')));
+        QTest::keyClick(c.memo, Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::keyClicks(c.memo, QStringLiteral("de"));
+        QTest::keyClick(c.memo, Qt::Key_Return);
+        EXPECT_EQ(c.memo->toPlainText(), start + QString(49, QLatin1Char('c')) + QLatin1Char('d'));
+        // A selection replaced by a paste of the same length fits.
+        c.memo->selectAll();
+        QGuiApplication::clipboard()->setText(QString(250, QLatin1Char('e')));
+        QTest::keyClick(c.memo, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c.memo->toPlainText(), QString(250, QLatin1Char('e')));
+    }
+
+    DialogResponder answers;
+    answers.expect("dlgMessage", mrOk);
+    s.btnShip->click();
+    ASSERT_EQ(answers.pending(), 0);
+    ASSERT_EQ(orderCount(), before + 1);
+    const qint64 id = lastOrderId();
+    for (const Case& c : cases)
+        EXPECT_EQ(tdb()
+                      .scalar(QStringLiteral("SELECT %1 FROM jos_vm_orders WHERE order_id = ?")
+                                  .arg(QLatin1String(c.column)),
+                              {id})
+                      .toString(),
+                  QString(250, QLatin1Char('e')))
+            << c.column;
 }

@@ -11,6 +11,7 @@
 #include "shop/TfrmAddresses.h"
 #include "shop/TfrmShoppingCart.h"
 #include "shop/TfrmShoppingCartCards.h"
+#include "ui/FocusChain.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
@@ -262,4 +263,52 @@ TEST_F(CheckoutScreen, EveryScreenOpensWithTheFocusOnOneOfItsOwnControls)
             QTest::qWaitFor([&] { return qobject_cast<MainPictureButton*>(focused()) != nullptr; }, 10000))
             << nameOf(focused()).toStdString();
     }
+}
+
+TEST_F(CheckoutScreen, TabWalksTheMainWindowsTilesAsTheyReadStartingOnTheShop)
+{
+    MainForm->activateWindow();
+    QApplication::setActiveWindow(MainForm);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MainForm->isActiveWindow(); }, 10000));
+    // The first tile the window's focus reaches is the shop, not Exit.
+    EXPECT_EQ(ui::firstControl(MainForm->btnShop->parentWidget()), MainForm->btnShop);
+    MainForm->btnShop->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == MainForm->btnShop; }, 10000));
+
+    QList<QWidget*> expected;
+    for (QWidget* b : std::initializer_list<QWidget*>{
+             MainForm->btnShop, MainForm->btnProducts, MainForm->btnOrders, MainForm->btnQuicklists,
+             MainForm->btnOptions, MainForm->btnAddresses, MainForm->btnPrinterSetup, MainForm->btnCategories,
+             MainForm->btnUsers, MainForm->btnHelp, MainForm->btnExit})
+        if (b->isVisible())
+            expected << b;
+    QList<QWidget*> walked = {focused()};
+    for (int i = 1; i < expected.size(); ++i) {
+        press(Qt::Key_Tab);
+        walked << focused();
+    }
+    QStringList names, wanted;
+    for (QWidget* w : walked)
+        names << nameOf(w);
+    for (QWidget* w : expected)
+        wanted << nameOf(w);
+    EXPECT_EQ(names, wanted);
+}
+
+// On the order road the tab bar is hidden: Tab from the last control goes round to the first.
+TEST_F(CheckoutScreen, TabGoesRoundCheckoutAndComesBack)
+{
+    fillCart({{"CHK-A", 1}, {"CHK-B", 1}});
+    chooseAddress("st-1-1");
+    TfrmCheckOut& s = openCheckout();
+    MainForm->activateWindow();
+    QApplication::setActiveWindow(MainForm);
+    s.RefEdit->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == static_cast<QWidget*>(s.RefEdit); }, 10000));
+    QStringList passed;
+    for (int i = 0; i < 60 && (i == 0 || focused() != static_cast<QWidget*>(s.RefEdit)); ++i) {
+        press(Qt::Key_Tab);
+        passed << nameOf(focused());
+    }
+    EXPECT_EQ(focused(), static_cast<QWidget*>(s.RefEdit)) << passed.join(", ").toStdString();
 }
