@@ -1,10 +1,9 @@
 #include "catalogue/TfrmSKUConversion.h"
 
-#include "catalogue/SideTableDelegate.h"
-#include "catalogue/SideTableModel.h"
 #include "catalogue/core/SkuSideTables.h"
 #include "db/DatasetModel.h"
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 #include "db/Field.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
@@ -15,8 +14,10 @@
 #include "sys/Diagnostics.h"
 #include "sys/SearchDelay.h"
 #include "ui/DatasetBinding.h"
+#include "ui/EditableGridModel.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
+#include "ui/GridEditDelegate.h"
 #include "ui/ModalRunner.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
@@ -189,7 +190,7 @@ bool TfrmSKUConversion::savePending()
                     PageControlConversion->setCurrentWidget(w);
                     break;
                 }
-            ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + e.message());
+            ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + db::plainRefusalLogged(e));
             view->setFocus();
             return false;
         }
@@ -213,16 +214,27 @@ void TfrmSKUConversion::refuseMovesWithMessage(ui::Grid* g)
         });
 }
 
-void TfrmSKUConversion::bindGrid(ui::Grid* g, SideTableModel* model, db::Dataset&)
+void TfrmSKUConversion::bindGrid(ui::Grid* g, ui::EditableGridModel* model, db::Dataset&)
 {
     g->setModel(model);
-    g->setItemDelegate(new SideTableDelegate(g->itemDelegate(), g));
+    ui::editWithKit(g);
     g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    model->onError = [this](const QString& message) {
+    connect(model, &ui::EditableGridModel::writeFailed, this, [this](const QString& message) {
         ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + message);
-    };
+    });
     refuseMovesWithMessage(g);
+}
+
+// The side tables' columns: what a cell takes is the column's own; nothing is written before the
+// row is posted.
+void TfrmSKUConversion::makeEditable(ui::EditableGridModel* model, const QStringList& fields)
+{
+    for (const QString& f : fields) {
+        ui::ColumnEdit e;
+        e.editable = true;
+        model->setColumnEdit(f, e);
+    }
 }
 
 bool TfrmSKUConversion::guarded(db::Dataset&, const std::function<void()>& write)
@@ -231,7 +243,7 @@ bool TfrmSKUConversion::guarded(db::Dataset&, const std::function<void()>& write
         write();
         return true;
     } catch (const db::Error& e) {
-        ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + e.message());
+        ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + db::plainRefusalLogged(e));
         return false;
     }
 }
@@ -241,14 +253,13 @@ QWidget* TfrmSKUConversion::buildConversionPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSKUConversie"));
     ConversieView = grid(QStringLiteral("ConversieView"), page);
-    m_conversion = new SideTableModel(
+    m_conversion = new ui::EditableGridModel(
         &dbSKUConversie,
         {column(QStringLiteral("OrigSKU"), QStringLiteral("Oginele sku c.q. DisActie"), 250),
          column(QStringLiteral("NewSKU"), QStringLiteral("SKU te gebruiken"), 250),
          column(QStringLiteral("Shipper"), QString(), 200)},
         this);
-    for (const char* f : {"OrigSKU", "NewSKU", "Shipper"})
-        m_conversion->setEditable(QString::fromLatin1(f));
+    makeEditable(m_conversion, {QStringLiteral("OrigSKU"), QStringLiteral("NewSKU"), QStringLiteral("Shipper")});
     bindGrid(ConversieView, m_conversion, dbSKUConversie);
     btnConversieAdd = button(QStringLiteral("btnConversieAdd"), QStringLiteral("Toevoegen"), page);
     btnConversieDelete = button(QStringLiteral("btnConversieDelete"), QStringLiteral("Verwijder"), page);
@@ -270,7 +281,7 @@ QWidget* TfrmSKUConversion::buildOrderTypePage()
     page->setObjectName(QStringLiteral("TabOrderType"));
     db::Query& types = MainData->dbTamberLixSKU;
     GridView = grid(QStringLiteral("GridView"), page);
-    m_orderTypes = new SideTableModel(
+    m_orderTypes = new ui::EditableGridModel(
         &types,
         {column(QStringLiteral("product_sku"), QStringLiteral("SKU customer / Title"), 180),
          column(QStringLiteral("tamberlix_sku"), QStringLiteral("SKU in Tamberlix / Ordertype"), 180),
@@ -278,9 +289,12 @@ QWidget* TfrmSKUConversion::buildOrderTypePage()
          column(QStringLiteral("shopurl"), QString(), 200),
          column(QStringLiteral("reply"), QStringLiteral("Reply Email Address"), 200)},
         this);
-    for (const char* f : {"product_sku", "tamberlix_sku", "shopurl", "reply"})
-        m_orderTypes->setEditable(QString::fromLatin1(f));
-    m_orderTypes->setPictureText(QString::fromLatin1(kFieldLogo), QStringLiteral("(Logo)"));
+    makeEditable(m_orderTypes, {QStringLiteral("product_sku"), QStringLiteral("tamberlix_sku"),
+                                QStringLiteral("shopurl"), QStringLiteral("reply")});
+    ui::ColumnEdit logo;
+    logo.kind = ui::CellKind::Picture; // loaded beside the grid, never typed
+    logo.pictureText = QStringLiteral("(Logo)");
+    m_orderTypes->setColumnEdit(QString::fromLatin1(kFieldLogo), logo);
     bindGrid(GridView, m_orderTypes, types);
 
     auto* lblLogo = new QLabel(QStringLiteral("Logo"), page);
@@ -351,7 +365,7 @@ QWidget* TfrmSKUConversion::buildExternalPage()
     page->setObjectName(QStringLiteral("TabExternal"));
     GridExternal = grid(QStringLiteral("GridExternal"), page);
     m_external =
-        new SideTableModel(&dbSKUExternal,
+        new ui::EditableGridModel(&dbSKUExternal,
                            {column(QStringLiteral("product_sku"), QStringLiteral("SKU"), 110),
                             column(QStringLiteral("external_sku"), QStringLiteral("SKU 3rd party"), 110),
                             column(QStringLiteral("product_name"), QStringLiteral("Product name"), 170),
@@ -362,11 +376,22 @@ QWidget* TfrmSKUConversion::buildExternalPage()
                             column(QStringLiteral("frequentie"), QStringLiteral("Frequency"), 120),
                             column(QStringLiteral("vrijveld1"), QStringLiteral("Vrijveld"), 100)},
                            this);
-    for (const char* f : {"product_sku", "external_sku", "product_name", "email", "emailcc", "export", "sftp",
-                          "frequentie", "vrijveld1"})
-        m_external->setEditable(QString::fromLatin1(f));
-    m_external->setCodes(QStringLiteral("export"), catalogue::exportCodes());
-    m_external->setCodes(QStringLiteral("frequentie"), catalogue::frequencyCodes());
+    makeEditable(m_external, {QStringLiteral("product_sku"), QStringLiteral("external_sku"),
+                              QStringLiteral("product_name"), QStringLiteral("email"), QStringLiteral("emailcc"),
+                              QStringLiteral("sftp"), QStringLiteral("vrijveld1")});
+    for (const auto& [field, codes] : {std::pair{QStringLiteral("export"), catalogue::exportCodes()},
+                                       std::pair{QStringLiteral("frequentie"), catalogue::frequencyCodes()}}) {
+        ui::ColumnEdit e;
+        e.editable = true;
+        e.kind = ui::CellKind::Codes;
+        e.emptyCode = true;
+        for (const catalogue::CodeEntry& c : codes)
+            e.codes.append({c.code, c.caption});
+        // The list shows a stored code by its caption.
+        const QList<catalogue::CodeEntry> entries = codes;
+        e.display = [entries](const QVariant& v) { return catalogue::codeCaption(entries, v.toString()); };
+        m_external->setColumnEdit(field, e);
+    }
     bindGrid(GridExternal, m_external, dbSKUExternal);
     btnAddExternal = button(QStringLiteral("btnAddExternal"), QStringLiteral("Add External SKU"), page);
     btnRemoveExternal =
@@ -412,7 +437,7 @@ QWidget* TfrmSKUConversion::buildCompositePage()
                              this));
     refuseMovesWithMessage(BomView);
     BomPartsView = grid(QStringLiteral("BomPartsView"), page);
-    m_parts = new SideTableModel(
+    m_parts = new ui::EditableGridModel(
         &QryBomParts,
         {column(QStringLiteral("BOMSKU"), QString(), 150), column(QStringLiteral("SKU"), QString(), 150),
          [] {
@@ -421,8 +446,12 @@ QWidget* TfrmSKUConversion::buildCompositePage()
              return c;
          }()},
         this);
-    m_parts->setEditable(QStringLiteral("Count"));
-    m_parts->setMinimum(QStringLiteral("Count"), 1);
+    ui::ColumnEdit count;
+    count.editable = true;
+    count.kind = ui::CellKind::Whole;
+    count.range = ui::NumberRange{1, 1000000000};
+    count.keepWhenEmptied = true;
+    m_parts->setColumnEdit(QStringLiteral("Count"), count);
     bindGrid(BomPartsView, m_parts, QryBomParts);
 
     BomNote = new QPlainTextEdit(catalogue::kCompositeNote, page);

@@ -456,7 +456,7 @@ qint64 Query::write(const QString& statement, const QVariantList& values, qint64
     return affected;
 }
 
-void Query::writeRow(State state, int row, QVariantList& values, const QList<bool>& changed)
+void Query::writeRowNow(State state, int row, QVariantList& values, const QList<bool>& changed)
 {
     if (m_updateTable.isEmpty())
         throw Error::usage(QStringLiteral("%1: no update table declared").arg(objectName()));

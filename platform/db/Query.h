@@ -56,6 +56,10 @@ public:
 
     // Where edits, appends and deletes are written: one table, rows found by the key fields.
     void setUpdateTable(const QString& table, const QStringList& keyFields);
+    // Each post a unit of work of its own (db::runUnitOfWork): a deadlock is retried, and a lost reply
+    // to COMMIT is answered by reading the row back by its key. A post that is not done throws.
+    void setPostsAsUnits(bool on) { m_postsAsUnits = on; }
+    bool postsAsUnits() const { return m_postsAsUnits; }
 
     // Rows read per round trip, the first block on open and more on demand; 0 (the default) reads
     // every row on open. Takes effect at the next run.
@@ -116,6 +120,12 @@ private:
     QString writableColumn(int field) const;
     QString keyCondition(int row, QVariantList& values) const;
     qint64 write(const QString& sql, const QVariantList& values, qint64* insertId = nullptr);
+    void writeRowNow(State state, int row, QVariantList& values, const QList<bool>& changed);
+    // For the lookup after a lost COMMIT: the key as the written row has it, the server's copy of
+    // an edited row against what was written, and the rows alike to an inserted one.
+    QString writtenKeyCondition(const QVariantList& values, QVariantList& bound) const;
+    bool storedAsWritten(const QVariantList& values, const QList<bool>& changed);
+    QVariantList keysAlike(const QVariantList& values, const QList<bool>& changed);
 
     Connection& m_connection;
     QString m_sql;
@@ -129,6 +139,7 @@ private:
     quint64 m_lastMasterGeneration = 0;
     QString m_updateTable;
     QStringList m_keyFields;
+    bool m_postsAsUnits = false;
     std::unique_ptr<Statement> m_stmt; // kept prepared between runs of the same text
     int m_fetchSize = 0;
     bool m_moreRows = false; // m_stmt holds the rest of the result behind a cursor, or pages are left

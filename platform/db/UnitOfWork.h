@@ -4,6 +4,8 @@
 // carried out. A lost reply to COMMIT is looked up on a new session instead of being guessed at; a
 // deadlock or lock-wait time-out runs the whole work again after its rollback.
 
+#include "db/Error.h"
+
 #include <QString>
 #include <functional>
 
@@ -41,6 +43,18 @@ struct WorkResult
 // database error goes to the caller.
 WorkResult runUnitOfWork(Connection& connection, const std::function<bool()>& work,
                          const std::function<bool()>& wasDone, int maxAttempts = 4);
+
+// A unit of work that a lost connection left not done or unknown, for callers that are told of
+// failures by exception. isConnectionLost(); plainRefusal tells which of the two it is.
+class WorkFailed : public Error
+{
+public:
+    explicit WorkFailed(const WorkResult& result);
+    Outcome outcome() const { return m_outcome; }
+
+private:
+    Outcome m_outcome;
+};
 
 // Whether an error is one the server lets go of by rolling the transaction back (deadlock, lock wait).
 bool isRetryable(const Error& e);
