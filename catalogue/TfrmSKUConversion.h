@@ -113,6 +113,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The order type's mail logo and button colour, beside the grid.
+    static constexpr const char* kFieldLogo = "confirmationimage";
+    static constexpr const char* kFieldColour = "emailknopkleur";
+
     QWidget* buildConversionPage();
     QWidget* buildOrderTypePage();
     QWidget* buildExternalPage();
