@@ -425,6 +425,11 @@ QString Query::writableColumn(int c) const
 
 QString Query::keyCondition(int row, QVariantList& values) const
 {
+    return keyConditionOf([&](int c) { return storedValue(row, c); }, values);
+}
+
+QString Query::keyConditionOf(const std::function<QVariant(int field)>& valueOf, QVariantList& values) const
+{
     if (m_keyFields.isEmpty())
         throw Error::usage(
             QStringLiteral("%1: no key fields declared for %2").arg(objectName(), m_updateTable));
@@ -435,7 +440,7 @@ QString Query::keyCondition(int row, QVariantList& values) const
             throw Error::usage(QStringLiteral("%1: key field '%2' not found").arg(objectName(), k));
         const QString column = writableColumn(c).isEmpty() ? k : writableColumn(c);
         parts << quoteIdentifier(column) + QLatin1String(" <=> ?");
-        values << storedValue(row, c);
+        values << valueOf(c);
     }
     return parts.join(QLatin1String(" AND "));
 }

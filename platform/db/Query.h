@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -119,11 +120,12 @@ private:
     void followMaster();
     QString writableColumn(int field) const;
     QString keyCondition(int row, QVariantList& values) const;
+    QString keyConditionOf(const std::function<QVariant(int field)>& valueOf, QVariantList& values) const;
     qint64 write(const QString& sql, const QVariantList& values, qint64* insertId = nullptr);
     void writeRowNow(State state, int row, QVariantList& values, const QList<bool>& changed);
-    // For the lookup after a lost COMMIT: the key as the written row has it, the server's copy of
-    // an edited row against what was written, and the rows alike to an inserted one.
-    QString writtenKeyCondition(const QVariantList& values, QVariantList& bound) const;
+    // For the lookup after a lost COMMIT: rows read with bound values, the server's copy of a written
+    // row against what was written, and the keys of the rows alike to an inserted one.
+    void readInto(const QString& sql, const QVariantList& bound, FieldList& fields, RowStore& rows);
     bool storedAsWritten(const QVariantList& values, const QList<bool>& changed);
     QVariantList keysAlike(const QVariantList& values, const QList<bool>& changed);
 

@@ -111,21 +111,15 @@ void Query::writeRow(State state, int row, QVariantList& values, const QList<boo
     throw WorkFailed(result);
 }
 
-QString Query::writtenKeyCondition(const QVariantList& values, QVariantList& bound) const
+void Query::readInto(const QString& sql, const QVariantList& bound, FieldList& fields, RowStore& rows)
 {
-    if (m_keyFields.isEmpty())
-        throw Error::usage(
-            QStringLiteral("%1: no key fields declared for %2").arg(objectName(), m_updateTable));
-    QStringList parts;
-    for (const QString& k : m_keyFields) {
-        const int c = fieldIndex(k);
-        if (c < 0)
-            throw Error::usage(QStringLiteral("%1: key field '%2' not found").arg(objectName(), k));
-        const QString column = writableColumn(c).isEmpty() ? k : writableColumn(c);
-        parts << quoteIdentifier(column) + QLatin1String(" <=> ?");
-        bound << values[c];
-    }
-    return parts.join(QLatin1String(" AND "));
+    m_connection.run(Work::Read, sql, [&](Attempt& a) {
+        Statement st(m_connection);
+        st.prepare(a, sql.toUtf8(), sql);
+        st.execute(a, bound);
+        st.fetchAll(fields, rows);
+        st.drain();
+    });
 }
 
 bool Query::storedAsWritten(const QVariantList& values, const QList<bool>& changed)
@@ -141,18 +135,12 @@ bool Query::storedAsWritten(const QVariantList& values, const QList<bool>& chang
     if (columns.isEmpty())
         return true;
     QVariantList bound;
-    const QString where = writtenKeyCondition(values, bound);
+    const QString where = keyConditionOf([&](int c) { return values[c]; }, bound);
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                             .arg(columns.join(QLatin1String(", ")), quoteQualified(m_updateTable), where);
     FieldList f;
     RowStore r;
-    m_connection.run(Work::Read, sql, [&](Attempt& a) {
-        Statement st(m_connection);
-        st.prepare(a, sql.toUtf8(), sql);
-        st.execute(a, bound);
-        st.fetchAll(f, r);
-        st.drain();
-    });
+    readInto(sql, bound, f, r);
     if (r.size() != 1)
         return false;
     for (int i = 0; i < fields.size(); ++i) {
@@ -182,13 +170,7 @@ QVariantList Query::keysAlike(const QVariantList& values, const QList<bool>& cha
                                  parts.join(QLatin1String(" AND ")));
     FieldList f;
     RowStore r;
-    m_connection.run(Work::Read, sql, [&](Attempt& a) {
-        Statement st(m_connection);
-        st.prepare(a, sql.toUtf8(), sql);
-        st.execute(a, bound);
-        st.fetchAll(f, r);
-        st.drain();
-    });
+    readInto(sql, bound, f, r);
     QVariantList keys;
     for (qsizetype i = 0; i < r.size(); ++i)
         keys << (r.isNull(i, 0) ? QVariant() : codec::toVariant(f[0], r.cell(i, 0)));
