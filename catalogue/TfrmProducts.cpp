@@ -2,7 +2,6 @@
 
 #include "catalogue/TfrmProductsParts.h"
 
-#include "catalogue/CheckBoxColumnsModel.h"
 #include "catalogue/TdlgProductEdit.h"
 #include "catalogue/core/NewProductCreation.h"
 #include "catalogue/core/ProductActivation.h"
@@ -26,6 +25,7 @@
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
 #include "sys/SearchDelay.h"
+#include "ui/EditableGridModel.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
@@ -140,12 +140,10 @@ TfrmProducts::TfrmProducts(QWidget* parent) : TfrmZUKFrame(parent)
         db::gridColumn(QStringLiteral("product_sku"), QStringLiteral("SKU"), 145),
         db::gridColumn(QStringLiteral("product_name"), QStringLiteral("Product name"), 410),
         db::gridColumn(QStringLiteral("active"), QStringLiteral("InActive"), 60)};
-    m_fullModel = new db::DatasetModel(&MainData->dbMiniProduct, listColumns, this);
-    m_extraModel = new db::DatasetModel(&MainData->dbMiniProductExtra, listColumns, this);
-    m_fullChecks = new CheckBoxColumnsModel(m_fullModel, this);
-    m_extraChecks = new CheckBoxColumnsModel(m_extraModel, this);
-    for (CheckBoxColumnsModel* m : {m_fullChecks, m_extraChecks})
-        m->setCheckColumn(QStringLiteral("active"), true);
+    m_fullModel = new ui::EditableGridModel(&MainData->dbMiniProduct, listColumns, this);
+    m_extraModel = new ui::EditableGridModel(&MainData->dbMiniProductExtra, listColumns, this);
+    for (ui::EditableGridModel* m : {m_fullModel, m_extraModel})
+        m->setColumnEdit(QStringLiteral("active"), ui::readOnlyCheck(true));
     ProductGrid = new ui::Grid(p);
     ProductGrid->setObjectName(QStringLiteral("ProductGrid"));
     ProductGrid->setAccessibleName(QStringLiteral("Products"));
@@ -173,7 +171,7 @@ TfrmProducts::TfrmProducts(QWidget* parent) : TfrmZUKFrame(parent)
     connect(&MainData->dbFullProduct, &db::Dataset::rowDataChanged, this, &TfrmProducts::showDetails);
 
     cxLabel1 = label(QStringLiteral("cxLabel1"), QStringLiteral("Status per region"), p);
-    m_statusModel = new db::DatasetModel(
+    m_statusModel = new ui::EditableGridModel(
         &MainData->PublishedTable,
         {[] {
              db::GridColumn c = db::gridColumn(QStringLiteral("Created"), QStringLiteral("Created"), 95);
@@ -204,10 +202,9 @@ TfrmProducts::TfrmProducts(QWidget* parent) : TfrmZUKFrame(parent)
              return c;
          }()},
         this);
-    m_statusChecks = new CheckBoxColumnsModel(m_statusModel, this);
-    m_statusChecks->setCheckColumn(QStringLiteral("Check"));
+    m_statusModel->setColumnEdit(QStringLiteral("Check"), ui::readOnlyCheck(false));
     m_statusSort = new QSortFilterProxyModel(this);
-    m_statusSort->setSourceModel(m_statusChecks);
+    m_statusSort->setSourceModel(m_statusModel);
     m_statusSort->setSortCaseSensitivity(Qt::CaseInsensitive);
     m_statusSort->setDynamicSortFilter(false);
     cxGrid1 = new ui::Grid(p);
@@ -337,7 +334,7 @@ bool TfrmProducts::activeOnly() const
 
 void TfrmProducts::bindList(bool category)
 {
-    CheckBoxColumnsModel* model = category ? m_extraChecks : m_fullChecks;
+    ui::EditableGridModel* model = category ? m_extraModel : m_fullModel;
     if (ProductGrid->model() == model)
         return;
     ProductGrid->setModel(model);

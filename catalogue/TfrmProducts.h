@@ -23,13 +23,13 @@ class DatasetModel;
 class Query;
 } // namespace db
 namespace ui {
+class EditableGridModel;
 class Grid;
 class ThemedButton;
 } // namespace ui
 
 namespace zuk {
 
-class CheckBoxColumnsModel;
 
 class TfrmProducts : public TfrmZUKFrame
 {
@@ -140,12 +140,9 @@ private:
     bool m_wideStatus = false; // the status table's reserved and total columns are shown
     bool m_focusPending = false;
     QString m_pictureSku;
-    db::DatasetModel* m_fullModel = nullptr;
-    db::DatasetModel* m_extraModel = nullptr;
-    CheckBoxColumnsModel* m_fullChecks = nullptr;
-    CheckBoxColumnsModel* m_extraChecks = nullptr;
-    db::DatasetModel* m_statusModel = nullptr;
-    CheckBoxColumnsModel* m_statusChecks = nullptr;
+    ui::EditableGridModel* m_fullModel = nullptr;
+    ui::EditableGridModel* m_extraModel = nullptr;
+    ui::EditableGridModel* m_statusModel = nullptr;
     QSortFilterProxyModel* m_statusSort = nullptr;
 };
 

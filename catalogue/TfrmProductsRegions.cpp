@@ -2,7 +2,7 @@
 
 #include "catalogue/TfrmProducts.h"
 
-#include "catalogue/CheckBoxColumnsModel.h"
+#include "ui/EditableGridModel.h"
 #include "catalogue/TfrmProductsParts.h"
 #include "catalogue/core/NewProductCreation.h"
 #include "catalogue/core/ProductActivation.h"

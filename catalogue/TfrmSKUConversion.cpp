@@ -1,10 +1,9 @@
 #include "catalogue/TfrmSKUConversion.h"
 
-#include "catalogue/SideTableDelegate.h"
-#include "catalogue/SideTableModel.h"
 #include "catalogue/core/SkuSideTables.h"
 #include "db/DatasetModel.h"
 #include "db/Error.h"
+#include "db/UnitOfWork.h"
 #include "db/Field.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
@@ -15,8 +14,10 @@
 #include "sys/Diagnostics.h"
 #include "sys/SearchDelay.h"
 #include "ui/DatasetBinding.h"
+#include "ui/EditableGridModel.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
+#include "ui/GridEditDelegate.h"
 #include "ui/ModalRunner.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
@@ -47,65 +48,6 @@
 ZUK_LOGGING_CATEGORY(lcSkuTables, "zuk.catalogue.skutables")
 
 namespace zuk {
-
-namespace {
-
-constexpr const char* kFieldLogo = "confirmationimage";
-constexpr const char* kFieldColour = "emailknopkleur";
-
-ui::ThemedButton* button(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new ui::ThemedButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-ui::Grid* grid(const QString& name, QWidget* parent)
-{
-    auto* g = new ui::Grid(parent);
-    g->setObjectName(name);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
-
-db::GridColumn column(const QString& field, const QString& caption, int width)
-{
-    return db::gridColumn(field, caption, width);
-}
-
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretchAtEnd = true)
-{
-    auto* h = new QHBoxLayout;
-    for (QWidget* w : widgets)
-        h->addWidget(w);
-    if (stretchAtEnd)
-        h->addStretch(1);
-    return h;
-}
-
-// A SKU chooser over the distinct products: SKU and name in the list, the SKU in the box.
-QComboBox* skuChooser(const QString& name, db::DatasetModel* model, int dropDownWidth, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    auto* view = new QTableView(box);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->hide();
-    view->setShowGrid(false);
-    box->setModel(model);
-    box->setView(view);
-    box->setModelColumn(0);
-    view->setColumnWidth(0, 200);
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->setMinimumWidth(dropDownWidth);
-    box->setCurrentIndex(-1);
-    box->setMinimumWidth(220);
-    return box;
-}
-
-} // namespace
 
 TfrmSKUConversion::TfrmSKUConversion(QWidget* parent)
     : TfrmZUKFrame(parent), dbSKUConversie(MainData->MyConnection), dbSKUExternal(MainData->MyConnection),
@@ -189,7 +131,7 @@ bool TfrmSKUConversion::savePending()
                     PageControlConversion->setCurrentWidget(w);
                     break;
                 }
-            ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + e.message());
+            ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + db::plainRefusalLogged(e));
             view->setFocus();
             return false;
         }
@@ -213,16 +155,27 @@ void TfrmSKUConversion::refuseMovesWithMessage(ui::Grid* g)
         });
 }
 
-void TfrmSKUConversion::bindGrid(ui::Grid* g, SideTableModel* model, db::Dataset&)
+void TfrmSKUConversion::bindGrid(ui::Grid* g, ui::EditableGridModel* model, db::Dataset&)
 {
     g->setModel(model);
-    g->setItemDelegate(new SideTableDelegate(g->itemDelegate(), g));
+    ui::editWithKit(g);
     g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    model->onError = [this](const QString& message) {
+    connect(model, &ui::EditableGridModel::writeFailed, this, [this](const QString& message) {
         ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + message);
-    };
+    });
     refuseMovesWithMessage(g);
+}
+
+// The side tables' columns: what a cell takes is the column's own; nothing is written before the
+// row is posted.
+void TfrmSKUConversion::makeEditable(ui::EditableGridModel* model, const QStringList& fields)
+{
+    for (const QString& f : fields) {
+        ui::ColumnEdit e;
+        e.editable = true;
+        model->setColumnEdit(f, e);
+    }
 }
 
 bool TfrmSKUConversion::guarded(db::Dataset&, const std::function<void()>& write)
@@ -231,257 +184,9 @@ bool TfrmSKUConversion::guarded(db::Dataset&, const std::function<void()>& write
         write();
         return true;
     } catch (const db::Error& e) {
-        ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + e.message());
+        ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + db::plainRefusalLogged(e));
         return false;
     }
-}
-
-QWidget* TfrmSKUConversion::buildConversionPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabSKUConversie"));
-    ConversieView = grid(QStringLiteral("ConversieView"), page);
-    m_conversion = new SideTableModel(
-        &dbSKUConversie,
-        {column(QStringLiteral("OrigSKU"), QStringLiteral("Oginele sku c.q. DisActie"), 250),
-         column(QStringLiteral("NewSKU"), QStringLiteral("SKU te gebruiken"), 250),
-         column(QStringLiteral("Shipper"), QString(), 200)},
-        this);
-    for (const char* f : {"OrigSKU", "NewSKU", "Shipper"})
-        m_conversion->setEditable(QString::fromLatin1(f));
-    bindGrid(ConversieView, m_conversion, dbSKUConversie);
-    btnConversieAdd = button(QStringLiteral("btnConversieAdd"), QStringLiteral("Toevoegen"), page);
-    btnConversieDelete = button(QStringLiteral("btnConversieDelete"), QStringLiteral("Verwijder"), page);
-    btnConversieSave =
-        button(QStringLiteral("btnConversieSave"),
-               QStringLiteral("Opslaan (voor de zekerheid als je niet van regel wisselt)"), page);
-    connect(btnConversieAdd, &QPushButton::clicked, this, &TfrmSKUConversion::btnConversieAddClick);
-    connect(btnConversieDelete, &QPushButton::clicked, this, &TfrmSKUConversion::btnConversieDeleteClick);
-    connect(btnConversieSave, &QPushButton::clicked, this, &TfrmSKUConversion::btnConversieSaveClick);
-    auto* v = new QVBoxLayout(page);
-    v->addWidget(ConversieView, 1);
-    v->addLayout(row({btnConversieAdd, btnConversieDelete, btnConversieSave}));
-    return page;
-}
-
-QWidget* TfrmSKUConversion::buildOrderTypePage()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabOrderType"));
-    db::Query& types = MainData->dbTamberLixSKU;
-    GridView = grid(QStringLiteral("GridView"), page);
-    m_orderTypes = new SideTableModel(
-        &types,
-        {column(QStringLiteral("product_sku"), QStringLiteral("SKU customer / Title"), 180),
-         column(QStringLiteral("tamberlix_sku"), QStringLiteral("SKU in Tamberlix / Ordertype"), 180),
-         column(QString::fromLatin1(kFieldLogo), QString(), 120),
-         column(QStringLiteral("shopurl"), QString(), 200),
-         column(QStringLiteral("reply"), QStringLiteral("Reply Email Address"), 200)},
-        this);
-    for (const char* f : {"product_sku", "tamberlix_sku", "shopurl", "reply"})
-        m_orderTypes->setEditable(QString::fromLatin1(f));
-    m_orderTypes->setPictureText(QString::fromLatin1(kFieldLogo), QStringLiteral("(Logo)"));
-    bindGrid(GridView, m_orderTypes, types);
-
-    auto* lblLogo = new QLabel(QStringLiteral("Logo"), page);
-    Logo = new QLabel(page);
-    Logo->setObjectName(QStringLiteral("Logo"));
-    Logo->setAccessibleName(QStringLiteral("Logo"));
-    Logo->setFixedSize(220, 140);
-    Logo->setAlignment(Qt::AlignCenter);
-    Logo->setFrameShape(QFrame::StyledPanel);
-    Logo->setAutoFillBackground(true);
-    Logo->setFocusPolicy(Qt::StrongFocus);
-    Logo->setToolTip(QStringLiteral("Double-click to load a picture, Delete to remove it"));
-    Logo->installEventFilter(this);
-    lblKleurKnop = new QLabel(QStringLiteral("Kleur Knop in email"), page);
-    KleurKnop = new QLineEdit(page);
-    KleurKnop->setObjectName(QStringLiteral("KleurKnop"));
-    lblKleurKnop->setBuddy(KleurKnop);
-    KleurKnop->setMaximumWidth(160);
-    btnKleurKies = new QToolButton(page);
-    btnKleurKies->setObjectName(QStringLiteral("btnKleurKies"));
-    btnKleurKies->setText(QStringLiteral("..."));
-    btnKleurKies->setAccessibleName(QStringLiteral("Choose colour"));
-    KleurVoorbeeld = new QLabel(page);
-    KleurVoorbeeld->setObjectName(QStringLiteral("KleurVoorbeeld"));
-    KleurVoorbeeld->setFixedSize(40, 22);
-    KleurVoorbeeld->setFrameShape(QFrame::Box);
-    KleurVoorbeeld->setAutoFillBackground(true);
-    connect(KleurKnop, &QLineEdit::editingFinished, this, [this] {
-        const QString stored =
-            MainData->dbTamberLixSKU.isOpen() && !MainData->dbTamberLixSKU.isEmpty()
-                ? MainData->dbTamberLixSKU.value(QString::fromLatin1(kFieldColour)).toString()
-                : QString();
-        if (KleurKnop->text() != stored && !KleurKnopChange(KleurKnop->text()))
-            showOrderTypeExtras();
-    });
-    connect(btnKleurKies, &QToolButton::clicked, this, &TfrmSKUConversion::chooseColour);
-    connect(&types, &db::Dataset::currentRowChanged, this, &TfrmSKUConversion::showOrderTypeExtras);
-    connect(&types, &db::Dataset::reset, this, &TfrmSKUConversion::showOrderTypeExtras);
-
-    btnOrderTypeAdd = button(QStringLiteral("btnOrderTypeAdd"), QStringLiteral("Add"), page);
-    btnOrderTypeRemove = button(QStringLiteral("btnOrderTypeRemove"), QStringLiteral("Remove"), page);
-    btnOrderTypeSave =
-        button(QStringLiteral("btnOrderTypeSave"),
-               QStringLiteral("Save  (only needed if you don't change to a different line)"), page);
-    connect(btnOrderTypeAdd, &QPushButton::clicked, this, &TfrmSKUConversion::btnOrderTypeAddClick);
-    connect(btnOrderTypeRemove, &QPushButton::clicked, this, &TfrmSKUConversion::btnOrderTypeRemoveClick);
-    connect(btnOrderTypeSave, &QPushButton::clicked, this, &TfrmSKUConversion::btnOrderTypeSaveClick);
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(lblLogo);
-    side->addWidget(Logo);
-    side->addSpacing(12);
-    side->addWidget(lblKleurKnop);
-    side->addLayout(row({KleurKnop, btnKleurKies, KleurVoorbeeld}));
-    side->addStretch(1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(GridView, 1);
-    top->addLayout(side);
-    auto* v = new QVBoxLayout(page);
-    v->addLayout(top, 1);
-    v->addLayout(row({btnOrderTypeAdd, btnOrderTypeRemove, btnOrderTypeSave}));
-    return page;
-}
-
-QWidget* TfrmSKUConversion::buildExternalPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabExternal"));
-    GridExternal = grid(QStringLiteral("GridExternal"), page);
-    m_external =
-        new SideTableModel(&dbSKUExternal,
-                           {column(QStringLiteral("product_sku"), QStringLiteral("SKU"), 110),
-                            column(QStringLiteral("external_sku"), QStringLiteral("SKU 3rd party"), 110),
-                            column(QStringLiteral("product_name"), QStringLiteral("Product name"), 170),
-                            column(QStringLiteral("email"), QString(), 150),
-                            column(QStringLiteral("emailcc"), QStringLiteral("email CC"), 120),
-                            column(QStringLiteral("export"), QStringLiteral("Type"), 70),
-                            column(QStringLiteral("sftp"), QStringLiteral("sFTP Account"), 110),
-                            column(QStringLiteral("frequentie"), QStringLiteral("Frequency"), 120),
-                            column(QStringLiteral("vrijveld1"), QStringLiteral("Vrijveld"), 100)},
-                           this);
-    for (const char* f : {"product_sku", "external_sku", "product_name", "email", "emailcc", "export", "sftp",
-                          "frequentie", "vrijveld1"})
-        m_external->setEditable(QString::fromLatin1(f));
-    m_external->setCodes(QStringLiteral("export"), catalogue::exportCodes());
-    m_external->setCodes(QStringLiteral("frequentie"), catalogue::frequencyCodes());
-    bindGrid(GridExternal, m_external, dbSKUExternal);
-    btnAddExternal = button(QStringLiteral("btnAddExternal"), QStringLiteral("Add External SKU"), page);
-    btnRemoveExternal =
-        button(QStringLiteral("btnRemoveExternal"), QStringLiteral("Remove External SKU"), page);
-    btnSaveExternal =
-        button(QStringLiteral("btnSaveExternal"),
-               QStringLiteral("Save changes (only needed if you don't change to a different line)"), page);
-    connect(btnAddExternal, &QPushButton::clicked, this, &TfrmSKUConversion::btnAddExternalClick);
-    connect(btnRemoveExternal, &QPushButton::clicked, this, &TfrmSKUConversion::btnRemoveExternalClick);
-    connect(btnSaveExternal, &QPushButton::clicked, this, &TfrmSKUConversion::btnSaveExternalClick);
-    auto* v = new QVBoxLayout(page);
-    v->addWidget(GridExternal, 1);
-    v->addLayout(row({btnAddExternal, btnRemoveExternal, btnSaveExternal}));
-    return page;
-}
-
-QWidget* TfrmSKUConversion::buildCompositePage()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabSamengesteld"));
-    auto* lblZoek = new QLabel(QStringLiteral("Zoekfilter bestaand samengesteld artikel :"), page);
-    ZoekFilter = new QLineEdit(page);
-    ZoekFilter->setObjectName(QStringLiteral("ZoekFilter"));
-    ZoekFilter->setMaxLength(catalogue::kBomSkuMaxLength);
-    lblZoek->setBuddy(ZoekFilter);
-    ZoekTimer = new QTimer(this);
-    ZoekTimer->setSingleShot(true);
-    ZoekTimer->setInterval(sys::searchDelay(300));
-    connect(ZoekTimer, &QTimer::timeout, this, &TfrmSKUConversion::ZoekFilterTimer);
-    connect(ZoekFilter, &QLineEdit::textChanged, this, [this] { ZoekTimer->start(); });
-    auto* lblRegio = new QLabel(QStringLiteral("Filter op Regio / Klant"), page);
-    FilterRegio = new QComboBox(page);
-    FilterRegio->setObjectName(QStringLiteral("FilterRegio"));
-    FilterRegio->setMinimumWidth(180);
-    lblRegio->setBuddy(FilterRegio);
-    connect(FilterRegio, &QComboBox::activated, this, &TfrmSKUConversion::applyCompositeFilter);
-
-    BomView = grid(QStringLiteral("BomView"), page);
-    BomView->setModel(
-        new db::DatasetModel(&QryBom,
-                             {column(QStringLiteral("BOMSKU"), QStringLiteral("Samengestelde SKU"), 160),
-                              column(QStringLiteral("Product_name"), QStringLiteral("Beschrijving"), 240)},
-                             this));
-    refuseMovesWithMessage(BomView);
-    BomPartsView = grid(QStringLiteral("BomPartsView"), page);
-    m_parts = new SideTableModel(
-        &QryBomParts,
-        {column(QStringLiteral("BOMSKU"), QString(), 150), column(QStringLiteral("SKU"), QString(), 150),
-         [] {
-             db::GridColumn c = column(QStringLiteral("Count"), QStringLiteral("Aantal"), 70);
-             c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-             return c;
-         }()},
-        this);
-    m_parts->setEditable(QStringLiteral("Count"));
-    m_parts->setMinimum(QStringLiteral("Count"), 1);
-    bindGrid(BomPartsView, m_parts, QryBomParts);
-
-    BomNote = new QPlainTextEdit(catalogue::kCompositeNote, page);
-    BomNote->setObjectName(QStringLiteral("BomNote"));
-    BomNote->setReadOnly(true);
-    BomNote->setTabChangesFocus(true); // Tab goes on past it, not into it
-    BomNote->setMaximumHeight(96);
-
-    auto* miniProducts = new db::DatasetModel(&MainData->dbMiniProduct,
-                                              {column(QStringLiteral("product_sku"), QString(), 200),
-                                               column(QStringLiteral("product_name"), QString(), 400)},
-                                              this);
-    auto* lblSamengesteld = new QLabel(QStringLiteral("Samengestelde SKU"), page);
-    SamengesteldEdit = skuChooser(QStringLiteral("SamengesteldEdit"), miniProducts, 800, page);
-    lblSamengesteld->setBuddy(SamengesteldEdit);
-    auto* lblOnderdeel = new QLabel(QStringLiteral("Onderdeel"), page);
-    OnderDeelEdit = skuChooser(QStringLiteral("OnderDeelEdit"), miniProducts, 700, page);
-    lblOnderdeel->setBuddy(OnderDeelEdit);
-    auto* lblAantal = new QLabel(QStringLiteral("Aantal"), page);
-    AantalEdit = new QSpinBox(page);
-    AantalEdit->setObjectName(QStringLiteral("AantalEdit"));
-    AantalEdit->setRange(1, 1000000);
-    AantalEdit->setValue(1);
-    lblAantal->setBuddy(AantalEdit);
-    auto* hint = new QLabel(QStringLiteral("(Eerst rechts alvast toe te voegen onderdeel kiezen)"), page);
-    btnAddComposite =
-        button(QStringLiteral("btnAddComposite"), QStringLiteral("Voeg Samengesteld Artikel toe"), page);
-    btnAddPart = button(QStringLiteral("btnAddPart"),
-                        QStringLiteral("Voeg onderdeel aan samengesteld artikel toe"), page);
-    btnRemovePart = button(QStringLiteral("btnRemovePart"),
-                           QStringLiteral("Verwijder onderdeel uit samengesteld artikel"), page);
-    connect(btnAddComposite, &QPushButton::clicked, this, &TfrmSKUConversion::btnAddCompositeClick);
-    connect(btnAddPart, &QPushButton::clicked, this, &TfrmSKUConversion::btnAddPartClick);
-    connect(btnRemovePart, &QPushButton::clicked, this, &TfrmSKUConversion::btnRemovePartClick);
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(BomView, 1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(BomPartsView, 1);
-    auto* grids = new QHBoxLayout;
-    grids->addLayout(left, 3);
-    grids->addLayout(right, 2);
-    auto* choose = new QHBoxLayout;
-    choose->addWidget(lblSamengesteld);
-    choose->addWidget(SamengesteldEdit, 1);
-    choose->addSpacing(12);
-    choose->addWidget(lblOnderdeel);
-    choose->addWidget(OnderDeelEdit, 1);
-    choose->addSpacing(12);
-    choose->addWidget(lblAantal);
-    choose->addWidget(AantalEdit);
-    auto* v = new QVBoxLayout(page);
-    v->addLayout(row({lblZoek, ZoekFilter, lblRegio, FilterRegio}));
-    v->addLayout(grids, 1);
-    v->addWidget(BomNote);
-    v->addLayout(choose);
-    v->addLayout(row({btnAddComposite, hint}));
-    v->addLayout(row({btnAddPart, btnRemovePart}));
-    return page;
 }
 
 void TfrmSKUConversion::Initialize()
@@ -543,281 +248,5 @@ void TfrmSKUConversion::Initialize()
 }
 
 // ---- SKU conversions ----
-
-void TfrmSKUConversion::btnConversieAddClick()
-{
-    guarded(dbSKUConversie, [&] { dbSKUConversie.append(); });
-    ConversieView->setFocus();
-}
-
-void TfrmSKUConversion::btnConversieDeleteClick()
-{
-    if (dbSKUConversie.isOpen() &&
-        (!dbSKUConversie.isEmpty() || dbSKUConversie.state() == db::Dataset::State::Insert))
-        guarded(dbSKUConversie, [&] { dbSKUConversie.remove(); });
-}
-
-void TfrmSKUConversion::btnConversieSaveClick()
-{
-    if (dbSKUConversie.isOpen())
-        guarded(dbSKUConversie, [&] { dbSKUConversie.next(); });
-}
-
-// ---- order types ----
-
-void TfrmSKUConversion::btnOrderTypeAddClick()
-{
-    guarded(MainData->dbTamberLixSKU, [&] { MainData->dbTamberLixSKU.append(); });
-    GridView->setFocus();
-}
-
-void TfrmSKUConversion::btnOrderTypeRemoveClick()
-{
-    db::Query& types = MainData->dbTamberLixSKU;
-    if (types.isOpen() && (!types.isEmpty() || types.state() == db::Dataset::State::Insert))
-        guarded(types, [&] { types.remove(); });
-}
-
-void TfrmSKUConversion::btnOrderTypeSaveClick()
-{
-    if (MainData->dbTamberLixSKU.isOpen())
-        guarded(MainData->dbTamberLixSKU, [&] { MainData->dbTamberLixSKU.next(); });
-}
-
-void TfrmSKUConversion::showOrderTypeExtras()
-{
-    db::Query& types = MainData->dbTamberLixSKU;
-    const bool row = types.isOpen() && (!types.isEmpty() || types.state() == db::Dataset::State::Insert);
-    QImage picture;
-    QString colour;
-    if (row) {
-        picture.loadFromData(types.value(QString::fromLatin1(kFieldLogo)).toByteArray());
-        colour = types.value(QString::fromLatin1(kFieldColour)).toString();
-    }
-    if (picture.isNull())
-        Logo->clear();
-    else
-        Logo->setPixmap(QPixmap::fromImage(
-            picture.scaled(Logo->size() - QSize(8, 8), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    KleurKnop->setText(colour);
-    QPalette pal = KleurVoorbeeld->palette();
-    const QColor c = QColor::isValidColorName(colour) ? QColor::fromString(colour) : QColor();
-    pal.setColor(QPalette::Window, c.isValid() ? c : palette().color(QPalette::Window));
-    KleurVoorbeeld->setPalette(pal);
-    for (QWidget* w :
-         {static_cast<QWidget*>(Logo), static_cast<QWidget*>(KleurKnop), static_cast<QWidget*>(btnKleurKies)})
-        w->setEnabled(row);
-}
-
-bool TfrmSKUConversion::LogoLoad(const QString& fileName)
-{
-    db::Query& types = MainData->dbTamberLixSKU;
-    if (!types.isOpen() || (types.isEmpty() && types.state() != db::Dataset::State::Insert))
-        return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    QImage check;
-    if (!check.loadFromData(bytes))
-        return false; // only pictures go into the mail
-    const bool ok = guarded(types, [&] {
-        types.edit();
-        types.setValue(QString::fromLatin1(kFieldLogo), bytes);
-        types.post();
-    });
-    showOrderTypeExtras();
-    return ok;
-}
-
-void TfrmSKUConversion::LogoClear()
-{
-    db::Query& types = MainData->dbTamberLixSKU;
-    if (!types.isOpen() || (types.isEmpty() && types.state() != db::Dataset::State::Insert))
-        return;
-    guarded(types, [&] {
-        types.edit();
-        types.setValue(QString::fromLatin1(kFieldLogo), QVariant());
-        types.post();
-    });
-    showOrderTypeExtras();
-}
-
-bool TfrmSKUConversion::KleurKnopChange(const QString& colour)
-{
-    db::Query& types = MainData->dbTamberLixSKU;
-    if (!types.isOpen() || (types.isEmpty() && types.state() != db::Dataset::State::Insert))
-        return false;
-    const QString text = colour.trimmed();
-    if (!text.isEmpty() && !QColor::isValidColorName(text))
-        return false;
-    // The mail takes the colour as #rrggbb, whether a name or hex digits were typed.
-    const QString hex = text.isEmpty() ? QString() : QColor::fromString(text).name(QColor::HexRgb);
-    const bool ok = guarded(types, [&] {
-        types.edit();
-        types.setValue(QString::fromLatin1(kFieldColour), hex.isEmpty() ? QVariant() : QVariant(hex));
-        types.post();
-    });
-    showOrderTypeExtras();
-    return ok;
-}
-
-void TfrmSKUConversion::chooseLogoFile()
-{
-    const QString chosen = ui::askOpenFileName(
-        this, {.objectName = QStringLiteral("LogoOpenDialog"),
-               .kind = ui::FileKind::Picture,
-               .title = QStringLiteral("Logo")});
-    if (chosen.isEmpty())
-        return;
-    if (!LogoLoad(chosen))
-        ShowMessageDialog(this, QStringLiteral("That file holds no picture."));
-}
-
-void TfrmSKUConversion::chooseColour()
-{
-    QColorDialog dialog(this);
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    const QString current = KleurKnop->text();
-    if (QColor::isValidColorName(current))
-        dialog.setCurrentColor(QColor::fromString(current));
-    if (ui::runModal(dialog) != QDialog::Accepted)
-        return;
-    KleurKnopChange(dialog.currentColor().name());
-}
-
-bool TfrmSKUConversion::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Logo && Logo->isEnabled()) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            chooseLogoFile();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            LogoClear();
-            return true;
-        }
-        if (event->type() == QEvent::ContextMenu) {
-            QMenu menu(this);
-            QAction* load = menu.addAction(QStringLiteral("Load..."));
-            QAction* clear = menu.addAction(QStringLiteral("Delete"));
-            QAction* chosen = menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
-            if (chosen == load)
-                chooseLogoFile();
-            else if (chosen == clear)
-                LogoClear();
-            return true;
-        }
-    }
-    return TfrmZUKFrame::eventFilter(watched, event);
-}
-
-// ---- external suppliers ----
-
-void TfrmSKUConversion::btnAddExternalClick()
-{
-    // An empty row is stored at once; the user fills it in the grid.
-    if (guarded(dbSKUExternal, [&] {
-            dbSKUExternal.append();
-            dbSKUExternal.post();
-            dbSKUExternal.refreshRecord();
-        }))
-        GridExternal->setFocus();
-}
-
-void TfrmSKUConversion::btnRemoveExternalClick()
-{
-    if (dbSKUExternal.isOpen() &&
-        (!dbSKUExternal.isEmpty() || dbSKUExternal.state() == db::Dataset::State::Insert))
-        guarded(dbSKUExternal, [&] { dbSKUExternal.remove(); });
-}
-
-void TfrmSKUConversion::btnSaveExternalClick()
-{
-    if (dbSKUExternal.state() == db::Dataset::State::Edit ||
-        dbSKUExternal.state() == db::Dataset::State::Insert)
-        guarded(dbSKUExternal, [&] { dbSKUExternal.post(); });
-}
-
-// ---- composite products ----
-
-QString TfrmSKUConversion::chosenSku(QComboBox* chooser) const
-{
-    return chooser->currentIndex() < 0 ? QString() : chooser->currentText();
-}
-
-void TfrmSKUConversion::btnAddCompositeClick()
-{
-    const QString bom = chosenSku(SamengesteldEdit);
-    const QString part = chosenSku(OnderDeelEdit);
-    if (bom.isEmpty() || part.isEmpty())
-        return;
-    QString message;
-    if (!guarded(QryBomParts, [&] {
-            message = catalogue::addComposite(MainData->MyConnection, bom, part, AantalEdit->value());
-        }))
-        return;
-    if (!message.isEmpty()) {
-        ui::runMessageBox(this, QMessageBox::Information, windowTitle(), message);
-        return;
-    }
-    guarded(QryBomParts, [&] {
-        QryBom.refresh();
-        QryBom.locate(QStringLiteral("BOMSKU"), bom);
-    });
-}
-
-void TfrmSKUConversion::btnAddPartClick()
-{
-    if (!QryBom.isOpen() || QryBom.isEmpty())
-        return;
-    const QString bom = QryBom.value(QStringLiteral("BOMSKU")).toString();
-    const QString part = chosenSku(OnderDeelEdit);
-    if (part.isEmpty())
-        return;
-    QString message;
-    if (!guarded(QryBomParts, [&] {
-            message = catalogue::addPart(MainData->MyConnection, bom, part, AantalEdit->value());
-        }))
-        return;
-    if (!message.isEmpty()) {
-        ui::runMessageBox(this, QMessageBox::Information, windowTitle(), message);
-        return;
-    }
-    guarded(QryBomParts, [&] { QryBomParts.refresh(); });
-}
-
-void TfrmSKUConversion::btnRemovePartClick()
-{
-    if (!QryBomParts.isOpen() || QryBomParts.isEmpty())
-        return;
-    const int id = QryBomParts.value(QStringLiteral("id")).toInt();
-    const QString bom = QryBom.value(QStringLiteral("BOMSKU")).toString();
-    guarded(QryBomParts, [&] {
-        QryBomParts.cancel();
-        catalogue::removePart(MainData->MyConnection, id);
-        QryBom.refresh();
-        QryBom.locate(QStringLiteral("BOMSKU"), bom);
-        QryBomParts.refresh();
-    });
-}
-
-void TfrmSKUConversion::ZoekFilterTimer()
-{
-    ZoekTimer->stop();
-    applyCompositeFilter();
-}
-
-void TfrmSKUConversion::applyCompositeFilter()
-{
-    int region = 0;
-    const QString name = FilterRegio->currentIndex() < 0 ? QString() : FilterRegio->currentText();
-    if (!name.isEmpty())
-        for (const ScopeRegion& r : readRegions(MainData->MyConnection))
-            if (r.name == name)
-                region = r.id;
-    const db::Condition c = catalogue::compositeFilter(ZoekFilter->text(), region);
-    guarded(QryBomParts, [&] { QryBom.setFilterSQL(c.sql, c.values); });
-}
 
 } // namespace zuk

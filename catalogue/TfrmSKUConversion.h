@@ -20,13 +20,12 @@ class Dataset;
 }
 
 namespace ui {
+class EditableGridModel;
 class Grid;
 class ThemedButton;
 } // namespace ui
 
 namespace zuk {
-
-class SideTableModel;
 
 // The tables the server-side processes read about SKUs, edited in place: SKU conversions, order
 // types with the confirmation mail's logo and button colour, SKUs fulfilled by external suppliers,
@@ -114,6 +113,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The order type's mail logo and button colour, beside the grid.
+    static constexpr const char* kFieldLogo = "confirmationimage";
+    static constexpr const char* kFieldColour = "emailknopkleur";
+
     QWidget* buildConversionPage();
     QWidget* buildOrderTypePage();
     QWidget* buildExternalPage();
@@ -121,7 +124,8 @@ private:
     // Runs a write on the dataset; a refusal is shown and the row stays in edit for correction.
     // False on refusal.
     bool guarded(db::Dataset& dataset, const std::function<void()>& write);
-    void bindGrid(ui::Grid* grid, SideTableModel* model, db::Dataset& dataset);
+    void bindGrid(ui::Grid* grid, ui::EditableGridModel* model, db::Dataset& dataset);
+    void makeEditable(ui::EditableGridModel* model, const QStringList& fields);
     void refuseMovesWithMessage(ui::Grid* grid);
     void showOrderTypeExtras();
     void chooseLogoFile();
@@ -133,10 +137,10 @@ private:
     bool savePending();
     QString chosenSku(QComboBox* chooser) const;
 
-    SideTableModel* m_conversion = nullptr;
-    SideTableModel* m_orderTypes = nullptr;
-    SideTableModel* m_external = nullptr;
-    SideTableModel* m_parts = nullptr;
+    ui::EditableGridModel* m_conversion = nullptr;
+    ui::EditableGridModel* m_orderTypes = nullptr;
+    ui::EditableGridModel* m_external = nullptr;
+    ui::EditableGridModel* m_parts = nullptr;
 };
 
 } // namespace zuk

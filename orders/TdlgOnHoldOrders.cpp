@@ -2,8 +2,7 @@
 #include "shell/Session.h"
 
 #include "db/Query.h"
-#include "orders/EditableDatasetModel.h"
-#include "orders/GridEditDelegate.h"
+#include "orders/AdminCellWrite.h"
 #include "orders/core/AdminError.h"
 #include "orders/core/OnHoldOrders.h"
 #include "shell/LookWidgets.h"
@@ -12,7 +11,9 @@
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
 #include "ui/GradientPanel.h"
+#include "ui/EditableGridModel.h"
 #include "ui/Grid.h"
+#include "ui/GridEditDelegate.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
 
@@ -36,29 +37,32 @@ TdlgOnHoldOrders::TdlgOnHoldOrders(QWidget* owner, const Look& look, db::Query& 
 
     OnHoldView = new ui::Grid(Panel);
     OnHoldView->setObjectName(QStringLiteral("OnHoldView"));
-    OnHoldModel = new EditableDatasetModel(&m_onHold,
+    OnHoldModel = new ui::EditableGridModel(&m_onHold,
                                            {db::gridColumn(QStringLiteral("OrderRef"), {}, 140),
                                             db::gridColumn(QStringLiteral("Datum"), {}, 150),
                                             db::gridColumn(QStringLiteral("Reden"))},
                                            this);
     m_mayChange = orders::mayRemoveOnHold(orders::actingUserOf(session().user()));
     for (const char* field : {"OrderRef", "Datum", "Reden"}) {
-        ColumnEdit e;
+        ui::ColumnEdit e;
         e.editable = true;
+        e.kind = ui::CellKind::Text; // a date is read by the row's own rule
         const QString column = QString::fromLatin1(field);
-        e.writer = [this, column](const QVariant& value) { writeCell(column, value); };
+        e.writer = [this, column](const QVariant& value) {
+            orders::adminCellWrite([&] { writeCell(column, value); });
+        };
         OnHoldModel->setColumnEdit(column, e);
     }
     OnHoldModel->setReadOnly(!m_mayChange);
     OnHoldView->setModel(OnHoldModel);
-    OnHoldView->setItemDelegate(new GridEditDelegate(OnHoldView->itemDelegate(), OnHoldView));
+    ui::editWithKit(OnHoldView);
     OnHoldView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     OnHoldView->setEditTriggers(m_mayChange
                                     ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                           QAbstractItemView::AnyKeyPressed
                                     : QAbstractItemView::NoEditTriggers);
     OnHoldView->installEventFilter(this);
-    connect(OnHoldModel, &EditableDatasetModel::writeFailed, this,
+    connect(OnHoldModel, &ui::EditableGridModel::writeFailed, this,
             [this](const QString& message) { ShowMessageDialog(this, message); });
     OnHoldView->horizontalHeader()->setStretchLastSection(true);
     applyGridLook(*OnHoldView, look);

@@ -6,6 +6,7 @@ namespace db {
 class Query;
 } // namespace db
 namespace ui {
+class EditableGridModel;
 class Grid;
 class ThemedButton;
 } // namespace ui
@@ -13,7 +14,6 @@ class ThemedButton;
 namespace zuk {
 
 struct Look;
-class EditableDatasetModel;
 
 // The orders that the server side holds. Staff release one, and edit, add (Insert) and delete
 // (Ctrl+Delete) rows in place; anyone else only looks.
@@ -24,7 +24,7 @@ public:
     TdlgOnHoldOrders(QWidget* owner, const Look& look, db::Query& onHold);
 
     ui::Grid* OnHoldView;
-    EditableDatasetModel* OnHoldModel;
+    ui::EditableGridModel* OnHoldModel;
     ui::ThemedButton* btnRemove;
     ui::ThemedButton* btnClose; // modal result 1
 

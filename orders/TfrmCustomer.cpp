@@ -3,9 +3,6 @@
 
 #include "db/Error.h"
 #include "db/UnitOfWork.h"
-#include "orders/EditableDatasetModel.h"
-#include "orders/GridEditDelegate.h"
-#include "orders/RecordGridModel.h"
 #include "orders/core/AdminError.h"
 #include "orders/core/CustomerAdmin.h"
 #include "shell/ButtonPictures.h"
@@ -16,6 +13,8 @@
 #include "sys/Diagnostics.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
+#include "ui/GridEditDelegate.h"
+#include "ui/RecordGrid.h"
 #include "ui/ModalRunner.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
@@ -93,6 +92,43 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : TfrmZUKFrame(parent)
     buildControls();
 }
 
+namespace {
+
+// The settings rows as the vertical grid takes them: a calculator edit stores 0 when emptied.
+QList<ui::RecordRow> settingRecordRows()
+{
+    QList<ui::RecordRow> rows;
+    for (const orders::SettingRow& s : orders::settingRows()) {
+        ui::RecordRow r;
+        r.field = s.field;
+        r.caption = s.caption;
+        r.hint = s.hint;
+        r.pictureHeight = s.pictureHeight;
+        switch (s.editor) {
+        case orders::SettingEditor::Number:
+            r.emptyValue = 0;
+            break;
+        case orders::SettingEditor::Choice:
+            r.kind = ui::CellKind::Codes;
+            for (const orders::SettingChoice& c : s.choices)
+                r.codes.append({c.code, c.caption});
+            break;
+        case orders::SettingEditor::Picture:
+            r.kind = ui::CellKind::Picture;
+            break;
+        case orders::SettingEditor::ReadOnly:
+            r.readOnly = true;
+            break;
+        case orders::SettingEditor::Text:
+            break;
+        }
+        rows << r;
+    }
+    return rows;
+}
+
+} // namespace
+
 void TfrmCustomer::buildControls()
 {
     lblHeading = new QLabel(QStringLiteral("Customer Details, QOR Internal ONLY"), Panel);
@@ -102,16 +138,12 @@ void TfrmCustomer::buildControls()
     heading.setBold(true);
     lblHeading->setFont(heading);
 
-    CustomerDetails = new QTableView(Panel);
+    CustomerDetails = new ui::RecordGrid(Panel, 190);
     CustomerDetails->setObjectName(QStringLiteral("CustomerDetails"));
-    CustomerDetailsModel = new RecordGridModel(&MainData->dbParameters, orders::settingRows(), this);
+    CustomerDetailsModel = new ui::RecordGridModel(&MainData->dbParameters, settingRecordRows(), this);
     CustomerDetails->setModel(CustomerDetailsModel);
-    CustomerDetails->setItemDelegate(new GridEditDelegate(nullptr, CustomerDetails));
-    CustomerDetails->horizontalHeader()->hide();
-    CustomerDetails->verticalHeader()->hide();
+    CustomerDetails->setPostOnLeave(true);
     CustomerDetails->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    CustomerDetails->setColumnWidth(0, 190);
-    CustomerDetails->horizontalHeader()->setStretchLastSection(true);
     CustomerDetails->setEditTriggers(QAbstractItemView::AllEditTriggers);
     CustomerDetails->setWordWrap(false);
     CustomerDetails->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -123,7 +155,7 @@ void TfrmCustomer::buildControls()
         c.visible = false;
         return c;
     };
-    cxGrid1DBTableView1 = new EditableDatasetModel(&MainData->dbCountry,
+    cxGrid1DBTableView1 = new ui::EditableGridModel(&MainData->dbCountry,
                                                    {db::gridColumn(QStringLiteral("country_id"), {}, 80),
                                                     db::gridColumn(QStringLiteral("country_name"), {}, 200),
                                                     db::gridColumn(QStringLiteral("country_nummer"), {}, 110),
@@ -132,7 +164,7 @@ void TfrmCustomer::buildControls()
                                                    this);
     // The key stays as the server gave it: other tables refer to it.
     for (const char* field : {"country_name", "country_nummer"}) {
-        ColumnEdit e;
+        ui::ColumnEdit e;
         e.editable = true;
         cxGrid1DBTableView1->setColumnEdit(QString::fromLatin1(field), e);
     }
@@ -140,7 +172,8 @@ void TfrmCustomer::buildControls()
     cxGrid1Sorted->setSourceModel(cxGrid1DBTableView1);
     cxGrid1Sorted->setDynamicSortFilter(false);
     cxGrid1->setModel(cxGrid1Sorted);
-    cxGrid1->setItemDelegate(new GridEditDelegate(cxGrid1->itemDelegate(), cxGrid1));
+    ui::editWithKit(cxGrid1);
+    cxGrid1->setPostOnLeave(true);
     cxGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
 
@@ -175,8 +208,8 @@ void TfrmCustomer::buildControls()
 
     connect(btnAddCustomer, &QPushButton::clicked, this, &TfrmCustomer::btnAddCustomerClick);
     connect(btnAddRegion, &QPushButton::clicked, this, &TfrmCustomer::btnAddRegionClick);
-    connect(CustomerDetailsModel, &RecordGridModel::writeFailed, this, &TfrmCustomer::report);
-    connect(cxGrid1DBTableView1, &EditableDatasetModel::writeFailed, this, &TfrmCustomer::report);
+    connect(CustomerDetailsModel, &ui::RecordGridModel::writeFailed, this, &TfrmCustomer::report);
+    connect(cxGrid1DBTableView1, &ui::EditableGridModel::writeFailed, this, &TfrmCustomer::report);
     connect(&MainData->dbCountry, &db::Dataset::currentRowChanged, this,
             &TfrmCustomer::cxGrid1DBTableView1FocusedRecordChanged);
     connect(&MainData->dbCountry, &db::Dataset::reset, this,
@@ -374,18 +407,6 @@ bool TfrmCustomer::eventFilter(QObject* watched, QEvent* event)
             clearPicture(row);
             return true;
         }
-    }
-    if (event->type() == QEvent::FocusOut) {
-        QTimer::singleShot(0, this, [this, watched] {
-            QWidget* now = QApplication::focusWidget();
-            auto* grid = qobject_cast<QWidget*>(watched);
-            if (grid && now && (now == grid || grid->isAncestorOf(now)))
-                return;
-            if (watched == CustomerDetails)
-                CustomerDetailsExit();
-            else if (watched == cxGrid1)
-                RegionGridExit();
-        });
     }
     return TfrmZUKFrame::eventFilter(watched, event);
 }

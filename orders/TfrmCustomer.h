@@ -12,13 +12,13 @@ class QSortFilterProxyModel;
 class QTableView;
 
 namespace ui {
+class EditableGridModel;
 class Grid;
+class RecordGrid;
+class RecordGridModel;
 }
 
 namespace zuk {
-
-class EditableDatasetModel;
-class RecordGridModel;
 
 class TfrmCustomer : public TfrmZUKFrame
 {
@@ -29,10 +29,10 @@ public:
     void Initialize();
 
     QLabel* lblHeading; // "Customer Details, QOR Internal ONLY"
-    QTableView* CustomerDetails;
-    RecordGridModel* CustomerDetailsModel;
+    ui::RecordGrid* CustomerDetails;
+    ui::RecordGridModel* CustomerDetailsModel;
     ui::Grid* cxGrid1;
-    EditableDatasetModel* cxGrid1DBTableView1;
+    ui::EditableGridModel* cxGrid1DBTableView1;
     QSortFilterProxyModel* cxGrid1Sorted; // by tamberlix_region, descending
     ui::ThemedButton* btnAddCustomer;
     ui::ThemedButton* btnAddRegion;

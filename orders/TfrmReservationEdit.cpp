@@ -4,9 +4,6 @@
 #include "db/DatasetModel.h"
 #include "db/Error.h"
 #include "db/Query.h"
-#include "orders/EditableDatasetModel.h"
-#include "orders/GridEditDelegate.h"
-#include "orders/StockButtonDelegate.h"
 #include "shell/Conventions.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
@@ -14,7 +11,9 @@
 #include "shell/UiContext.h"
 #include "sys/Diagnostics.h"
 #include "sys/Seams.h"
+#include "ui/EditableGridModel.h"
 #include "ui/Grid.h"
+#include "ui/GridEditDelegate.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
 
@@ -217,30 +216,28 @@ void TfrmReservationEdit::buildGrids(const Look& look)
     ReservationView->setObjectName(QStringLiteral("ReservationView"));
     ReservationView->setAccessibleName(QStringLiteral("Internal stock"));
     m_internalModel =
-        new EditableDatasetModel(&dbInternal,
+        new ui::EditableGridModel(&dbInternal,
                                  {db::gridColumn(kPublished, kPublished, 72),
                                   db::gridColumn(kCountryName, QStringLiteral("Region"), 170),
                                   number(kOldStock, QStringLiteral("Current Stock"), 100),
                                   number(kNewStock, kNewStock, 120), number(kDifference, kDifference, 120)},
                                  this);
-    ColumnEdit published;
-    published.check = true; // shown, never changed here
+    ui::ColumnEdit published;
+    published.kind = ui::CellKind::Boolean; // shown, never changed here
     m_internalModel->setColumnEdit(kPublished, published);
-    ColumnEdit newStock;
+    ui::ColumnEdit newStock;
+    newStock.kind = ui::CellKind::Stepper;
+    newStock.range = ui::NumberRange{-999999999, 999999999};
     newStock.editable = true;
     newStock.writer = [this](const QVariant& v) { ReservationViewNewStockPropertiesValidate(v.toString()); };
     m_internalModel->setColumnEdit(kNewStock, newStock);
-    ColumnEdit difference;
-    difference.editable = true;
+    ui::ColumnEdit difference = newStock;
     difference.writer = [this](const QVariant& v) {
         ReservationViewDifferencePropertiesValidate(v.toString());
     };
     m_internalModel->setColumnEdit(kDifference, difference);
     ReservationView->setModel(m_internalModel);
-    m_buttons = new StockButtonDelegate(ReservationView->itemDelegate(), ReservationView);
-    m_buttons->setButtonColumns(
-        {m_internalModel->columnOf(kNewStock), m_internalModel->columnOf(kDifference)});
-    ReservationView->setItemDelegate(m_buttons);
+    m_buttons = ui::editWithKit(ReservationView);
     ReservationView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                      QAbstractItemView::AnyKeyPressed);
     ReservationView->horizontalHeader()->setStretchLastSection(false);
@@ -249,7 +246,9 @@ void TfrmReservationEdit::buildGrids(const Look& look)
     ReservationView->verticalHeader()->setDefaultSectionSize(ReservationView->fontMetrics().height() + 12);
     applyGridLook(*ReservationView, look);
     ReservationView->installEventFilter(this);
-    connect(m_buttons, &StockButtonDelegate::buttonClicked, this, &TfrmReservationEdit::pressButton);
+    connect(m_buttons, &ui::GridEditDelegate::stepClicked, this, [this](const QModelIndex& index, int delta) {
+        pressButton(index, delta > 0 ? orders::StockButton::Plus : orders::StockButton::Minus);
+    });
     connect(ReservationView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TfrmReservationEdit::keepOffRegionColumn);
     // The grid follows the dataset's row; this keeps the cursor on the figure to type.
@@ -261,9 +260,9 @@ void TfrmReservationEdit::buildGrids(const Look& look)
 
     ExternalView = new ui::Grid(this);
     ExternalView->setObjectName(QStringLiteral("ExternalView"));
-    m_externalModel = new EditableDatasetModel(
+    m_externalModel = new ui::EditableGridModel(
         &dbExternal, {db::gridColumn(kRegion, kRegion, 242), number(kStock, kStock, 120)}, this);
-    ColumnEdit stock;
+    ui::ColumnEdit stock;
     stock.editable = true;
     // A warehouse holds no stock below zero.
     stock.writer = [this](const QVariant& v) {
@@ -273,13 +272,16 @@ void TfrmReservationEdit::buildGrids(const Look& look)
     };
     m_externalModel->setColumnEdit(kStock, stock);
     ExternalView->setModel(m_externalModel);
-    ExternalView->setItemDelegate(new GridEditDelegate(ExternalView->itemDelegate(), ExternalView));
+    ui::editWithKit(ExternalView);
     ExternalView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed);
     ExternalView->horizontalHeader()->setStretchLastSection(false);
     ExternalView->horizontalHeader()->setSectionResizeMode(m_externalModel->columnOf(kRegion),
                                                            QHeaderView::Stretch);
     applyGridLook(*ExternalView, look);
+    for (ui::EditableGridModel* m : {m_internalModel, m_externalModel})
+        connect(m, &ui::EditableGridModel::writeFailed, this,
+                [this](const QString& message) { ShowMessageDialog(this, message); });
     ExternalEmpty =
         new QLabel(QStringLiteral("<No External stock for this product>"), ExternalView->viewport());
     ExternalEmpty->setObjectName(QStringLiteral("ExternalEmpty"));
@@ -460,7 +462,7 @@ bool TfrmReservationEdit::eventFilter(QObject* watched, QEvent* event)
         // "+" is the default button of the stock cells.
         const auto* key = static_cast<QKeyEvent*>(event);
         const QModelIndex current = ReservationView->currentIndex();
-        if (key->key() == Qt::Key_Plus && m_buttons->hasButtons(current.column())) {
+        if (key->key() == Qt::Key_Plus && m_internalModel->kindOf(current.column()) == ui::CellKind::Stepper) {
             pressButton(current, orders::StockButton::Plus);
             return true;
         }

@@ -14,7 +14,9 @@
 class QLabel;
 
 namespace ui {
+class EditableGridModel;
 class Grid;
+class GridEditDelegate;
 class ThemedButton;
 } // namespace ui
 
@@ -25,8 +27,6 @@ class Query;
 
 namespace zuk {
 
-class EditableDatasetModel;
-class StockButtonDelegate;
 struct Look;
 
 class TfrmReservationEdit : public QDialog
@@ -93,9 +93,9 @@ private:
     db::Query& m_fullProduct;
     orders::StockUser m_user;
     orders::ProductStock m_product;
-    EditableDatasetModel* m_internalModel = nullptr;
-    EditableDatasetModel* m_externalModel = nullptr;
-    StockButtonDelegate* m_buttons = nullptr;
+    ui::EditableGridModel* m_internalModel = nullptr;
+    ui::EditableGridModel* m_externalModel = nullptr;
+    ui::GridEditDelegate* m_buttons = nullptr;
     bool m_unlocked = false;
 };
 

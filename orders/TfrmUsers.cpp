@@ -5,9 +5,7 @@
 #include "db/Error.h"
 #include "db/Field.h"
 #include "db/UnitOfWork.h"
-#include "orders/EditableDatasetModel.h"
-#include "orders/GridEditDelegate.h"
-#include "orders/RecordGridModel.h"
+#include "orders/AdminCellWrite.h"
 #include "orders/core/AdminError.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
@@ -22,6 +20,8 @@
 #include "sys/SearchDelay.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
+#include "ui/GridEditDelegate.h"
+#include "ui/RecordGrid.h"
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
@@ -65,7 +65,7 @@ QLabel* makeLabel(const QString& text, const QString& name, QWidget* parent)
     return l;
 }
 
-QList<orders::SettingRow> addressRows()
+QList<ui::RecordRow> addressRows()
 {
     const std::pair<const char*, const char*> rows[] = {{"company", "Company"},
                                                         {"title", "Title"},
@@ -81,9 +81,9 @@ QList<orders::SettingRow> addressRows()
                                                         {"country", "Country"},
                                                         {"zip", ""},
                                                         {"user_email", ""}};
-    QList<orders::SettingRow> out;
+    QList<ui::RecordRow> out;
     for (const auto& [field, caption] : rows) {
-        orders::SettingRow r;
+        ui::RecordRow r;
         r.field = QString::fromLatin1(field);
         r.caption = QString::fromLatin1(caption);
         out << r;
@@ -123,7 +123,7 @@ void TfrmUsers::buildControls()
 
     UserGrid = new ui::Grid(Panel);
     UserGrid->setObjectName(QStringLiteral("UserGrid"));
-    UserView = new EditableDatasetModel(
+    UserView = new ui::EditableGridModel(
         &MainData->dbUsers,
         {db::gridColumn(QStringLiteral("username"), QStringLiteral("Login name"), 130),
          db::gridColumn(QStringLiteral("name"), QStringLiteral("Full Name"), 170),
@@ -137,24 +137,20 @@ void TfrmUsers::buildControls()
          db::gridColumn(QStringLiteral("catagory_id"), QStringLiteral("Top Category"), 90)},
         this);
     UserGrid->setModel(UserView);
-    UserGrid->setItemDelegate(new GridEditDelegate(UserGrid->itemDelegate(), UserGrid));
+    ui::editWithKit(UserGrid);
+    UserGrid->setPostOnLeave(true);
     UserGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
     UserGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     applyGridLook(*UserGrid, look);
 
     lblAddress = makeLabel(QStringLiteral("Shipped from information"), QStringLiteral("lblAddress"), Panel);
-    AddressGrid = new QTableView(Panel);
+    AddressGrid = new ui::RecordGrid(Panel, 110);
     AddressGrid->setObjectName(QStringLiteral("AddressGrid"));
     AddressGrid->setTabKeyNavigation(false); // Tab leaves the grid; the arrows move between cells
-    AddressModel = new RecordGridModel(&MainData->dbAddressFrom, addressRows(), this);
+    AddressModel = new ui::RecordGridModel(&MainData->dbAddressFrom, addressRows(), this);
     AddressGrid->setModel(AddressModel);
-    AddressGrid->setItemDelegate(new GridEditDelegate(nullptr, AddressGrid));
-    AddressGrid->horizontalHeader()->hide();
-    AddressGrid->verticalHeader()->hide();
-    AddressGrid->verticalHeader()->setDefaultSectionSize(AddressGrid->fontMetrics().height() + 6);
-    AddressGrid->setColumnWidth(0, 110);
-    AddressGrid->horizontalHeader()->setStretchLastSection(true);
+    AddressGrid->setPostOnLeave(true);
     AddressGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     AddressGrid->setMinimumWidth(400);
     lblAddress->setBuddy(AddressGrid);
@@ -163,18 +159,22 @@ void TfrmUsers::buildControls()
     RegionGrid = new ui::Grid(Panel);
     RegionGrid->setObjectName(QStringLiteral("RegionGrid"));
     RegionView =
-        new EditableDatasetModel(&RegionData,
+        new ui::EditableGridModel(&RegionData,
                                  {db::gridColumn(QStringLiteral("Edit"), QStringLiteral("Shop"), 50),
                                   db::gridColumn(QStringLiteral("View"), QStringLiteral("View Only"), 75),
                                   db::gridColumn(QStringLiteral("RegionName"), QStringLiteral("Region"))},
                                  this);
-    ColumnEdit shopTick;
+    ui::ColumnEdit shopTick;
     shopTick.editable = true;
-    shopTick.check = true;
-    shopTick.writer = [this](const QVariant& v) { AddRegionsEdit1PropertiesChange(v.toBool()); };
+    shopTick.kind = ui::CellKind::Boolean;
+    shopTick.writer = [this](const QVariant& v) {
+        orders::adminCellWrite([&] { AddRegionsEdit1PropertiesChange(v.toBool()); });
+    };
     RegionView->setColumnEdit(QStringLiteral("Edit"), shopTick);
-    ColumnEdit viewTick = shopTick;
-    viewTick.writer = [this](const QVariant& v) { AddRegionsView1PropertiesChange(v.toBool()); };
+    ui::ColumnEdit viewTick = shopTick;
+    viewTick.writer = [this](const QVariant& v) {
+        orders::adminCellWrite([&] { AddRegionsView1PropertiesChange(v.toBool()); });
+    };
     RegionView->setColumnEdit(QStringLiteral("View"), viewTick);
     RegionGrid->setModel(RegionView);
     RegionGrid->setMinimumWidth(300);
@@ -190,25 +190,25 @@ void TfrmUsers::buildControls()
 
     // Free columns; the default region and the role go through the rules that check the right.
     for (const char* field : {"username", "name", "email"}) {
-        ColumnEdit e;
+        ui::ColumnEdit e;
         e.editable = true;
         UserView->setColumnEdit(QString::fromLatin1(field), e);
     }
-    ColumnEdit category;
+    ui::ColumnEdit category;
     category.editable = true;
     category.emptyValue = 0;
     UserView->setColumnEdit(QStringLiteral("catagory_id"), category);
-    ColumnEdit block;
+    ui::ColumnEdit block;
     block.display = [](const QVariant& v) {
         return !v.isNull() && v.toInt() == 1 ? QStringLiteral("Blocked") : QString();
     };
     UserView->setColumnEdit(QStringLiteral("block"), block);
-    ColumnEdit role;
-    for (const RoleEntry& r : roles()) {
-        role.choiceValues << r.value;
-        role.choiceCaptions << r.caption;
-    }
-    role.writer = [this](const QVariant& v) { UserViewusertypePropertiesCloseUp(v); };
+    ui::ColumnEdit role;
+    for (const RoleEntry& r : roles())
+        role.codes.append({r.value, r.caption});
+    role.writer = [this](const QVariant& v) {
+        orders::adminCellWrite([&] { UserViewusertypePropertiesCloseUp(v); });
+    };
     UserView->setColumnEdit(QStringLiteral("Function"), role);
 
     auto* top = new QHBoxLayout;
@@ -249,15 +249,13 @@ void TfrmUsers::buildControls()
     connect(btnBlock, &QPushButton::clicked, this, &TfrmUsers::btnBlockClick);
     connect(btnRegion, &QPushButton::clicked, this, &TfrmUsers::btnRegionClick);
     connect(btnUserType, &QPushButton::clicked, this, &TfrmUsers::btnUserTypeClick);
-    connect(UserView, &EditableDatasetModel::writeFailed, this, &TfrmUsers::report);
-    connect(RegionView, &EditableDatasetModel::writeFailed, this, &TfrmUsers::report);
-    connect(AddressModel, &RecordGridModel::writeFailed, this, &TfrmUsers::report);
+    connect(UserView, &ui::EditableGridModel::writeFailed, this, &TfrmUsers::report);
+    connect(RegionView, &ui::EditableGridModel::writeFailed, this, &TfrmUsers::report);
+    connect(AddressModel, &ui::RecordGridModel::writeFailed, this, &TfrmUsers::report);
 
     db::Query& users = MainData->dbUsers;
     connect(&users, &db::Dataset::currentRowChanged, this, &TfrmUsers::UserViewFocusedRecordChanged);
     connect(&users, &db::Dataset::reset, this, &TfrmUsers::UserViewFocusedRecordChanged);
-    UserGrid->installEventFilter(this);
-    AddressGrid->installEventFilter(this);
 }
 
 void TfrmUsers::Initialize()
@@ -343,7 +341,7 @@ void TfrmUsers::fillRegions()
     RegionData.close();
     RegionData.open();
     {
-        ColumnEdit region;
+        ui::ColumnEdit region;
         region.postAtOnce = true;
         auto add = [&](qint64 key, const QString& caption, const QVariant& number) {
             CountryData.append();
@@ -351,8 +349,7 @@ void TfrmUsers::fillRegions()
             CountryData.setValue(QStringLiteral("country_name"), caption);
             CountryData.setValue(QStringLiteral("country_nummer"), number);
             CountryData.post();
-            region.choiceValues << key;
-            region.choiceCaptions << caption;
+            region.codes.append({key, caption});
         };
         RegionData.disableControls();
         for (const Row& r : rows) {
@@ -370,7 +367,9 @@ void TfrmUsers::fillRegions()
         add(RegionMultiple,
             m_customers ? QStringLiteral("Multiple Customers") : QStringLiteral("Multiple Regions"),
             RegionMultiple);
-        region.writer = [this](const QVariant& v) { admin().setDefaultRegion(v.toInt()); };
+        region.writer = [this](const QVariant& v) {
+            orders::adminCellWrite([&] { admin().setDefaultRegion(v.toInt()); });
+        };
         UserView->setColumnEdit(QStringLiteral("country_id"), region);
     }
 }
@@ -593,24 +592,6 @@ void TfrmUsers::TabSheetClosing(QObject*, bool& allowChange)
     UserGridExit();
     AddressGridExit();
     allowChange = true;
-}
-
-bool TfrmUsers::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        // Only when the focus leaves the grid, not when it moves into the grid's own editor.
-        QTimer::singleShot(0, this, [this, watched] {
-            QWidget* now = QApplication::focusWidget();
-            auto* grid = qobject_cast<QWidget*>(watched);
-            if (grid && now && (now == grid || grid->isAncestorOf(now)))
-                return;
-            if (watched == UserGrid)
-                UserGridExit();
-            else if (watched == AddressGrid)
-                AddressGridExit();
-        });
-    }
-    return TfrmZUKFrame::eventFilter(watched, event);
 }
 
 } // namespace zuk

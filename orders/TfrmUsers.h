@@ -13,13 +13,13 @@ class QTableView;
 class QTimer;
 
 namespace ui {
+class EditableGridModel;
 class Grid;
+class RecordGrid;
+class RecordGridModel;
 }
 
 namespace zuk {
-
-class EditableDatasetModel;
-class RecordGridModel;
 
 class TfrmUsers : public TfrmZUKFrame
 {
@@ -30,13 +30,13 @@ public:
     void Initialize();
 
     ui::Grid* UserGrid;
-    EditableDatasetModel* UserView;
+    ui::EditableGridModel* UserView;
     QLabel* lblAddress; // "Shipped from information"
-    QTableView* AddressGrid;
-    RecordGridModel* AddressModel;
+    ui::RecordGrid* AddressGrid;
+    ui::RecordGridModel* AddressModel;
     QLabel* lblRegions; // "Additional Regions"
     ui::Grid* RegionGrid;
-    EditableDatasetModel* RegionView;
+    ui::EditableGridModel* RegionView;
     ui::ThemedButton* btnPassword;
     ui::ThemedButton* btnAdd;
     ui::ThemedButton* btnBlock;
@@ -71,9 +71,6 @@ public:
 
     // Writes a pending edit before the tab goes; closing is always allowed.
     void TabSheetClosing(QObject* send, bool& allowChange) override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();

@@ -425,6 +425,11 @@ QString Query::writableColumn(int c) const
 
 QString Query::keyCondition(int row, QVariantList& values) const
 {
+    return keyConditionOf([&](int c) { return storedValue(row, c); }, values);
+}
+
+QString Query::keyConditionOf(const std::function<QVariant(int field)>& valueOf, QVariantList& values) const
+{
     if (m_keyFields.isEmpty())
         throw Error::usage(
             QStringLiteral("%1: no key fields declared for %2").arg(objectName(), m_updateTable));
@@ -435,7 +440,7 @@ QString Query::keyCondition(int row, QVariantList& values) const
             throw Error::usage(QStringLiteral("%1: key field '%2' not found").arg(objectName(), k));
         const QString column = writableColumn(c).isEmpty() ? k : writableColumn(c);
         parts << quoteIdentifier(column) + QLatin1String(" <=> ?");
-        values << storedValue(row, c);
+        values << valueOf(c);
     }
     return parts.join(QLatin1String(" AND "));
 }
@@ -456,7 +461,7 @@ qint64 Query::write(const QString& statement, const QVariantList& values, qint64
     return affected;
 }
 
-void Query::writeRow(State state, int row, QVariantList& values, const QList<bool>& changed)
+void Query::writeRowNow(State state, int row, QVariantList& values, const QList<bool>& changed)
 {
     if (m_updateTable.isEmpty())
         throw Error::usage(QStringLiteral("%1: no update table declared").arg(objectName()));

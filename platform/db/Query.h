@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -56,6 +57,10 @@ public:
 
     // Where edits, appends and deletes are written: one table, rows found by the key fields.
     void setUpdateTable(const QString& table, const QStringList& keyFields);
+    // Each post a unit of work of its own (db::runUnitOfWork): a deadlock is retried, and a lost reply
+    // to COMMIT is answered by reading the row back by its key. A post that is not done throws.
+    void setPostsAsUnits(bool on) { m_postsAsUnits = on; }
+    bool postsAsUnits() const { return m_postsAsUnits; }
 
     // Rows read per round trip, the first block on open and more on demand; 0 (the default) reads
     // every row on open. Takes effect at the next run.
@@ -115,7 +120,14 @@ private:
     void followMaster();
     QString writableColumn(int field) const;
     QString keyCondition(int row, QVariantList& values) const;
+    QString keyConditionOf(const std::function<QVariant(int field)>& valueOf, QVariantList& values) const;
     qint64 write(const QString& sql, const QVariantList& values, qint64* insertId = nullptr);
+    void writeRowNow(State state, int row, QVariantList& values, const QList<bool>& changed);
+    // For the lookup after a lost COMMIT: rows read with bound values, the server's copy of a written
+    // row against what was written, and the keys of the rows alike to an inserted one.
+    void readInto(const QString& sql, const QVariantList& bound, FieldList& fields, RowStore& rows);
+    bool storedAsWritten(const QVariantList& values, const QList<bool>& changed);
+    QVariantList keysAlike(const QVariantList& values, const QList<bool>& changed);
 
     Connection& m_connection;
     QString m_sql;
@@ -129,6 +141,7 @@ private:
     quint64 m_lastMasterGeneration = 0;
     QString m_updateTable;
     QStringList m_keyFields;
+    bool m_postsAsUnits = false;
     std::unique_ptr<Statement> m_stmt; // kept prepared between runs of the same text
     int m_fetchSize = 0;
     bool m_moreRows = false; // m_stmt holds the rest of the result behind a cursor, or pages are left

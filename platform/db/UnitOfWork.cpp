@@ -38,8 +38,24 @@ QString namedColumn(const QString& message)
 
 } // namespace
 
+PostFailed::PostFailed(const WorkResult& result)
+    : Error(result.serverError, QString(),
+            result.outcome == Outcome::Unknown
+                ? QStringLiteral("the reply to COMMIT was lost and the lookup could not be made: ") + result.detail
+                : QStringLiteral("not done after a lost connection: ") + result.detail),
+      m_outcome(result.outcome)
+{
+}
+
 QString plainRefusal(const Error& e)
 {
+    if (const auto* failed = dynamic_cast<const PostFailed*>(&e)) {
+        if (failed->outcome() == Outcome::Unknown)
+            return QStringLiteral("The connection to the database was lost while the change was being saved, "
+                                  "and whether it was saved could not be checked. Look at the record again "
+                                  "before you change it once more.");
+        return QStringLiteral("The connection to the database was lost; the change was not saved.");
+    }
     const QString column = namedColumn(e.message());
     const QString field =
         column.isEmpty() ? QStringLiteral("one of the fields") : QStringLiteral("'%1'").arg(column);
@@ -64,6 +80,11 @@ QString plainRefusal(const Error& e)
     case ER_ROW_IS_REFERENCED:
     case ER_ROW_IS_REFERENCED_2:
         return QStringLiteral("This record is still in use elsewhere.");
+    case ER_SIGNAL_EXCEPTION:
+        // A rule of the database's own, raised with words written for the person.
+        if (e.sqlState() == QLatin1String("45000") && !e.message().trimmed().isEmpty())
+            return e.message();
+        return QStringLiteral("The database did not accept the change.");
     case ER_LOCK_DEADLOCK:
     case ER_LOCK_WAIT_TIMEOUT:
         return QStringLiteral("Another user was changing the same data at this moment. Please try again.");

@@ -4,6 +4,8 @@
 // carried out. A lost reply to COMMIT is looked up on a new session instead of being guessed at; a
 // deadlock or lock-wait time-out runs the whole work again after its rollback.
 
+#include "db/Error.h"
+
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -60,6 +62,18 @@ private:
 // lost COMMIT could not be made, else with notDone, followed by the plain refusal when the server
 // refused a statement.
 void requireDone(const WorkResult& result, const QString& notDone, const QString& unknown);
+
+// A dataset row's post that a lost connection left not done or unknown: a database error, so that
+// grids tell it as they tell any refusal. isConnectionLost(); plainRefusal tells which of the two it is.
+class PostFailed : public Error
+{
+public:
+    explicit PostFailed(const WorkResult& result);
+    Outcome outcome() const { return m_outcome; }
+
+private:
+    Outcome m_outcome;
+};
 
 // Whether an error is one the server lets go of by rolling the transaction back (deadlock, lock wait).
 bool isRetryable(const Error& e);

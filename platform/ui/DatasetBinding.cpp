@@ -1,5 +1,8 @@
 #include "ui/DatasetBinding.h"
 
+#include "db/Error.h"
+#include "db/UnitOfWork.h"
+
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
 #include "ui/ModalRunner.h"
@@ -142,7 +145,10 @@ void DatasetBinding::viewMoved(const QModelIndex& current)
         m_model->setCurrentRow(row);
     } catch (const std::exception& e) {
         scheduleShow();
-        const QString message = QString::fromUtf8(e.what());
+        // The row left behind was refused: in plain words, the server's own to the diagnostics.
+        const auto* refusal = dynamic_cast<const db::Error*>(&e);
+        const QString message = refusal && refusal->number() != 0 ? db::plainRefusalLogged(*refusal)
+                                                                  : QString::fromUtf8(e.what());
         if (m_refused)
             m_refused(message);
         else

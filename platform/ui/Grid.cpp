@@ -3,7 +3,13 @@
 #include "ui/Accessibility.h"
 #include "ui/DatasetBinding.h"
 
+#include "ui/EditableGridModel.h"
+
+#include <QAbstractProxyModel>
+#include <QApplication>
 #include <QHeaderView>
+#include <QPointer>
+#include <QTimer>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -55,7 +61,51 @@ protected:
     }
 };
 
+// Watches where the focus goes; when it leaves the view and its editors, posts the edited row.
+class LeavePoster : public QObject
+{
+public:
+    explicit LeavePoster(QAbstractItemView* view) : QObject(view), m_view(view)
+    {
+        setObjectName(QStringLiteral("postOnLeave"));
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (!m_view || !inside(old) || inside(now))
+                return;
+            // After the editor it leaves has committed its value.
+            QTimer::singleShot(0, this, [this] {
+                if (!m_view || inside(QApplication::focusWidget()))
+                    return;
+                QAbstractItemModel* model = m_view->model();
+                while (auto* proxy = qobject_cast<QAbstractProxyModel*>(model))
+                    model = proxy->sourceModel();
+                if (auto* pending = dynamic_cast<PostsPending*>(model))
+                    pending->postPending();
+            });
+        });
+    }
+
+private:
+    bool inside(QWidget* w) const { return w && (w == m_view || m_view->isAncestorOf(w)); }
+
+    QPointer<QAbstractItemView> m_view;
+};
+
 } // namespace
+
+void postOnLeave(QAbstractItemView* view, bool on)
+{
+    // Found by name: without a meta-object of its own it cannot be found by type.
+    QObject* poster = view->findChild<QObject*>(QStringLiteral("postOnLeave"), Qt::FindDirectChildrenOnly);
+    if (on && !poster)
+        new LeavePoster(view);
+    else if (!on && poster)
+        delete poster;
+}
+
+void Grid::setPostOnLeave(bool on)
+{
+    postOnLeave(this, on);
+}
 
 Grid::Grid(QWidget* parent) : QTableView(parent)
 {

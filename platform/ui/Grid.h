@@ -21,6 +21,10 @@ public:
     void setStyles(const GridStyles& styles);
     const GridStyles& styles() const { return m_styles; }
 
+    // Posts the edited row of an editable model (ui::PostsPending, also under proxies) when the
+    // focus leaves the grid, not when it moves into the grid's own editor.
+    void setPostOnLeave(bool on);
+
     // The style a cell is painted with (what the delegate uses).
     CellStyle cellStyle(const QModelIndex& index) const;
 
@@ -36,5 +40,8 @@ private:
     QMetaObject::Connection m_reset;
     QMetaObject::Connection m_columns;
 };
+
+// The same for any view.
+void postOnLeave(QAbstractItemView* view, bool on);
 
 } // namespace ui

@@ -2,7 +2,7 @@
 // with capped and converted values, the order type's logo and colour, and composite products.
 
 #include "CategoriesScreenFixture.h"
-#include "catalogue/SideTableModel.h"
+#include "ui/EditableGridModel.h"
 #include "catalogue/TfrmSKUConversion.h"
 #include "catalogue/core/SkuSideTables.h"
 #include "shell/WorkTabPage.h"
@@ -120,7 +120,12 @@ TEST_F(SkuTablesScreen, AddExternalStoresAnEmptyRowThenTheGridFillsIt)
     EXPECT_TRUE(edit(g, r, 0, "SET-1"));
     EXPECT_TRUE(edit(g, r, 5, "E"));
     EXPECT_TRUE(edit(g, r, 7, "U"));
-    EXPECT_FALSE(edit(g, r, 0, QString(65, 'x'))); // wider than the column: refused, nothing cut
+    {
+        DialogResponder told;
+        told.expect("", QDialog::Accepted);
+        EXPECT_FALSE(edit(g, r, 0, QString(65, 'x'))); // wider than the column: refused, nothing cut
+        EXPECT_TRUE(told.texts().join(' ').contains("'SKU' is too long")) << told.texts().join(' ').toStdString();
+    }
     EXPECT_EQ(cell(g, r, 5), "XLSX");
     screenSku->btnSaveExternalClick();
     const QList<QVariantList> rows = tdb().rows("SELECT product_sku, export, frequentie, email, sftp FROM "
@@ -267,7 +272,12 @@ TEST_F(SkuTablesScreen, CompositeProductsAndTheirParts)
 
     // Counts are edited in place, at least 1.
     ui::Grid* parts = screenSku->BomPartsView;
-    EXPECT_FALSE(edit(parts, 0, 2, "0"));
+    {
+        DialogResponder told;
+        told.expect("", QDialog::Accepted);
+        EXPECT_FALSE(edit(parts, 0, 2, "0"));
+        EXPECT_TRUE(told.texts().join(' ').contains("out of range")) << told.texts().join(' ').toStdString();
+    }
     EXPECT_FALSE(edit(parts, 0, 0, "OTHER")); // the SKUs are chosen, not typed
     EXPECT_TRUE(edit(parts, 0, 2, "5"));
     screenSku->QryBomParts.post();

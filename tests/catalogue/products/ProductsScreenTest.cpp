@@ -48,8 +48,8 @@ protected:
     bool shown(QWidget* w) { return !w->isHidden(); }
     bool inactiveColumn()
     {
-        auto* m = static_cast<QAbstractProxyModel*>(screen->ProductGrid->model());
-        return static_cast<db::DatasetModel*>(m->sourceModel())->columnOf(QStringLiteral("active")) >= 0;
+        auto* m = qobject_cast<db::DatasetModel*>(screen->ProductGrid->model());
+        return m && m->columnOf(QStringLiteral("active")) >= 0;
     }
 
     int tools = 0;

@@ -137,14 +137,14 @@ void ReservationEditScreen::press(TfrmReservationEdit& f, int row, const QString
 {
     const QRect rect = f.ReservationView->visualRect(cell(f, row, field));
     QTest::mouseClick(f.ReservationView->viewport(), Qt::LeftButton, {},
-                      StockButtonDelegate::buttonRect(rect, button).center());
+                      ui::GridEditDelegate::stepRect(rect, button == orders::StockButton::Plus ? 1 : -1).center());
 }
 
 void ReservationEditScreen::clickCell(TfrmReservationEdit& f, int row, const QString& field)
 {
     const QRect rect = f.ReservationView->visualRect(cell(f, row, field));
     QTest::mouseClick(f.ReservationView->viewport(), Qt::LeftButton, {},
-                      StockButtonDelegate::valueRect(rect).center());
+                      ui::GridEditDelegate::valueRect(rect).center());
 }
 
 void ReservationEditScreen::type(TfrmReservationEdit& f, int row, const QString& field, const QString& text)

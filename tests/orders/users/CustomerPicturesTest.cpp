@@ -8,7 +8,7 @@
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "db/Field.h"
-#include "orders/RecordGridModel.h"
+#include "ui/RecordGrid.h"
 #include "orders/TfrmCustomer.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"

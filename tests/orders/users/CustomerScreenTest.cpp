@@ -2,8 +2,8 @@
 // edits written when the grid is left, and new customers in the edition that makes them.
 
 #include "AdminScreenFixture.h"
-#include "orders/EditableDatasetModel.h"
-#include "orders/RecordGridModel.h"
+#include "ui/EditableGridModel.h"
+#include "ui/RecordGrid.h"
 #include "orders/TfrmCustomer.h"
 #include "shell/SharedDialogs.h"
 #include "ui/Grid.h"

@@ -3,9 +3,8 @@
 
 #include "AdminScreenFixture.h"
 #include "Waiting.h"
-#include "orders/EditableDatasetModel.h"
-#include "orders/GridEditDelegate.h"
-#include "orders/RecordGridModel.h"
+#include "ui/EditableGridModel.h"
+#include "ui/RecordGrid.h"
 #include "orders/TfrmUsers.h"
 #include "shell/Codes.h"
 #include "shell/LoginCheck.h"
@@ -247,7 +246,7 @@ TEST_F(UsersScreenTest, AdministratorAddsAUserWithPasswordRoleRegionAndBlocksIt)
     }
 
     // Names are edited in the grid and written when the grid is left; editors hold the column's width.
-    EXPECT_EQ(f.UserView->data(cell(f, "username"), MaxLengthRole).toInt(), 150);
+    EXPECT_EQ(f.UserView->data(cell(f, "username"), ui::MaxLengthRole).toInt(), 150);
     EXPECT_TRUE(f.UserView->setData(cell(f, "username"), QStringLiteral("carla")));
     EXPECT_TRUE(f.UserView->setData(cell(f, "catagory_id"), QString()));
     f.UserGridExit();

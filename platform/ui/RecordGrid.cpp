@@ -1,22 +1,22 @@
-#include "orders/RecordGridModel.h"
+#include "ui/RecordGrid.h"
 
 #include "db/Dataset.h"
-#include "db/Error.h"
-#include "db/UnitOfWork.h"
-#include "orders/GridEditDelegate.h"
+#include "db/Query.h"
+#include "ui/GridEditDelegate.h"
+#include "ui/Grid.h"
 
+#include <QHeaderView>
 #include <QImage>
-#include <QSize>
 
-namespace zuk {
+namespace ui {
 
-using orders::SettingEditor;
-
-RecordGridModel::RecordGridModel(db::Dataset* dataset, QList<orders::SettingRow> rows, QObject* parent)
+RecordGridModel::RecordGridModel(db::Dataset* dataset, QList<RecordRow> rows, QObject* parent)
     : QAbstractTableModel(parent), m_dataset(dataset), m_rows(std::move(rows))
 {
     if (!dataset)
         return;
+    if (auto* query = dynamic_cast<db::Query*>(dataset))
+        query->setPostsAsUnits(true);
     connect(dataset, &db::Dataset::reset, this, &RecordGridModel::recordChanged);
     connect(dataset, &db::Dataset::currentRowChanged, this, &RecordGridModel::recordChanged);
     connect(dataset, &db::Dataset::rowDataChanged, this, [this](int row) {
@@ -44,6 +44,23 @@ int RecordGridModel::fieldIndex(int row) const
     return m_dataset && row >= 0 && row < m_rows.size() ? m_dataset->fieldIndex(m_rows[row].field) : -1;
 }
 
+CellKind RecordGridModel::kindOf(int row) const
+{
+    const RecordRow& r = m_rows[row];
+    ColumnEdit e;
+    e.kind = r.kind;
+    e.codes = r.codes;
+    const int field = fieldIndex(row);
+    const CellKind kind = m_dataset ? resolvedKind(e, *m_dataset, field) : CellKind::Text;
+    // A stored flag is edited as the figure it is here.
+    return kind == CellKind::Boolean ? CellKind::Whole : kind;
+}
+
+QString RecordGridModel::captionOf(int row) const
+{
+    return m_rows[row].caption.isEmpty() ? m_rows[row].field : m_rows[row].caption;
+}
+
 int RecordGridModel::rowOf(const QString& field) const
 {
     for (int i = 0; i < m_rows.size(); ++i)
@@ -54,7 +71,7 @@ int RecordGridModel::rowOf(const QString& field) const
 
 bool RecordGridModel::isPictureRow(int row) const
 {
-    return row >= 0 && row < m_rows.size() && m_rows[row].editor == SettingEditor::Picture;
+    return row >= 0 && row < m_rows.size() && m_rows[row].kind == CellKind::Picture;
 }
 
 int RecordGridModel::rowCount(const QModelIndex& parent) const
@@ -72,8 +89,7 @@ Qt::ItemFlags RecordGridModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (index.column() != 1 || m_readOnly || !hasRecord() || fieldIndex(index.row()) < 0)
         return f;
-    const SettingEditor e = m_rows[index.row()].editor;
-    if (e == SettingEditor::ReadOnly || e == SettingEditor::Picture)
+    if (m_rows[index.row()].readOnly || isPictureRow(index.row()))
         return f;
     return f | Qt::ItemIsEditable;
 }
@@ -82,32 +98,33 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const orders::SettingRow& r = m_rows[index.row()];
+    const RecordRow& r = m_rows[index.row()];
     if (role == Qt::ToolTipRole)
         return r.hint.isEmpty() ? QVariant() : QVariant(r.hint);
-    if (role == Qt::SizeHintRole && r.editor == SettingEditor::Picture)
+    if (role == Qt::SizeHintRole && r.kind == CellKind::Picture)
         return QSize(0, r.pictureHeight + 4);
     if (index.column() == 0)
-        return role == Qt::DisplayRole ? QVariant(r.caption.isEmpty() ? r.field : r.caption) : QVariant();
+        return role == Qt::DisplayRole ? QVariant(captionOf(index.row())) : QVariant();
     const int field = fieldIndex(index.row());
     if (field < 0 || !hasRecord())
         return {};
     const int row = m_dataset->currentRow();
     const QVariant value = m_dataset->valueAt(row, field);
+    const CellKind kind = kindOf(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        if (r.editor == SettingEditor::Picture)
+        if (kind == CellKind::Picture)
             return {};
-        if (r.editor == SettingEditor::Choice) {
-            for (const orders::SettingChoice& c : r.choices)
-                if (c.code == value.toString())
+        if (kind == CellKind::Codes) {
+            for (const CellCode& c : r.codes)
+                if (c.value.toString() == value.toString())
                     return c.caption;
         }
         return m_dataset->stringAt(row, field);
     case Qt::EditRole:
         return value;
     case Qt::DecorationRole: {
-        if (r.editor != SettingEditor::Picture)
+        if (kind != CellKind::Picture)
             return {};
         auto it = m_pictures.constFind(index.row());
         if (it == m_pictures.constEnd()) {
@@ -121,30 +138,22 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const
         }
         return it->isNull() ? QVariant() : QVariant(*it);
     }
-    case ChoiceValuesRole: {
+    case CellKindRole:
+        return static_cast<int>(kind);
+    case CodeValuesRole: {
         QVariantList values;
-        for (const orders::SettingChoice& c : r.choices)
-            values << c.code;
+        for (const CellCode& c : r.codes)
+            values << c.value;
         return values;
     }
-    case ChoiceCaptionsRole: {
+    case CodeCaptionsRole: {
         QStringList captions;
-        for (const orders::SettingChoice& c : r.choices)
+        for (const CellCode& c : r.codes)
             captions << c.caption;
         return captions;
     }
     case MaxLengthRole:
-        return m_dataset->fields().at(field).size;
-    case NumberKindRole:
-        switch (m_dataset->fields().at(field).type) {
-        case db::FieldType::Int:
-            return 1;
-        case db::FieldType::Double:
-        case db::FieldType::Decimal:
-            return 2;
-        default:
-            return 0;
-        }
+        return kind == CellKind::Text ? m_dataset->fields().at(field).size : 0;
     default:
         return {};
     }
@@ -154,39 +163,45 @@ bool RecordGridModel::setData(const QModelIndex& index, const QVariant& value, i
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    const orders::SettingRow& r = m_rows[index.row()];
-    const db::FieldInfo& info = m_dataset->fields().at(fieldIndex(index.row()));
-    QVariant v = value;
-    const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-    const bool number = info.type == db::FieldType::Int || info.type == db::FieldType::Double ||
-                        info.type == db::FieldType::Decimal;
-    // An emptied text stays an empty text; an emptied calculator edit is 0; any other emptied number
-    // has no value (NULL).
-    if (empty)
-        v = number ? (r.editor == SettingEditor::Number ? QVariant(0) : QVariant()) : QVariant(QString());
-    try {
-        m_dataset->edit();
-        m_dataset->setValue(r.field, v);
-    } catch (const db::Error& e) {
-        emit writeFailed(db::plainRefusalLogged(e));
+    const RecordRow& r = m_rows[index.row()];
+    const CellKind kind = kindOf(index.row());
+    // An emptied text stays an empty text; an emptied number takes the row's empty value (NULL by default).
+    const CellValue taken = cellValue(kind, value, captionOf(index.row()),
+                                      m_dataset->fields().at(fieldIndex(index.row())).size, std::nullopt,
+                                      kind == CellKind::Text ? QVariant(QString()) : r.emptyValue);
+    if (!taken.refusal.isEmpty()) {
+        emit writeFailed(taken.refusal);
         return false;
     }
-    return true;
+    return runCellWrite(
+        [&] {
+            m_dataset->edit();
+            m_dataset->setValue(r.field, taken.value);
+        },
+        [this](const QString& m) { emit writeFailed(m); });
 }
 
 bool RecordGridModel::setPicture(int row, const QByteArray& bytes)
 {
     if (!isPictureRow(row) || m_readOnly || !hasRecord() || fieldIndex(row) < 0)
         return false;
-    try {
-        m_dataset->edit();
-        m_dataset->setValue(m_rows[row].field, bytes.isEmpty() ? QVariant() : QVariant(bytes));
-    } catch (const db::Error& e) {
-        emit writeFailed(db::plainRefusalLogged(e));
-        return false;
-    }
-    m_pictures.remove(row);
-    return true;
+    const bool written = runCellWrite(
+        [&] {
+            m_dataset->edit();
+            m_dataset->setValue(m_rows[row].field, bytes.isEmpty() ? QVariant() : QVariant(bytes));
+        },
+        [this](const QString& m) { emit writeFailed(m); });
+    if (written)
+        m_pictures.remove(row);
+    return written;
+}
+
+bool RecordGridModel::postPending()
+{
+    db::Dataset* data = m_dataset;
+    if (!data || (data->state() != db::Dataset::State::Edit && data->state() != db::Dataset::State::Insert))
+        return true;
+    return runCellWrite([data] { data->post(); }, [this](const QString& m) { emit writeFailed(m); });
 }
 
 QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -196,4 +211,24 @@ QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, i
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-} // namespace zuk
+RecordGrid::RecordGrid(QWidget* parent, int captionWidth) : QTableView(parent), m_captionWidth(captionWidth)
+{
+    setItemDelegate(new GridEditDelegate(nullptr, this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setStretchLastSection(true);
+}
+
+void RecordGrid::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    setColumnWidth(0, m_captionWidth);
+}
+
+void RecordGrid::setPostOnLeave(bool on)
+{
+    postOnLeave(this, on);
+}
+
+} // namespace ui

@@ -1,0 +1,223 @@
+#include "ui/GridEditDelegate.h"
+
+#include "ui/Accessibility.h"
+#include "ui/EditableGridModel.h"
+#include "ui/Grid.h"
+#include "ui/NumberEntry.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+namespace ui {
+
+namespace {
+
+constexpr int StepWidth = 22;
+
+CellKind kindAt(const QModelIndex& index)
+{
+    const QVariant k = index.data(CellKindRole);
+    return k.isValid() ? static_cast<CellKind>(k.toInt()) : CellKind::Text;
+}
+
+bool isNumberKind(CellKind k)
+{
+    return k == CellKind::Whole || k == CellKind::Decimal || k == CellKind::Stepper;
+}
+
+NumberRange rangeAt(const QModelIndex& index)
+{
+    NumberRange r;
+    const QVariant lo = index.data(RangeMinimumRole);
+    const QVariant hi = index.data(RangeMaximumRole);
+    if (lo.isValid())
+        r.minimum = lo.toDouble();
+    if (hi.isValid())
+        r.maximum = hi.toDouble();
+    return r;
+}
+
+} // namespace
+
+GridEditDelegate::GridEditDelegate(QAbstractItemDelegate* painter, QObject* parent)
+    : QStyledItemDelegate(parent), m_painter(painter)
+{
+}
+
+GridEditDelegate* editWithKit(QAbstractItemView* view)
+{
+    auto* delegate = new GridEditDelegate(view->itemDelegate(), view);
+    view->setItemDelegate(delegate);
+    return delegate;
+}
+
+QRect GridEditDelegate::stepRect(const QRect& cell, int delta)
+{
+    const int right = cell.right() - (delta < 0 ? 0 : StepWidth);
+    return QRect(right - StepWidth + 1, cell.top() + 1, StepWidth, cell.height() - 2);
+}
+
+QRect GridEditDelegate::valueRect(const QRect& cell)
+{
+    QRect r = cell;
+    r.setRight(cell.right() - 2 * StepWidth - 1);
+    return r;
+}
+
+void GridEditDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const
+{
+    if (m_painter)
+        m_painter->paint(painter, option, index);
+    else
+        QStyledItemDelegate::paint(painter, option, index);
+}
+
+void GridEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (kindAt(index) != CellKind::Stepper) {
+        paintCell(painter, option, index);
+        return;
+    }
+    // The figure beside the buttons, in the grid's colours; the buttons on the cell's background.
+    QStyleOptionViewItem figure(option);
+    figure.rect = valueRect(option.rect);
+    paintCell(painter, figure, index);
+    QColor background = option.palette.color(QPalette::Base);
+    if (const auto* grid = qobject_cast<const Grid*>(option.widget)) {
+        const CellStyle cell = grid->cellStyle(index);
+        if (cell.background.isValid())
+            background = cell.background;
+    }
+    painter->fillRect(QRect(figure.rect.right() + 1, option.rect.top(), option.rect.right() - figure.rect.right(),
+                            option.rect.height()),
+                      background);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    for (int delta : {1, -1}) {
+        QStyleOptionButton button;
+        button.rect = stepRect(option.rect, delta);
+        button.text = delta > 0 ? QStringLiteral("+") : QStringLiteral("-");
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        button.palette = option.palette;
+        button.fontMetrics = option.fontMetrics;
+        if (delta > 0)
+            button.features |= QStyleOptionButton::DefaultButton;
+        style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+    }
+}
+
+QSize GridEditDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = m_painter ? m_painter->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+    if (kindAt(index) == CellKind::Stepper)
+        size.setWidth(size.width() + 2 * StepWidth);
+    return size;
+}
+
+QWidget* GridEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const auto make = [&]() -> QWidget* {
+        if (kindAt(index) == CellKind::Codes) {
+            const QStringList captions = index.data(CodeCaptionsRole).toStringList();
+            auto* combo = new QComboBox(parent);
+            combo->addItems(captions);
+            combo->setMaxVisibleItems(qMax(1, int(captions.size())));
+            // A pick is taken at once, as the list closes.
+            connect(combo, &QComboBox::activated, this, [this, combo] {
+                auto* self = const_cast<GridEditDelegate*>(this);
+                emit self->commitData(combo);
+                emit self->closeEditor(combo);
+            });
+            return combo;
+        }
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        const QVariant alignment = index.data(Qt::TextAlignmentRole);
+        if (alignment.isValid())
+            line->setAlignment(Qt::Alignment(alignment.toInt()) | Qt::AlignVCenter);
+        const int maxLength = index.data(MaxLengthRole).toInt();
+        if (maxLength > 0)
+            line->setMaxLength(maxLength);
+        // Figures are checked whole when committed (setModelData), not key by key.
+        return line;
+    };
+    QWidget* editor = make();
+    nameCellEditor(editor, index);
+    return editor;
+}
+
+void GridEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const QVariantList values = index.data(CodeValuesRole).toList();
+        const QVariant current = index.data(Qt::EditRole);
+        const QString text = current.isNull() ? QString() : current.toString();
+        for (int i = 0; i < values.size(); ++i) {
+            if (values[i].toString() == text) {
+                combo->setCurrentIndex(i);
+                return;
+            }
+        }
+        combo->setCurrentIndex(-1);
+        return;
+    }
+    // The view selects the text, so a typed figure replaces it.
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setText(index.data(Qt::EditRole).toString());
+}
+
+void GridEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const QVariantList values = index.data(CodeValuesRole).toList();
+        const int i = combo->currentIndex();
+        if (i >= 0 && i < values.size() && values[i].toString() != index.data(Qt::EditRole).toString())
+            model->setData(index, values[i], Qt::EditRole);
+        return;
+    }
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line || line->text() == index.data(Qt::EditRole).toString())
+        return;
+    const CellKind kind = kindAt(index);
+    // A figure not of its kind is refused at once, with a word; the cell keeps its value.
+    if (isNumberKind(kind) && !line->text().trimmed().isEmpty() &&
+        !takeNumber(line->parentWidget(), line->text(),
+                    kind == CellKind::Decimal ? NumberKind::Decimal : NumberKind::Whole, rangeAt(index)))
+        return;
+    model->setData(index, line->text(), Qt::EditRole);
+}
+
+void GridEditDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const
+{
+    // A stepper's buttons stay in sight while a figure is typed.
+    editor->setGeometry(kindAt(index) == CellKind::Stepper ? valueRect(option.rect) : option.rect);
+}
+
+bool GridEditDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index)
+{
+    const QEvent::Type type = event->type();
+    if (kindAt(index) != CellKind::Stepper ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+         type != QEvent::MouseButtonDblClick))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    for (int delta : {1, -1}) {
+        if (!stepRect(option.rect, delta).contains(at))
+            continue;
+        // The click counts once, on release; the press and a double click only keep the editor shut.
+        if (type == QEvent::MouseButtonRelease && (index.flags() & Qt::ItemIsEditable))
+            emit stepClicked(index, delta);
+        return true;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+} // namespace ui
