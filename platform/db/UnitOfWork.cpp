@@ -80,11 +80,6 @@ QString plainRefusal(const Error& e)
     case ER_ROW_IS_REFERENCED:
     case ER_ROW_IS_REFERENCED_2:
         return QStringLiteral("This record is still in use elsewhere.");
-    case ER_SIGNAL_EXCEPTION:
-        // A rule of the database's own, raised with words written for the person.
-        if (e.sqlState() == QLatin1String("45000") && !e.message().trimmed().isEmpty())
-            return e.message();
-        return QStringLiteral("The database did not accept the change.");
     case ER_LOCK_DEADLOCK:
     case ER_LOCK_WAIT_TIMEOUT:
         return QStringLiteral("Another user was changing the same data at this moment. Please try again.");

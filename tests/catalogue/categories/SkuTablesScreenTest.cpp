@@ -336,7 +336,9 @@ TEST_P(RefusedSkuRow, IsKeptForCorrectionWithAMessage)
         ASSERT_EQ(r.shown().size(), 1);
         const QString said = r.texts().join(' ');
         EXPECT_TRUE(said.contains("The row could not be saved.")) << said.toStdString();
-        EXPECT_TRUE(said.contains("no such SKU")) << said.toStdString();
+        // The trigger's own words go to the diagnostics, not to the person.
+        EXPECT_TRUE(said.contains("The database did not accept the change.")) << said.toStdString();
+        EXPECT_FALSE(said.contains("no such SKU")) << said.toStdString();
     }
     ASSERT_EQ(tabs->count(), 1); // the tab stays open
     EXPECT_EQ(screenSku->PageControlConversion->currentWidget(), screenSku->TabSKUConversie);
