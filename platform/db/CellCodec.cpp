@@ -489,4 +489,20 @@ QDateTime variantToDateTime(const QVariant& v, const QString& fieldName)
     }
 }
 
+bool holdsNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace db::codec

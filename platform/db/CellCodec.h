@@ -30,6 +30,8 @@ QByteArray encode(const FieldInfo& field, const QVariant& normalized);
 
 // Readers of stored bytes (the cell is not NULL).
 QVariant toVariant(const FieldInfo& field, QByteArrayView cell);
+// Whether a value holds a number (booleans count: they sort and compare as 0 and 1).
+bool holdsNumber(const QVariant& v);
 QString toString(const FieldInfo& field, QByteArrayView cell);
 qint64 toInt64(const FieldInfo& field, QByteArrayView cell);
 double toDouble(const FieldInfo& field, QByteArrayView cell);

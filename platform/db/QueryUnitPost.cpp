@@ -19,18 +19,7 @@ bool isNumber(const QVariant& v, FieldType type)
 {
     if (type == FieldType::Int || type == FieldType::Bool || type == FieldType::Double || type == FieldType::Decimal)
         return true;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return codec::holdsNumber(v);
 }
 
 // The server's value against the one written: numbers by value (a decimal comes back as 12.50),

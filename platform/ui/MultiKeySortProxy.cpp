@@ -1,23 +1,14 @@
 #include "ui/MultiKeySortProxy.h"
 
+#include "db/CellCodec.h"
+
 namespace ui {
 
 namespace {
 
 bool isNumber(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return db::codec::holdsNumber(v);
 }
 
 // <0, 0, >0 as a sorts before, with or after b.
