@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QStandardItemModel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -61,6 +62,31 @@ TEST(ThemedButton, HotColoursWhileTheMouseIsOver)
     const QColor platform = plain.palette().color(QPalette::Button);
     plain.setColors({});
     EXPECT_EQ(plain.palette().color(QPalette::Button), platform);
+}
+
+// The focused button carries a ring in the selection colour; the others do not.
+TEST(ThemedButton, FocusShowsAsARing)
+{
+    QWidget window;
+    auto* first = new ThemedButton("First", &window);
+    auto* second = new ThemedButton("Second", &window);
+    for (ThemedButton* b : {first, second})
+        b->setColors({QColor(10, 20, 30), QColor(10, 20, 30), Qt::white, Qt::white});
+    first->setGeometry(0, 0, 80, 25);
+    second->setGeometry(0, 30, 80, 25);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
+    first->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus(); }, 30000));
+    const QColor ring = first->palette().color(QPalette::Highlight);
+    const auto edge = [](ThemedButton* b) { return QColor(b->grab().toImage().pixel(1, 12)); };
+    EXPECT_EQ(edge(first), ring);
+    EXPECT_NE(edge(second), ring);
+    second->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->hasFocus(); }, 30000));
+    EXPECT_EQ(edge(second), ring);
+    EXPECT_NE(edge(first), ring);
 }
 
 TEST(PictureButton, HotPictureTransparentColourAndCaptionAsName)
