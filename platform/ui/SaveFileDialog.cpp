@@ -63,6 +63,14 @@ bool confirmReplace(QWidget* owner, const QString& file)
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+void tellFolder(QWidget* owner, const QString& folder)
+{
+    runMessageBox(owner, QMessageBox::Warning, QStringLiteral("Save As"),
+                  QStringLiteral("%1 is a folder.\nChoose another name to save under.")
+                      .arg(QFileInfo(folder).fileName()),
+                  QMessageBox::Ok, QMessageBox::Ok);
+}
+
 QString ask(QWidget* owner, const SaveFileRequest& request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(owner);
@@ -88,13 +96,18 @@ QString ask(QWidget* owner, const SaveFileRequest& request, QFileDialog::AcceptM
     if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     QString chosen = dialog.selectedFiles().constFirst();
-    if (chosen.isEmpty() || QFileInfo(chosen).isDir())
+    if (chosen.isEmpty() || (!saving && QFileInfo(chosen).isDir()))
         return {};
     if (saving) {
         // The dialog adds its suffix only to a name without a dot; "report v1.2" gets it too. The
         // question is asked here, of the final name, whichever dialog the desktop gave.
         if (request.addExtension)
             chosen = withSuffix(chosen, request.kind);
+        // A folder cannot be replaced by a file; saying nothing would look like a save.
+        if (QFileInfo(chosen).isDir()) {
+            tellFolder(owner, chosen);
+            return {};
+        }
         if (QFileInfo::exists(chosen) && !confirmReplace(owner, chosen))
             return {};
     }

@@ -143,6 +143,30 @@ TEST(SaveFileDialog, TheFinalNameIsAskedAboutBeforeItIsReplaced)
             EXPECT_TRUE(question.startsWith(c.final + " already exists.")) << question.toStdString();
         }
     }
+    // A name that, with its extension, is a folder: told so, and no name returned.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("stock.xlsx"));
+    {
+        DialogResponder r;
+        r.expect("FileDialog", [&](QDialog& d) {
+            auto& files = static_cast<QFileDialog&>(d);
+            files.setDirectory(dir.path());
+            auto* edit = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!edit)
+                return int(QDialog::Rejected);
+            edit->setText("stock");
+            return int(QDialog::Accepted);
+        });
+        QString told;
+        r.expect("QMessageBox", [&](QDialog& d) {
+            told = static_cast<QMessageBox&>(d).text();
+            return int(QMessageBox::Ok);
+        });
+        const ui::SaveFileRequest request{.objectName = QStringLiteral("FileDialog"),
+                                          .kind = ui::FileKind::Workbook};
+        EXPECT_EQ(ui::askSaveFileName(nullptr, request), QString());
+        EXPECT_EQ(r.pending(), 0);
+        EXPECT_TRUE(told.startsWith("stock.xlsx is a folder.")) << told.toStdString();
+    }
     // Nothing replaced behind the question's back.
     QFile untouched(dir.filePath("OrderDetail Report SKU AB.xlsx"));
     ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
