@@ -3,6 +3,7 @@
 
 #include "catalogue/core/ProductCardRules.h"
 #include "db/Field.h"
+#include "db/VirtualTable.h"
 #include "shell/Codes.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
@@ -11,15 +12,16 @@
 #include "shell/UiContext.h"
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
+#include "ui/RecordGrid.h"
 #include "ui/ThemedButton.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace zuk {
@@ -54,6 +56,31 @@ QPixmap fitted(const QPixmap& picture)
     return picture.scaled(PictureWidth, PictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+// The free rows in the look's colours: captions as headers, values as even rows.
+class LookColours : public QIdentityProxyModel
+{
+public:
+    LookColours(QAbstractItemModel* source, ui::CellStyle caption, ui::CellStyle value, QObject* parent)
+        : QIdentityProxyModel(parent), m_caption(caption), m_value(value)
+    {
+        setSourceModel(source);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const ui::CellStyle& style = index.column() == 0 ? m_caption : m_value;
+        if (role == Qt::BackgroundRole && style.background.isValid())
+            return style.background;
+        if (role == Qt::ForegroundRole && style.text.isValid())
+            return style.text;
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    ui::CellStyle m_caption;
+    ui::CellStyle m_value;
+};
+
 } // namespace
 
 TdlgProductDetail::TdlgProductDetail(QWidget* owner, const Look& look) : BorderlessDialog(owner)
@@ -74,29 +101,27 @@ TdlgProductDetail::TdlgProductDetail(QWidget* owner, const Look& look) : Borderl
     cxDBMemo1->setReadOnly(true);
     cxLabel2->setBuddy(cxDBMemo1);
 
-    cxDBVerticalGrid1 = new QTableWidget(FreeRowCount, 2, Panel);
+    // The free fields are copied out of the shared product query, which the card only reads.
+    m_free = new db::VirtualTable(this);
+    QList<ui::RecordRow> freeRows;
+    for (int n = 1; n <= FreeRowCount; ++n) {
+        const QString field = QStringLiteral("vrijveld") + QString::number(n);
+        m_free->addField(field, db::FieldType::Text);
+        ui::RecordRow row;
+        row.field = field;
+        row.readOnly = true;
+        freeRows << row;
+    }
+    m_free->open();
+    m_freeModel = new ui::RecordGridModel(m_free, freeRows, this);
+    m_freeModel->setReadOnly(true);
+    cxDBVerticalGrid1 = new ui::RecordGrid(Panel, CaptionColumnWidth);
     cxDBVerticalGrid1->setObjectName(QStringLiteral("cxDBVerticalGrid1"));
+    cxDBVerticalGrid1->setModel(new LookColours(m_freeModel, cellStyle(look.Header), cellStyle(look.Even), this));
     cxDBVerticalGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxDBVerticalGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-    cxDBVerticalGrid1->horizontalHeader()->hide();
-    cxDBVerticalGrid1->verticalHeader()->hide();
-    cxDBVerticalGrid1->setColumnWidth(0, CaptionColumnWidth);
-    cxDBVerticalGrid1->horizontalHeader()->setStretchLastSection(true);
-    const ui::CellStyle header = cellStyle(look.Header);
-    const ui::CellStyle even = cellStyle(look.Even);
-    for (int r = 0; r < FreeRowCount; ++r) {
-        auto* caption = new QTableWidgetItem;
-        auto* value = new QTableWidgetItem;
-        caption->setBackground(header.background);
-        if (header.text.isValid())
-            caption->setForeground(header.text);
-        value->setBackground(even.background);
-        if (even.text.isValid())
-            value->setForeground(even.text);
-        cxDBVerticalGrid1->setItem(r, 0, caption);
-        cxDBVerticalGrid1->setItem(r, 1, value);
+    for (int r = 0; r < FreeRowCount; ++r)
         cxDBVerticalGrid1->setRowHidden(r, true); // until the settings row names it
-    }
 
     ProductGraphic = makePicture(QStringLiteral("ProductGraphic"), Panel);
     NoProduct = makePicture(QStringLiteral("NoProduct"), Panel);
@@ -192,7 +217,7 @@ void TdlgProductDetail::showFreeRow(int number, const QString& caption)
 {
     if (number < 1 || number > FreeRowCount)
         return;
-    cxDBVerticalGrid1->item(number - 1, 0)->setText(caption);
+    m_freeModel->setCaption(number - 1, caption);
     cxDBVerticalGrid1->setRowHidden(number - 1, false);
     fitFreeRows();
 }
@@ -236,11 +261,13 @@ void TdlgProductDetail::fill(const QString& productId)
     cxDBLabel1->setText(sku);
     cxDBLabel2->setText(found ? product.value(QStringLiteral("product_name")).toString() : QString());
     cxDBMemo1->setPlainText(found ? product.value(QStringLiteral("product_s_desc")).toString() : QString());
+    m_free->emptyTable();
+    m_free->append();
     for (int n = 1; n <= FreeRowCount; ++n) {
         const QString field = QStringLiteral("vrijveld") + QString::number(n);
-        cxDBVerticalGrid1->item(n - 1, 1)->setText(
-            found && product.hasField(field) ? product.value(field).toString() : QString());
+        m_free->setValue(field, found && product.hasField(field) ? product.value(field).toString() : QString());
     }
+    m_free->post();
 
     db::Query& pictures = MainData->dbPictures;
     pictures.close();

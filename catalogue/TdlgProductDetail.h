@@ -9,11 +9,16 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QTableWidget;
+
+namespace db {
+class VirtualTable;
+}
 
 namespace ui {
+class RecordGrid;
+class RecordGridModel;
 class ThemedButton;
-}
+} // namespace ui
 
 namespace zuk {
 
@@ -35,7 +40,7 @@ public:
     QLabel* lblPrice;
     QLabel* cxLabel2; // "Short Description"
     QPlainTextEdit* cxDBMemo1;
-    QTableWidget* cxDBVerticalGrid1; // GridVrijVeld1..8, one row each
+    ui::RecordGrid* cxDBVerticalGrid1; // GridVrijVeld1..8, one row each
     QLabel* ProductGraphic;
     QLabel* NoProduct;
     ui::ThemedButton* cxButton1; // OK
@@ -55,6 +60,9 @@ protected:
 
 private:
     void fitFreeRows();
+
+    db::VirtualTable* m_free;          // the product's free fields, as read
+    ui::RecordGridModel* m_freeModel;
     void showPicture(const QByteArray& data);
 };
 

@@ -17,6 +17,7 @@
 #include "ui/FocusEntry.h"
 #include "ui/WaitCursor.h"
 #include "ui/GradientPanel.h"
+#include "ui/GridEditDelegate.h"
 #include "ui/Grid.h"
 #include "ui/ThemedButton.h"
 
@@ -210,27 +211,34 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     CartView->setModel(m_cartLines);
     // The grid puts back the declared widths when the lines are read again; the layout's stay.
     connect(m_cartLines, &QAbstractItemModel::modelReset, this, &TfrmShoppingCart::applyCartWidths);
-    m_cartDelegate = new CartLineDelegate(
+    m_cartPainter = new CartLinePainter(
         m_look,
         [](int row) {
             db::Dataset& c = MainData->dbShoppingCart;
             return c.stringAt(row, c.fieldIndex(QStringLiteral("description")));
         },
         this);
-    CartView->setItemDelegate(m_cartDelegate);
+    CartView->setItemDelegate(m_cartPainter);
+    m_cartDelegate = ui::editWithKit(CartView);
+    m_cartDelegate->setStepperLook({&CartLinePainter::stepRect, &CartLinePainter::editorRect, true});
+    // A refused figure is told like every other cart message, and the line shows its quantity again.
+    m_cartDelegate->setTellRefusal([this](QWidget*, const QString& words) {
+        ShowMessageDialog(this, words);
+        refreshCart();
+    });
     CartView->setSelectionBehavior(QAbstractItemView::SelectRows);
     CartView->setSelectionMode(QAbstractItemView::SingleSelection);
     CartView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     CartView->verticalHeader()->hide();
-    CartView->verticalHeader()->setDefaultSectionSize(CartLineDelegate::RowHeight);
+    CartView->verticalHeader()->setDefaultSectionSize(CartLinePainter::RowHeight);
     CartView->setShowGrid(false);
     CartView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CartView->horizontalHeader()->setStretchLastSection(true);
-    connect(m_cartDelegate, &CartLineDelegate::stepClicked, this, [this](int row, int delta) {
-        MainData->dbShoppingCart.setRecNo(row + 1);
+    connect(m_cartDelegate, &ui::GridEditDelegate::stepClicked, this, [this](const QModelIndex& index, int delta) {
+        MainData->dbShoppingCart.setRecNo(index.row() + 1);
         CartViewquantityPropertiesButtonClick(delta);
     });
-    connect(m_cartDelegate, &CartLineDelegate::quantityTyped, this, [this](int row, const QString& text) {
+    connect(m_cartLines, &CartLinesModel::quantityTyped, this, [this](int row, const QString& text) {
         MainData->dbShoppingCart.setRecNo(row + 1);
         CartViewquantityPropertiesValidate(text);
     });

@@ -23,12 +23,13 @@ namespace db {
 class DatasetModel;
 }
 namespace ui {
+class GridEditDelegate;
 class ThemedButton;
-}
+} // namespace ui
 
 namespace zuk {
 
-class CartLineDelegate;
+class CartLinePainter;
 class CartLinesModel;
 
 class TfrmShoppingCart : public TfrmZUKFrame
@@ -144,7 +145,8 @@ private:
     ShopCardDelegate* m_cardDelegate = nullptr;
     db::DatasetModel* m_cartModel = nullptr;
     CartLinesModel* m_cartLines = nullptr;
-    CartLineDelegate* m_cartDelegate = nullptr;
+    CartLinePainter* m_cartPainter = nullptr;
+    ui::GridEditDelegate* m_cartDelegate = nullptr;
     QWidget* m_cartHeader = nullptr;
     QObject* m_refusedPress = nullptr; // the box whose entering click was refused
     // The guard's answer on entering the chooser, which its next change takes instead of asking.

@@ -10,6 +10,7 @@
 #include "shop/TdlgMoveToQuickList.h"
 #include "shop/TfrmShoppingCart.h"
 #include "shop/TfrmShoppingCartCommon.h"
+#include "shop/TfrmShoppingCartLines.h"
 #include "shop/core/CartError.h"
 #include "shop/core/SelectionStore.h"
 #include "shop/core/ShoppingCart.h"
@@ -32,7 +33,7 @@ using namespace shopframe;
 
 namespace {
 
-const QString kQuantityTooLarge = QStringLiteral("Quantity is too large.");
+const QString kQuantityTooLarge = CartLinesModel::tooLargeWords();
 
 // Why a cart quantity was not written, in plain words.
 QString quantityNotWritten(const db::Error& e)

@@ -1,11 +1,10 @@
 #include "shop/TfrmShoppingCartLines.h"
 
 #include "shell/LookWidgets.h"
-#include "ui/Accessibility.h"
+#include "ui/EditableGridModel.h"
 
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
+#include <limits>
 
 namespace zuk {
 
@@ -17,29 +16,71 @@ Qt::ItemFlags CartLinesModel::flags(const QModelIndex& index) const
     return f;
 }
 
-CartLineDelegate::CartLineDelegate(const Look& look, std::function<QString(int)> description, QObject* parent)
+QString CartLinesModel::tooLargeWords()
+{
+    return QStringLiteral("Quantity is too large.");
+}
+
+QVariant CartLinesModel::data(const QModelIndex& index, int role) const
+{
+    if (index.column() == 0) {
+        switch (role) {
+        case ui::CellKindRole:
+            return int(ui::CellKind::Stepper);
+        case ui::RangeMinimumRole:
+            return -1e18; // a negative figure is the cart's to judge
+        case ui::RangeMaximumRole:
+            return double(std::numeric_limits<qint32>::max());
+        case ui::TooLargeRole:
+            return tooLargeWords();
+        default:
+            break;
+        }
+    }
+    return QIdentityProxyModel::data(index, role);
+}
+
+bool CartLinesModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (index.column() != 0 || role != Qt::EditRole)
+        return false;
+    emit quantityTyped(index.row(), value.toString());
+    return true;
+}
+
+CartLinePainter::CartLinePainter(const Look& look, std::function<QString(int)> description, QObject* parent)
     : QStyledItemDelegate(parent), m_look(look), m_description(std::move(description))
 {
 }
 
-QRect CartLineDelegate::plusRect(const QRect& cell)
+QRect CartLinePainter::plusRect(const QRect& cell)
 {
     return QRect(cell.right() - 45, cell.top() + (cell.height() - 20) / 2, 20, 20);
 }
 
-QRect CartLineDelegate::minusRect(const QRect& cell)
+QRect CartLinePainter::minusRect(const QRect& cell)
 {
     return QRect(cell.right() - 23, cell.top() + (cell.height() - 20) / 2, 20, 20);
 }
 
-QSize CartLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QRect CartLinePainter::stepRect(const QRect& cell, int delta)
+{
+    return delta > 0 ? plusRect(cell) : minusRect(cell);
+}
+
+QRect CartLinePainter::editorRect(const QRect& cell)
+{
+    return cell.adjusted(2, 8, -50, -8);
+}
+
+QSize CartLinePainter::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
     s.setHeight(RowHeight);
     return s;
 }
 
-void CartLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void CartLinePainter::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {
     painter->save();
@@ -85,46 +126,6 @@ void CartLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->drawText(r, Qt::AlignRight | Qt::AlignVCenter, index.data().toString());
     }
     painter->restore();
-}
-
-bool CartLineDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                   const QStyleOptionViewItem& option, const QModelIndex& index)
-{
-    if (index.column() == 0 && event->type() == QEvent::MouseButtonRelease) {
-        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-        if (plusRect(option.rect).contains(p)) {
-            emit stepClicked(index.row(), 1);
-            return true;
-        }
-        if (minusRect(option.rect).contains(p)) {
-            emit stepClicked(index.row(), -1);
-            return true;
-        }
-    }
-    return QStyledItemDelegate::editorEvent(event, model, option, index);
-}
-
-QWidget* CartLineDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                        const QModelIndex& index) const
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QStringLiteral("CartViewquantity"));
-    edit->setAlignment(Qt::AlignCenter);
-    edit->setText(index.data().toString());
-    ui::nameCellEditor(edit, index);
-    return edit;
-}
-
-void CartLineDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
-{
-    emit const_cast<CartLineDelegate*>(this)->quantityTyped(index.row(),
-                                                            static_cast<QLineEdit*>(editor)->text());
-}
-
-void CartLineDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                            const QModelIndex&) const
-{
-    editor->setGeometry(option.rect.adjusted(2, 8, -50, -8));
 }
 
 } // namespace zuk

@@ -1,7 +1,7 @@
 #pragma once
 
-// The cart grid's cells: the quantity with its "+" and "-" buttons (and an editor for a typed
-// value), the SKU with the line's description under it, and the line value.
+// The cart grid's cells: the quantity with its "+" and "-" buttons (edited through the grid kit's
+// stepper), the SKU with the line's description under it, and the line value.
 
 #include <QIdentityProxyModel>
 #include <QStyledItemDelegate>
@@ -11,45 +11,43 @@ namespace zuk {
 
 struct Look;
 
-// The cart's dataset model with its quantity column editable.
+// The cart's dataset model with its quantity column a stepper; a typed quantity is handed on, not
+// stored here (the cart writes it and reads the lines again).
 class CartLinesModel : public QIdentityProxyModel
 {
     Q_OBJECT
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
+
+    // Told for a quantity beyond what a line holds.
+    static QString tooLargeWords();
+
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex&, const QVariant&, int) override { return false; }
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    void quantityTyped(int row, const QString& text);
 };
 
-class CartLineDelegate : public QStyledItemDelegate
+// Paints the cart's cells in the shop's look; the editing is the kit's.
+class CartLinePainter : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     // descriptions: text of each row's description (by row), painted under the SKU.
-    CartLineDelegate(const Look& look, std::function<QString(int row)> description,
-                     QObject* parent = nullptr);
+    CartLinePainter(const Look& look, std::function<QString(int row)> description, QObject* parent = nullptr);
 
     static constexpr int RowHeight = 42;
     static QRect plusRect(const QRect& cell);
     static QRect minusRect(const QRect& cell);
+    // Where the stepper's buttons (+1, -1) and its editor sit in the quantity cell.
+    static QRect stepRect(const QRect& cell, int delta);
+    static QRect editorRect(const QRect& cell);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-    void setEditorData(QWidget*, const QModelIndex&) const override {}
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override;
-
-signals:
-    void stepClicked(int row, int delta);
-    void quantityTyped(int row, const QString& text);
-
-protected:
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
 
 private:
     const Look& m_look;

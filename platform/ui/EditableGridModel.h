@@ -39,6 +39,7 @@ enum GridEditRole
     MaxLengthRole,                     // int: characters a text cell holds (0: no cap)
     RangeMinimumRole,                  // double: the least figure a number cell takes
     RangeMaximumRole,                  // double: the greatest
+    TooLargeRole,                      // QString: told for a figure above the greatest (default: the kit's words)
 };
 
 struct CellCode

@@ -3,6 +3,7 @@
 #include "ui/Accessibility.h"
 #include "ui/EditableGridModel.h"
 #include "ui/Grid.h"
+#include "ui/ModalRunner.h"
 #include "ui/NumberEntry.h"
 
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <limits>
 
 namespace ui {
 
@@ -69,6 +71,16 @@ QRect GridEditDelegate::valueRect(const QRect& cell)
     return r;
 }
 
+QRect GridEditDelegate::buttonRect(const QRect& cell, int delta) const
+{
+    return m_stepper.button ? m_stepper.button(cell, delta) : stepRect(cell, delta);
+}
+
+QRect GridEditDelegate::editorRect(const QRect& cell) const
+{
+    return m_stepper.editor ? m_stepper.editor(cell) : valueRect(cell);
+}
+
 void GridEditDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const
 {
@@ -80,7 +92,7 @@ void GridEditDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& 
 
 void GridEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (kindAt(index) != CellKind::Stepper) {
+    if (kindAt(index) != CellKind::Stepper || m_stepper.paintedByOwner) {
         paintCell(painter, option, index);
         return;
     }
@@ -101,7 +113,7 @@ void GridEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyle* style = widget ? widget->style() : QApplication::style();
     for (int delta : {1, -1}) {
         QStyleOptionButton button;
-        button.rect = stepRect(option.rect, delta);
+        button.rect = buttonRect(option.rect, delta);
         button.text = delta > 0 ? QStringLiteral("+") : QStringLiteral("-");
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
         button.palette = option.palette;
@@ -115,7 +127,7 @@ void GridEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 QSize GridEditDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QSize size = m_painter ? m_painter->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
-    if (kindAt(index) == CellKind::Stepper)
+    if (kindAt(index) == CellKind::Stepper && !m_stepper.paintedByOwner)
         size.setWidth(size.width() + 2 * StepWidth);
     return size;
 }
@@ -187,17 +199,38 @@ void GridEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     const CellKind kind = kindAt(index);
     // A figure not of its kind is refused at once, with a word; the cell keeps its value.
     if (isNumberKind(kind) && !line->text().trimmed().isEmpty() &&
-        !takeNumber(line->parentWidget(), line->text(),
-                    kind == CellKind::Decimal ? NumberKind::Decimal : NumberKind::Whole, rangeAt(index)))
+        !takesFigure(line->parentWidget(), line->text(), index))
         return;
     model->setData(index, line->text(), Qt::EditRole);
+}
+
+bool GridEditDelegate::takesFigure(QWidget* owner, const QString& text, const QModelIndex& index) const
+{
+    const NumberKind kind = kindAt(index) == CellKind::Decimal ? NumberKind::Decimal : NumberKind::Whole;
+    const NumberRange range = rangeAt(index);
+    const QString tooLarge = index.data(TooLargeRole).toString();
+    if (tooLarge.isEmpty() && !m_tellRefusal)
+        return takeNumber(owner, text, kind, range).has_value();
+    if (readNumber(text, kind, range))
+        return true;
+    // A figure of the right form above the greatest (however many digits) has the column's own words.
+    const double huge = std::numeric_limits<double>::max();
+    const std::optional<QVariant> figure = readNumber(text, NumberKind::Decimal, {-huge, huge});
+    const bool wholeForm = kind == NumberKind::Decimal || !text.contains(QLatin1Char('.'));
+    const bool above = figure && wholeForm && figure->toDouble() > range.maximum;
+    const QString words = above && !tooLarge.isEmpty() ? tooLarge : refusedNumber(text, kind, range);
+    if (m_tellRefusal)
+        m_tellRefusal(owner, words);
+    else
+        runMessageBox(owner, QMessageBox::Warning, QStringLiteral("Number"), words);
+    return false;
 }
 
 void GridEditDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                             const QModelIndex& index) const
 {
     // A stepper's buttons stay in sight while a figure is typed.
-    editor->setGeometry(kindAt(index) == CellKind::Stepper ? valueRect(option.rect) : option.rect);
+    editor->setGeometry(kindAt(index) == CellKind::Stepper ? editorRect(option.rect) : option.rect);
 }
 
 bool GridEditDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -210,7 +243,7 @@ bool GridEditDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
     for (int delta : {1, -1}) {
-        if (!stepRect(option.rect, delta).contains(at))
+        if (!buttonRect(option.rect, delta).contains(at))
             continue;
         // The click counts once, on release; the press and a double click only keep the editor shut.
         if (type == QEvent::MouseButtonRelease && (index.flags() & Qt::ItemIsEditable))

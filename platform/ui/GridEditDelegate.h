@@ -8,8 +8,18 @@
 
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <functional>
 
 namespace ui {
+
+// A screen's own look for its steppers: where the buttons and the editor sit, and whether the
+// painting delegate draws the whole cell, buttons included. Unset parts keep the kit's.
+struct StepperLook
+{
+    std::function<QRect(const QRect& cell, int delta)> button;
+    std::function<QRect(const QRect& cell)> editor;
+    bool paintedByOwner = false;
+};
 
 class GridEditDelegate : public QStyledItemDelegate
 {
@@ -21,6 +31,13 @@ public:
     // Where a stepper's buttons sit in a cell's rectangle (delta +1 or -1), and the part left for the figure.
     static QRect stepRect(const QRect& cell, int delta);
     static QRect valueRect(const QRect& cell);
+
+    void setStepperLook(StepperLook look) { m_stepper = std::move(look); }
+    // How a refused figure is told; by default the kit's message box.
+    void setTellRefusal(std::function<void(QWidget* owner, const QString& words)> tell)
+    {
+        m_tellRefusal = std::move(tell);
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -41,8 +58,13 @@ protected:
 
 private:
     void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    QRect buttonRect(const QRect& cell, int delta) const;
+    QRect editorRect(const QRect& cell) const;
+    bool takesFigure(QWidget* owner, const QString& text, const QModelIndex& index) const;
 
     QPointer<QAbstractItemDelegate> m_painter;
+    StepperLook m_stepper;
+    std::function<void(QWidget*, const QString&)> m_tellRefusal;
 };
 
 // Puts the kit's delegate on the view, over the view's own painting delegate, and returns it.

@@ -34,6 +34,14 @@ void RecordGridModel::recordChanged()
         emit dataChanged(index(0, 0), index(rowCount() - 1, 1));
 }
 
+void RecordGridModel::setCaption(int row, const QString& caption)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_rows[row].caption = caption;
+    emit dataChanged(index(row, 0), index(row, 0), {Qt::DisplayRole});
+}
+
 bool RecordGridModel::hasRecord() const
 {
     return m_dataset && m_dataset->isOpen() && m_dataset->currentRow() >= 0;

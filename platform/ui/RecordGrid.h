@@ -39,6 +39,8 @@ public:
 
     const QList<RecordRow>& records() const { return m_rows; }
     int rowOf(const QString& field) const; // -1 when none
+    // A row's caption, where it is known only after the grid is built (a settings row names it).
+    void setCaption(int row, const QString& caption);
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isPictureRow(int row) const;
 

@@ -5,12 +5,12 @@
 #include "ProductCardFixture.h"
 #include "catalogue/TdlgProductDetail.h"
 #include "db/Field.h"
+#include "ui/RecordGrid.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTableWidget>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -70,10 +70,11 @@ protected:
             card.priceShown = c.lblPrice->isVisible();
             card.pictureShown = c.ProductGraphic->isVisible() && !c.ProductGraphic->pixmap().isNull();
             card.placeholderShown = c.NoProduct->isVisible() && !c.NoProduct->pixmap().isNull();
-            for (int r = 0; r < c.cxDBVerticalGrid1->rowCount(); ++r)
+            const QAbstractItemModel* free = c.cxDBVerticalGrid1->model();
+            for (int r = 0; r < free->rowCount(); ++r)
                 if (!c.cxDBVerticalGrid1->isRowHidden(r))
-                    card.rows << c.cxDBVerticalGrid1->item(r, 0)->text() + "=" +
-                                     c.cxDBVerticalGrid1->item(r, 1)->text();
+                    card.rows << free->index(r, 0).data().toString() + "=" +
+                                     free->index(r, 1).data().toString();
             return DialogResponder::clickButton(d, QStringLiteral("OK"));
         });
         ShowProductDetailDialog(form.get(), productId);

@@ -15,6 +15,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -358,6 +361,143 @@ TEST(RecordGrid, TheCurrentRecordIsEditedFieldByFieldAndPostedOnLeaving)
     ASSERT_TRUE(waitUntil([&] { return s.table.state() == db::Dataset::State::Browse; }));
     EXPECT_EQ(s.stored(1, "name").toString(), QStringLiteral("Cees"));
     EXPECT_TRUE(told.isEmpty());
+}
+
+// A screen that paints its steppers in its own look: the kit takes the clicks on the screen's
+// buttons, opens its editor where the screen puts it and tells a refused figure the screen's way.
+struct OwnStepper
+{
+    // Paints every cell itself and remembers the rectangles it was given.
+    struct Painter : QStyledItemDelegate
+    {
+        mutable QList<QRect> painted;
+        void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+        {
+            painted << option.rect;
+            QStyledItemDelegate::paint(p, option, index);
+        }
+    };
+
+    QStandardItemModel model{2, 1};
+    QTableView view;
+    Painter painter;
+    ui::GridEditDelegate* delegate = nullptr;
+    QStringList told;
+
+    static QRect button(const QRect& cell, int delta)
+    {
+        // On the left, where the kit's own buttons never are.
+        return QRect(cell.left() + (delta > 0 ? 2 : 24), cell.top() + 2, 20, cell.height() - 4);
+    }
+    static QRect editor(const QRect& cell) { return cell.adjusted(46, 0, 0, 0); }
+
+    explicit OwnStepper(bool ownTelling = true)
+    {
+        for (int r = 0; r < 2; ++r) {
+            auto* item = new QStandardItem(QStringLiteral("3"));
+            item->setData(int(ui::CellKind::Stepper), ui::CellKindRole);
+            item->setData(0.0, ui::RangeMinimumRole);
+            item->setData(100.0, ui::RangeMaximumRole);
+            item->setData(QStringLiteral("Too many."), ui::TooLargeRole);
+            model.setItem(r, 0, item);
+        }
+        view.setModel(&model);
+        view.setItemDelegate(&painter);
+        delegate = ui::editWithKit(&view);
+        delegate->setStepperLook({&OwnStepper::button, &OwnStepper::editor, true});
+        if (ownTelling)
+            delegate->setTellRefusal([this](QWidget*, const QString& words) { told << words; });
+        view.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+        view.setColumnWidth(0, 200);
+        view.resize(300, 200);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        view.setFocus();
+    }
+
+    QRect cellRect(int row) const { return view.visualRect(model.index(row, 0)); }
+
+    QLineEdit* openEditor() const
+    {
+        for (auto* e : view.viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+
+    void type(int row, const QString& text)
+    {
+        view.setCurrentIndex(model.index(row, 0));
+        QTest::keyClick(&view, Qt::Key_F2);
+        QLineEdit* line = openEditor();
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+};
+
+TEST(EditableGrid, AStepperInTheScreensOwnLookStepsOnItsButtonsAndEditsWhereTheScreenSays)
+{
+    OwnStepper s;
+    QSignalSpy steps(s.delegate, &ui::GridEditDelegate::stepClicked);
+    const QRect cell = s.cellRect(1);
+    QTest::mouseClick(s.view.viewport(), Qt::LeftButton, {}, OwnStepper::button(cell, -1).center());
+    QTest::mouseClick(s.view.viewport(), Qt::LeftButton, {}, OwnStepper::button(cell, 1).center());
+    // Where the kit would have put its buttons is the figure here: no step.
+    QTest::mouseClick(s.view.viewport(), Qt::LeftButton, {}, ui::GridEditDelegate::stepRect(cell, 1).center());
+    ASSERT_EQ(steps.size(), 2);
+    EXPECT_EQ(steps[0][1].toInt(), -1);
+    EXPECT_EQ(steps[1][1].toInt(), 1);
+    EXPECT_EQ(steps[0][0].value<QModelIndex>(), s.model.index(1, 0));
+
+    // The screen paints the whole cell, buttons included.
+    s.painter.painted.clear();
+    (void)s.view.viewport()->grab();
+    EXPECT_TRUE(s.painter.painted.contains(cell));
+
+    QTest::keyClick(&s.view, Qt::Key_F2);
+    QLineEdit* line = s.openEditor();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->geometry(), OwnStepper::editor(cell));
+}
+
+TEST(EditableGrid, AStepperFigureIsRefusedInTheScreensWordsAndWay)
+{
+    const struct
+    {
+        const char* typed;
+        const char* stored;
+        const char* words; // told, or nothing
+    } cases[] = {
+        {"7", "7", nullptr},
+        {"100", "100", nullptr},
+        {"101", "3", "Too many."},
+        {"99999999999999999999", "3", "Too many."}, // beyond any whole number, still "too many"
+        {"12.5", "3", "\"12.5\" is not a whole number"},
+        {"9O", "3", "\"9O\" is not a whole number"},
+        {"-1", "3", "out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        OwnStepper s;
+        s.type(0, QString::fromLatin1(c.typed));
+        EXPECT_EQ(s.model.index(0, 0).data().toString(), QString::fromLatin1(c.stored));
+        if (c.words) {
+            ASSERT_EQ(s.told.size(), 1);
+            EXPECT_TRUE(s.told[0].contains(QString::fromLatin1(c.words))) << qPrintable(s.told[0]);
+        } else {
+            EXPECT_TRUE(s.told.isEmpty()) << qPrintable(s.told.join(QLatin1Char('|')));
+        }
+    }
+    // Without a way of its own the screen's words come in the kit's box.
+    OwnStepper boxed(false);
+    DialogResponder answers;
+    answers.expect(QStringLiteral("QMessageBox"), int(QMessageBox::Ok));
+    boxed.type(0, QStringLiteral("500"));
+    EXPECT_EQ(answers.texts(), QStringList({QStringLiteral("Too many.")}));
+    EXPECT_EQ(boxed.model.index(0, 0).data().toString(), QStringLiteral("3"));
 }
 
 } // namespace
