@@ -2,15 +2,15 @@
 
 #include "shell/MainForm.h"
 
-#include "db/Command.h"
 #include "db/Field.h"
-#include "db/Transaction.h"
+#include "db/NamedLock.h"
 #include "report/SessionPrinter.h"
 #include "shell/Codes.h"
 #include "shell/MainData.h"
 #include "shell/MainPictureButton.h"
 #include "shell/ManualLocation.h"
 #include "shell/OptionsRules.h"
+#include "shell/PriceRepair.h"
 #include "shell/ProgramInfo.h"
 #include "shell/RememberedLogin.h"
 #include "shell/Rights.h"
@@ -136,18 +136,11 @@ void TMainForm::RepopulateContacts1Click()
     m_data.qryPriceless.close();
     // The rows counted are the rows given a price, all of them or none.
     int count = 0;
-    {
-        db::Transaction transaction(m_data.MyConnection);
-        m_data.qryPriceless.open();
-        db::Command insert(m_data.MyConnection);
-        insert.setSQL(QStringLiteral(
-            "INSERT INTO jos_vm_product_price (product_id, product_price) VALUES (:product_id, 0)"));
-        const int id = m_data.qryPriceless.fieldIndex(QStringLiteral("product_id"));
-        for (int row = 0; row < m_data.qryPriceless.recordCount(); ++row)
-            insert.execute({{QStringLiteral("product_id"), m_data.qryPriceless.valueAt(row, id)}});
-        count = m_data.qryPriceless.recordCount();
-        m_data.qryPriceless.close();
-        transaction.commit();
+    try {
+        count = addMissingPrices(m_data.MyConnection, m_data.qryPriceless);
+    } catch (const db::NamedLock::Busy&) {
+        ShowMessageDialog(this, QStringLiteral("Another user is adding the missing prices; please try again later."));
+        return;
     }
     const QString title = QString::fromLatin1(ApplicationTitle);
     if (count != 0)
