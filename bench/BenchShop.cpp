@@ -292,7 +292,7 @@ private:
     QSize m_grid{560, 600};
     std::unique_ptr<QListView> m_storedView;
     std::unique_ptr<StoredCardModel> m_storedModel;
-    std::unique_ptr<ShopCardDelegate> m_storedDelegate;
+    std::unique_ptr<ShopCardPainter> m_storedDelegate;
 };
 
 void Bench::paintUntilPictures(QWidget& w)
@@ -382,7 +382,7 @@ Figures Bench::openStored(Way way)
         shop::fillShopCategoryTable(m_data->dbShopCat, rows);
 
         m_storedModel = std::make_unique<StoredCardModel>(sel);
-        m_storedDelegate = std::make_unique<ShopCardDelegate>(currentLook());
+        m_storedDelegate = std::make_unique<ShopCardPainter>(currentLook());
         CardItems items = m_storedDelegate->items();
         items.cardWidth = m_grid.width() - 20;
         m_storedDelegate->setItems(items);

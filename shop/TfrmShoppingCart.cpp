@@ -139,30 +139,30 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     SelectionGrid->viewport()->installEventFilter(this);
     SelectionGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_cards = new ShopCardModel(MainData->dbCartSelection, MainData->MyConnection, this);
-    m_cardDelegate = new ShopCardDelegate(m_look, this);
+    m_cardPainter = new ShopCardPainter(m_look, this);
     SelectionGrid->setModel(m_cards);
+    m_cards->setQuantityFont(shopFont(m_look, 12));
     connect(m_cards, &ShopCardModel::fetchFailed, this, [this](const QString& detail) {
         qCWarning(lcShop).noquote() << "next cards not read:" << detail;
         ShowMessageDialog(this, QStringLiteral("The next products could not be read from the database."));
     });
-    SelectionGrid->setItemDelegate(m_cardDelegate);
-    connect(m_cardDelegate, &ShopCardDelegate::partClicked, this, [this](int row, CardPart part) {
-        switch (part) {
-        case CardPart::Increase:
-        case CardPart::Decrease:
-        case CardPart::IntoCart:
-            SelectionViewQuantityPropertiesButtonClick(
-                row,
-                part == CardPart::Increase   ? 0
-                : part == CardPart::Decrease ? 1
-                                             : 2,
-                QString::number(m_cards->index(row).data(ShopCardModel::QuantityRole).toLongLong()));
-            break;
-        default:
-            SelectionViewCellClick(row, part);
-        }
+    SelectionGrid->setItemDelegate(m_cardPainter);
+    m_cardEditing = ui::editWithKit(SelectionGrid);
+    m_cardEditing->setStepperLook(m_cardPainter->stepperLook());
+    // A refused figure is told like every other shop message; the card keeps its quantity.
+    m_cardEditing->setTellRefusal([this](QWidget*, const QString& words) { ShowMessageDialog(this, words); });
+    connect(m_cardEditing, &ui::GridEditDelegate::stepClicked, this, [this](const QModelIndex& card, int delta) {
+        SelectionViewQuantityPropertiesButtonClick(
+            card.row(), delta > 0 ? 0 : 1, QString::number(card.data(ShopCardModel::QuantityRole).toLongLong()));
     });
-    connect(m_cardDelegate, &ShopCardDelegate::quantityTyped, this,
+    connect(m_cardPainter, &ShopCardPainter::partClicked, this, [this](int row, CardPart part) {
+        if (part == CardPart::IntoCart)
+            SelectionViewQuantityPropertiesButtonClick(
+                row, 2, QString::number(m_cards->index(row).data(ShopCardModel::QuantityRole).toLongLong()));
+        else
+            SelectionViewCellClick(row, part);
+    });
+    connect(m_cards, &ShopCardModel::quantityTyped, this,
             [this](int row, const QString& text) { SelectionViewQuantityPropertiesValidate(row, text); });
     declareCardParts();
 
@@ -287,14 +287,13 @@ bool TfrmShoppingCart::eventFilter(QObject* watched, QEvent* event)
                            : key == Qt::Key_Return || key == Qt::Key_Enter ? 2
                                                                            : -1;
         if (button >= 0 && card.isValid()) {
-            // The editor commits its Return only later (queued), so the typed text is taken here
-            // first, under the typed-quantity rules, and the card's button then works on that.
-            QString quantity = QString::number(card.data(ShopCardModel::QuantityRole).toLongLong());
-            if (auto* editor = qobject_cast<QLineEdit*>(SelectionGrid->indexWidget(card))) {
-                const QString typed = editor->text();
-                emit m_cardDelegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-                quantity = QString::number(SelectionViewQuantityPropertiesValidate(card.row(), typed));
+            // The editor commits its Return only later (queued), so the typed figure is taken here
+            // first, under the kit's checks and the typed-quantity rules; a refused one goes no further.
+            if (QWidget* editor = SelectionGrid->indexWidget(card)) {
+                if (!m_cardEditing->takeNow(editor, card))
+                    return true;
             }
+            const QString quantity = QString::number(card.data(ShopCardModel::QuantityRole).toLongLong());
             SelectionViewQuantityPropertiesButtonClick(card.row(), button, quantity);
             return true;
         }
@@ -339,7 +338,7 @@ void TfrmShoppingCart::declareCardParts()
         p.name = name;
         p.role = role;
         p.rect = [this, which](const QRect& card) {
-            return ShopCardDelegate::partRect(card, which, m_cardDelegate->items());
+            return ShopCardPainter::partRect(card, which, m_cardPainter->items());
         };
         return p;
     };
@@ -404,7 +403,7 @@ void TfrmShoppingCart::Initialize()
     m_compact = sys::screenSize().width() < CompactBelow;
     layoutControls();
 
-    CardItems items = m_cardDelegate->items();
+    CardItems items = m_cardPainter->items();
     items.stock = !noStock;
     btnSwitchOutOfStockView->setVisible(!noStock);
 
@@ -429,7 +428,7 @@ void TfrmShoppingCart::Initialize()
         btnSwitchOutOfStockView->setText(kShowWithout);
     m_hidePrices = option(opties, 6) || noStock;
     items.price = !m_hidePrices;
-    m_cardDelegate->setItems(items);
+    m_cardPainter->setItems(items);
     lblTotal->setVisible(!m_hidePrices);
     CartView->setColumnHidden(2, m_hidePrices);
 

@@ -83,7 +83,7 @@ public:
     std::optional<shop::ShopRegion> region() const { return m_region; }
     const shop::SelectionMode& selectionMode() const { return m_mode; }
     ShopCardModel* cardModel() const { return m_cards; }
-    const CardItems& cardItems() const { return m_cardDelegate->items(); }
+    const CardItems& cardItems() const { return m_cardPainter->items(); }
 
     QLabel* lblSearch;
     QLineEdit* SearchEdit;
@@ -142,7 +142,8 @@ private:
     QModelIndex m_lastCategory;
     QStandardItemModel* m_tree = nullptr;
     ShopCardModel* m_cards = nullptr;
-    ShopCardDelegate* m_cardDelegate = nullptr;
+    ShopCardPainter* m_cardPainter = nullptr;
+    ui::GridEditDelegate* m_cardEditing = nullptr;
     db::DatasetModel* m_cartModel = nullptr;
     CartLinesModel* m_cartLines = nullptr;
     CartLinePainter* m_cartPainter = nullptr;

@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "db/SqlHelpers.h"
 #include "shell/LookWidgets.h"
+#include "ui/EditableGridModel.h"
 
 #include <QEvent>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace zuk {
 
@@ -101,6 +103,27 @@ Qt::ItemFlags ShopCardModel::flags(const QModelIndex& index) const
     return QAbstractListModel::flags(index) | (index.isValid() ? Qt::ItemIsEditable : Qt::NoItemFlags);
 }
 
+bool ShopCardModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    emit quantityTyped(index.row(), value.toString());
+    return true;
+}
+
+QVariant ShopCardModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // Names the quantity's editor for assistive tools.
+    if (section == 0 && role == Qt::DisplayRole)
+        return QStringLiteral("Quantity");
+    return QAbstractListModel::headerData(section, orientation, role);
+}
+
+QString ShopCardModel::tooLargeWords()
+{
+    return QStringLiteral("Quantity is too large.");
+}
+
 QString ShopCardModel::skuAt(int row) const
 {
     return m_selection.stringAt(row, fieldOf(m_selection, "product_sku"));
@@ -116,6 +139,18 @@ QVariant ShopCardModel::data(const QModelIndex& index, int role) const
         return f < 0 ? QVariant() : m_selection.valueAt(row, f);
     };
     switch (role) {
+    case ui::CellKindRole:
+        return int(ui::CellKind::Stepper);
+    case ui::RangeMinimumRole:
+        return -1e18; // a negative figure is the shop's to judge
+    case ui::RangeMaximumRole:
+        return double(std::numeric_limits<qint32>::max());
+    case ui::TooLargeRole:
+        return tooLargeWords();
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::FontRole:
+        return m_quantityFont;
     case Qt::DisplayRole:
     case NameRole:
         return cell("product_name");
@@ -134,6 +169,11 @@ QVariant ShopCardModel::data(const QModelIndex& index, int role) const
     case QuantityRole: {
         const auto it = m_quantities.constFind(skuAt(row));
         return it != m_quantities.cend() ? *it : cell("quantity").toLongLong();
+    }
+    case Qt::EditRole: {
+        // The editor shows the quantity, and opens empty for a 0 so that typing starts without it.
+        const qint64 q = data(index, QuantityRole).toLongLong();
+        return q == 0 ? QString() : QString::number(q);
     }
     case PictureRole: {
         const QString sku = skuAt(row);
@@ -196,14 +236,14 @@ void ShopCardModel::loadPendingPictures()
         emit dataChanged(index(0), index(m_rows - 1), {PictureRole});
 }
 
-// ---- delegate ----
+// ---- painter ----
 
-ShopCardDelegate::ShopCardDelegate(const Look& look, QObject* parent)
+ShopCardPainter::ShopCardPainter(const Look& look, QObject* parent)
     : QStyledItemDelegate(parent), m_look(look)
 {
 }
 
-QRect ShopCardDelegate::partRect(const QRect& card, CardPart part, const CardItems& items)
+QRect ShopCardPainter::partRect(const QRect& card, CardPart part, const CardItems& items)
 {
     const QRect inner = card.adjusted(Margin, Margin / 2, -Margin, -Margin / 2);
     const int textLeft = inner.left() + PictureWidth + 10;
@@ -232,7 +272,7 @@ QRect ShopCardDelegate::partRect(const QRect& card, CardPart part, const CardIte
     return {};
 }
 
-CardPart ShopCardDelegate::partAt(const QRect& card, const QPoint& pos, const CardItems& items)
+CardPart ShopCardPainter::partAt(const QRect& card, const QPoint& pos, const CardItems& items)
 {
     for (CardPart p : {CardPart::Picture, CardPart::Name, CardPart::Quantity, CardPart::Increase,
                        CardPart::Decrease, CardPart::IntoCart})
@@ -241,7 +281,7 @@ CardPart ShopCardDelegate::partAt(const QRect& card, const QPoint& pos, const Ca
     return CardPart::None;
 }
 
-QSize ShopCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize ShopCardPainter::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return QSize(m_items.cardWidth > 0 ? m_items.cardWidth : 400, CardHeight);
 }
@@ -270,7 +310,7 @@ void drawCartGlyph(QPainter& p, const QRect& r, const QColor& c)
 
 } // namespace
 
-void ShopCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void ShopCardPainter::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {
     painter->save();
@@ -379,14 +419,14 @@ void ShopCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
-bool ShopCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                   const QStyleOptionViewItem& option, const QModelIndex& index)
+bool ShopCardPainter::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::LeftButton) {
             const CardPart part = partAt(option.rect, me->position().toPoint(), m_items);
-            if (part != CardPart::None) {
+            if (part != CardPart::None && part != CardPart::Increase && part != CardPart::Decrease) {
                 emit partClicked(index.row(), part);
                 return true;
             }
@@ -395,32 +435,15 @@ bool ShopCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
-QWidget* ShopCardDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                        const QModelIndex& index) const
+ui::StepperLook ShopCardPainter::stepperLook() const
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QStringLiteral("SelectionViewQuantity"));
-    edit->setAlignment(Qt::AlignCenter);
-    edit->setFont(shopFont(m_look, 12));
-    // Opens empty for typing; left empty it changes nothing.
-    Q_UNUSED(index);
-    edit->setAccessibleName(QStringLiteral("Quantity"));
-    return edit;
-}
-
-void ShopCardDelegate::setEditorData(QWidget*, const QModelIndex&) const {}
-
-void ShopCardDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
-{
-    const QString text = static_cast<QLineEdit*>(editor)->text();
-    if (!text.trimmed().isEmpty())
-        emit const_cast<ShopCardDelegate*>(this)->quantityTyped(index.row(), text);
-}
-
-void ShopCardDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                            const QModelIndex&) const
-{
-    editor->setGeometry(partRect(option.rect, CardPart::Quantity, m_items));
+    ui::StepperLook look;
+    look.button = [this](const QRect& card, int delta) {
+        return partRect(card, delta > 0 ? CardPart::Increase : CardPart::Decrease, m_items);
+    };
+    look.editor = [this](const QRect& card) { return partRect(card, CardPart::Quantity, m_items); };
+    look.paintedByOwner = true;
+    return look;
 }
 
 } // namespace zuk

@@ -2,10 +2,14 @@
 
 // The product cards of the shop: a list model over the selection dataset whose pictures are read
 // only for the cards that are painted (one statement per batch, decoded once and cached), and the
-// delegate that paints a card and reports clicks on its parts.
+// painter of a card that reports clicks on its parts. The quantity is edited through the grid kit: a
+// stepper whose buttons and editor sit where the card paints them.
+
+#include "ui/GridEditDelegate.h"
 
 #include <QAbstractListModel>
 #include <QCache>
+#include <QFont>
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
@@ -43,6 +47,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A typed quantity is handed on (quantityTyped), not stored here: the shop judges and writes it.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // The cards the selection has not read yet, a page at a time as the view scrolls to the end.
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
@@ -55,10 +62,16 @@ public:
     int picturesRead() const { return m_picturesRead; }
     // Pictures asked for by a paint and not read yet.
     bool picturesPending() const { return !m_pending.isEmpty(); }
+    // The font the quantity is typed in.
+    void setQuantityFont(const QFont& font) { m_quantityFont = font; }
+    // Told for a typed quantity beyond what the selection holds.
+    static QString tooLargeWords();
 
 signals:
     // Reading the next cards for the view failed; the cards held stay.
     void fetchFailed(const QString& detail);
+    // A figure was typed into a card's quantity (already a whole number, or blank).
+    void quantityTyped(int row, const QString& text);
 
 private:
     void datasetReset();
@@ -73,6 +86,7 @@ private:
     mutable bool m_scheduled = false;
     int m_picturesRead = 0;
     int m_rows = 0;
+    QFont m_quantityFont;
 };
 
 // Which part of a card a point is on.
@@ -96,11 +110,13 @@ struct CardItems
     int cardWidth = 0; // the view's width, so that a card never needs a horizontal scroll
 };
 
-class ShopCardDelegate : public QStyledItemDelegate
+// Paints a card; the quantity's editing and its "+" and "-" are the grid kit's (ui::editWithKit over
+// this painter, with stepperLook()).
+class ShopCardPainter : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    ShopCardDelegate(const Look& look, QObject* parent = nullptr);
+    ShopCardPainter(const Look& look, QObject* parent = nullptr);
 
     static constexpr int CardHeight = 124;
 
@@ -110,21 +126,16 @@ public:
     // Where each part lies in a card's rectangle.
     static CardPart partAt(const QRect& card, const QPoint& pos, const CardItems& items);
     static QRect partRect(const QRect& card, CardPart part, const CardItems& items);
+    // The kit's stepper placed on the card's own "+", "-" and quantity box.
+    ui::StepperLook stepperLook() const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override;
 
 signals:
+    // A click on the picture, the name, the quantity box or "Add to cart" ("+" and "-" are the kit's).
     void partClicked(int row, CardPart part);
-    // The quantity editor was left with this text (validation of a typed value).
-    void quantityTyped(int row, const QString& text);
 
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -57,10 +57,10 @@ void TfrmShoppingCart::layoutControls()
     lblSelected->setGeometry(selectedL, row1 - 4, quantityL - 4 - selectedL, 38);
     lblSelectedQuantity->setGeometry(quantityL, row1, quantityW, 30);
     btnAddtoCart->setGeometry(selL + selW - addW, row1 - 2, addW, 34);
-    CardItems items = m_cardDelegate->items();
+    CardItems items = m_cardPainter->items();
     items.textGroupWidth = compact ? 164 : 230;
     items.cardWidth = selW - SelectionGrid->verticalScrollBar()->sizeHint().width() - 4;
-    m_cardDelegate->setItems(items);
+    m_cardPainter->setItems(items);
 
     lblQuickList->setGeometry(cartL, top, 115, 28);
     QuickListSelect->setGeometry(cartL + 120, top + 1, cartW - (compact ? 121 : 120), 26);

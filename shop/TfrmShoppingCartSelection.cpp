@@ -116,7 +116,7 @@ void TfrmShoppingCart::SelectionViewCellClick(int row, CardPart part)
     if (!index.isValid())
         return;
     if (part == CardPart::Quantity)
-        SelectionGrid->edit(index); // the editor opens empty for a 0
+        SelectionGrid->edit(index);
     if ((part == CardPart::Picture || part == CardPart::Name) && MainForm &&
         MainForm->ShowProductDetailDialog)
         MainForm->ShowProductDetailDialog(this, index.data(ShopCardModel::ProductIdRole).toString());

@@ -153,6 +153,9 @@ QWidget* GridEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         const QVariant alignment = index.data(Qt::TextAlignmentRole);
         if (alignment.isValid())
             line->setAlignment(Qt::Alignment(alignment.toInt()) | Qt::AlignVCenter);
+        const QVariant font = index.data(Qt::FontRole);
+        if (font.isValid())
+            line->setFont(font.value<QFont>());
         const int maxLength = index.data(MaxLengthRole).toInt();
         if (maxLength > 0)
             line->setMaxLength(maxLength);
@@ -186,22 +189,48 @@ void GridEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 
 void GridEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        const QVariantList values = index.data(CodeValuesRole).toList();
-        const int i = combo->currentIndex();
-        if (i >= 0 && i < values.size() && values[i].toString() != index.data(Qt::EditRole).toString())
-            model->setData(index, values[i], Qt::EditRole);
-        return;
-    }
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        storePick(combo->currentIndex(), model, index);
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        storeText(line->parentWidget(), line->text(), model, index);
+}
+
+bool GridEditDelegate::takeNow(QWidget* editor, const QModelIndex& index)
+{
+    if (!editor || !index.isValid())
+        return false;
+    auto* combo = qobject_cast<QComboBox*>(editor);
     auto* line = qobject_cast<QLineEdit*>(editor);
-    if (!line || line->text() == index.data(Qt::EditRole).toString())
-        return;
-    const CellKind kind = kindAt(index);
+    QWidget* owner = editor->parentWidget();
+    const int pick = combo ? combo->currentIndex() : -1;
+    const QString text = line ? line->text() : QString();
+    // Closed before it is judged: a box telling a refusal takes the focus, and an editor that loses
+    // it while still open commits once more.
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    auto* model = const_cast<QAbstractItemModel*>(index.model());
+    if (combo)
+        storePick(pick, model, index);
+    return line ? storeText(owner, text, model, index) : true;
+}
+
+void GridEditDelegate::storePick(int pick, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    const QVariantList values = index.data(CodeValuesRole).toList();
+    if (pick >= 0 && pick < values.size() && values[pick].toString() != index.data(Qt::EditRole).toString())
+        model->setData(index, values[pick], Qt::EditRole);
+}
+
+// False only when the figure was refused; an unchanged value is taken as it is.
+bool GridEditDelegate::storeText(QWidget* owner, const QString& text, QAbstractItemModel* model,
+                                 const QModelIndex& index) const
+{
+    if (text == index.data(Qt::EditRole).toString())
+        return true;
     // A figure not of its kind is refused at once, with a word; the cell keeps its value.
-    if (isNumberKind(kind) && !line->text().trimmed().isEmpty() &&
-        !takesFigure(line->parentWidget(), line->text(), index))
-        return;
-    model->setData(index, line->text(), Qt::EditRole);
+    if (isNumberKind(kindAt(index)) && !text.trimmed().isEmpty() && !takesFigure(owner, text, index))
+        return false;
+    model->setData(index, text, Qt::EditRole);
+    return true;
 }
 
 bool GridEditDelegate::takesFigure(QWidget* owner, const QString& text, const QModelIndex& index) const
@@ -237,19 +266,24 @@ bool GridEditDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
                                    const QModelIndex& index)
 {
     const QEvent::Type type = event->type();
-    if (kindAt(index) != CellKind::Stepper ||
-        (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-         type != QEvent::MouseButtonDblClick))
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-    for (int delta : {1, -1}) {
-        if (!buttonRect(option.rect, delta).contains(at))
-            continue;
-        // The click counts once, on release; the press and a double click only keep the editor shut.
-        if (type == QEvent::MouseButtonRelease && (index.flags() & Qt::ItemIsEditable))
-            emit stepClicked(index, delta);
-        return true;
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                       type == QEvent::MouseButtonDblClick;
+    if (kindAt(index) == CellKind::Stepper && mouse) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint at = me->position().toPoint();
+        for (int delta : {1, -1}) {
+            if (!buttonRect(option.rect, delta).contains(at))
+                continue;
+            // The click counts once, on release; the press and a double click only keep the editor shut.
+            if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton &&
+                (index.flags() & Qt::ItemIsEditable))
+                emit stepClicked(index, delta);
+            return true;
+        }
     }
+    // The rest is the painting delegate's: a check box, or a part of a cell it paints itself.
+    if (m_painter)
+        return m_painter->editorEvent(event, model, option, index);
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 

@@ -4,7 +4,8 @@
 // codes, a line capped at the column's width for text, a line for figures that lets every key through
 // and refuses with a word a figure that is not one (never turning "12.5" into 125), and for a stepper
 // a "+" and a "-" button always shown at the cell's right edge. The cells themselves are painted by
-// the grid's own delegate, so they keep the grid's look.
+// the grid's own delegate, so they keep the grid's look, and the clicks the kit does not take are
+// that delegate's (a painted cell's own parts).
 
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -39,6 +40,10 @@ public:
         m_tellRefusal = std::move(tell);
     }
 
+    // Takes what an open editor holds now, under the cell's checks, and closes it: for a screen's own
+    // key that acts on the typed figure at once. False when the figure was refused (and told).
+    bool takeNow(QWidget* editor, const QModelIndex& index);
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -61,6 +66,8 @@ private:
     QRect buttonRect(const QRect& cell, int delta) const;
     QRect editorRect(const QRect& cell) const;
     bool takesFigure(QWidget* owner, const QString& text, const QModelIndex& index) const;
+    void storePick(int pick, QAbstractItemModel* model, const QModelIndex& index) const;
+    bool storeText(QWidget* owner, const QString& text, QAbstractItemModel* model, const QModelIndex& index) const;
 
     QPointer<QAbstractItemDelegate> m_painter;
     StepperLook m_stepper;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -371,10 +372,24 @@ struct OwnStepper
     struct Painter : QStyledItemDelegate
     {
         mutable QList<QRect> painted;
+        QList<QPoint> ownClicks; // on the screen's own part of a cell, its right-most 20 pixels
         void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
         {
             painted << option.rect;
             QStyledItemDelegate::paint(p, option, index);
+        }
+        static QRect ownPart(const QRect& cell) { return cell.adjusted(cell.width() - 20, 0, 0, 0); }
+        bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) override
+        {
+            if (event->type() == QEvent::MouseButtonRelease) {
+                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+                if (ownPart(option.rect).contains(at)) {
+                    ownClicks << at;
+                    return true;
+                }
+            }
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
         }
     };
 
@@ -498,6 +513,46 @@ TEST(EditableGrid, AStepperFigureIsRefusedInTheScreensWordsAndWay)
     boxed.type(0, QStringLiteral("500"));
     EXPECT_EQ(answers.texts(), QStringList({QStringLiteral("Too many.")}));
     EXPECT_EQ(boxed.model.index(0, 0).data().toString(), QStringLiteral("3"));
+}
+
+// Clicks the kit does not take are the painting delegate's; a screen's own key takes the open
+// editor's figure at once, under the same checks as Return.
+TEST(EditableGrid, AScreensOwnPartsAndKeysWorkBesideTheStepper)
+{
+    OwnStepper s;
+    QSignalSpy steps(s.delegate, &ui::GridEditDelegate::stepClicked);
+    const QRect cell = s.cellRect(0);
+    const QPoint own = OwnStepper::Painter::ownPart(cell).center();
+    QTest::mouseClick(s.view.viewport(), Qt::LeftButton, {}, own);
+    EXPECT_EQ(s.painter.ownClicks, QList<QPoint>({own}));
+    // Only the left button steps.
+    QTest::mouseClick(s.view.viewport(), Qt::RightButton, {}, OwnStepper::button(cell, 1).center());
+    EXPECT_EQ(steps.size(), 0);
+
+    const struct
+    {
+        const char* typed;
+        bool taken;
+        const char* stored;
+    } cases[] = {{"12.5", false, "3"}, {"8", true, "8"}, {"", true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        s.told.clear();
+        const QModelIndex index = s.model.index(0, 0);
+        s.view.setCurrentIndex(index);
+        QTest::keyClick(&s.view, Qt::Key_F2);
+        QLineEdit* line = s.openEditor();
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        QTest::keyClicks(line, QString::fromLatin1(c.typed));
+        if (!*c.typed)
+            QTest::keyClick(line, Qt::Key_Backspace);
+        EXPECT_EQ(s.delegate->takeNow(line, index), c.taken);
+        EXPECT_EQ(s.told.isEmpty(), c.taken);
+        EXPECT_EQ(index.data().toString(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(s.view.indexWidget(index), nullptr) << "the editor is closed";
+        ASSERT_TRUE(waitUntil([&] { return s.openEditor() == nullptr; }));
+    }
 }
 
 } // namespace

@@ -62,8 +62,8 @@ protected:
         QListView* cards = shop->SelectionGrid;
         cards->scrollTo(card);
         const QRect box =
-            ShopCardDelegate::partRect(cards->visualRect(card), CardPart::Quantity,
-                                       static_cast<ShopCardDelegate*>(cards->itemDelegate())->items());
+            ShopCardPainter::partRect(cards->visualRect(card), CardPart::Quantity,
+                                       shop->cardItems());
         QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, box.center());
         QApplication::processEvents();
         return qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -287,7 +287,8 @@ TEST_F(CurrentRowScreens, AQuantityIsTypedIntoACardAndItsButtonsAnswerKeys)
 }
 
 // A card holding 12: the value typed over it and Enter put what was typed into the cart; an editor
-// left empty counts as 0 and puts nothing there.
+// left empty counts as 0 and puts nothing there; a figure that is no whole number is refused with a
+// word, and the card keeps its 12 out of the cart.
 TEST_F(CurrentRowScreens, EnterInTheCardsEditorTakesTheTypedValue)
 {
     login();
@@ -299,18 +300,34 @@ TEST_F(CurrentRowScreens, EnterInTheCardsEditorTakesTheTypedValue)
         const char* typed;
         qint64 cart; // -1: no cart line
         qint64 selection;
+        const char* told = nullptr;
     };
-    for (const Case& c : {Case{"18", 18, 0}, Case{"", -1, 0}}) {
+    for (const Case& c : {Case{"18", 18, 0}, Case{"", -1, 0}, Case{"12.5", -1, 12, "\"12.5\" is not a whole number"},
+                          Case{"99999999999", -1, 12, "Quantity is too large."}}) {
         SCOPED_TRACE(c.typed);
         tdb().exec("DELETE FROM jos_zuk_shoppingcart");
         select("SIXES", 12);
         QLineEdit* editor = openCardEditor(card);
         ASSERT_NE(editor, nullptr) << "no quantity editor";
+        EXPECT_EQ(editor->text(), "12");
+        DialogResponder answers;
+        if (c.told)
+            answers.expect("dlgMessage", 1);
+        // Typing replaces the shown quantity; emptied, the box counts as 0.
+        QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, QString::fromLatin1(c.typed));
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_EQ(cartLine("SIXES").first, c.cart);
         EXPECT_EQ(selected("SIXES"), c.selection);
+        EXPECT_EQ(card.data(ShopCardModel::QuantityRole).toLongLong(), c.selection);
+        if (c.told) {
+            QApplication::setActiveWindow(tabs.get()); // back from the box, as a window is
+            ASSERT_EQ(answers.texts().size(), 1);
+            EXPECT_TRUE(answers.texts()[0].contains(QString::fromLatin1(c.told))) << answers.texts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(answers.texts().isEmpty());
+        }
         EXPECT_EQ(shop->SelectionGrid->indexWidget(card), nullptr) << "the editor is closed";
     }
 }
@@ -363,9 +380,8 @@ TEST_F(CurrentRowScreens, ACardWhoseProductRowHasGoneSaysSo)
     QListView* cards = shop->SelectionGrid;
     const QModelIndex card = shop->cardModel()->index(row);
     cards->scrollTo(card);
-    const auto* delegate = static_cast<ShopCardDelegate*>(cards->itemDelegate());
     const auto at = [&](CardPart part) {
-        return ShopCardDelegate::partRect(cards->visualRect(card), part, delegate->items()).center();
+        return ShopCardPainter::partRect(cards->visualRect(card), part, shop->cardItems()).center();
     };
     QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at(CardPart::Increase));
     ASSERT_EQ(selected("MANY"), 1);

@@ -331,8 +331,8 @@ TEST_F(ShopSelection, CompactLayoutBelow1200Pixels)
     EXPECT_GT(left(shop->lblSelected), shop->btnClearQuantity->geometry().right());
     EXPECT_LT(shop->lblSelected->geometry().right(), left(shop->lblSelectedQuantity));
     // SKU and name of a card stand in a group 164 wide.
-    const QRect card(0, 0, shop->SelectionGrid->viewport()->width(), ShopCardDelegate::CardHeight);
-    EXPECT_EQ(ShopCardDelegate::partRect(card, CardPart::Name, shop->cardItems()).width(), 164);
+    const QRect card(0, 0, shop->SelectionGrid->viewport()->width(), ShopCardPainter::CardHeight);
+    EXPECT_EQ(ShopCardPainter::partRect(card, CardPart::Name, shop->cardItems()).width(), 164);
 
     closeShop();
     tabs = std::make_unique<WorkTabs>();
