@@ -13,8 +13,10 @@
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
 #include "sys/Settings.h"
+#include "ui/EditableGridModel.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
+#include "ui/GridEditDelegate.h"
 #include "ui/MemoEdit.h"
 #include "ui/ModalRunner.h"
 #include "ui/ThemedButton.h"
@@ -26,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
@@ -64,6 +65,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override
     {
         const QVariant v = QIdentityProxyModel::data(index, role);
+        // The comments are read in a memo of their own, with a scroll bar.
+        if (role == ui::CellKindRole && index.column() == CommentsColumn)
+            return int(ui::CellKind::Memo);
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return v;
         if (index.column() == StatusColumn)
@@ -72,27 +76,6 @@ public:
             return forDisplay(v.toString());
         return v;
     }
-};
-
-// The comments cell: a read-only memo with its own vertical scroll bar.
-class CommentDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* memo = new QPlainTextEdit(parent);
-        memo->setReadOnly(true);
-        memo->setFrameShape(QFrame::NoFrame);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        return memo;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        static_cast<QPlainTextEdit*>(editor)->setPlainText(index.data(Qt::DisplayRole).toString());
-    }
-    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
 };
 
 QPlainTextEdit* readOnlyMemo(const QString& name, const QString& text, QWidget* parent, const Look& look,
@@ -167,9 +150,9 @@ TdlgOrderDetail::TdlgOrderDetail(QWidget* owner, const Look& look, db::Query& or
     shown->setSourceModel(m_historyModel);
     HistoryView->setModel(shown);
     HistoryView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    HistoryView->setItemDelegateForColumn(CommentsColumn, new CommentDelegate(HistoryView));
     HistoryView->horizontalHeader()->setStretchLastSection(true);
     applyGridLook(*HistoryView, look);
+    ui::editWithKit(HistoryView);
     HistoryView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     HistoryView->verticalHeader()->setDefaultSectionSize(
         HistoryView->fontMetrics().lineSpacing() * CommentLines + 10);

@@ -28,6 +28,7 @@ enum class CellKind
     Codes,
     Picture,
     Stepper, // a whole number with "+" and "-" buttons (see GridEditDelegate::stepClicked)
+    Memo,    // lines of text in a box of their own with a scroll bar; read only where the cell is
 };
 
 // What the model tells the delegate about a cell.

@@ -3,6 +3,7 @@
 #include "ui/Accessibility.h"
 #include "ui/EditableGridModel.h"
 #include "ui/Grid.h"
+#include "ui/MemoEdit.h"
 #include "ui/ModalRunner.h"
 #include "ui/NumberEntry.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStyleOptionButton>
 #include <limits>
 
@@ -148,6 +150,18 @@ QWidget* GridEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
             });
             return combo;
         }
+        if (kindAt(index) == CellKind::Memo) {
+            const int maxLength = index.data(MaxLengthRole).toInt();
+            auto* memo = new MemoEdit(maxLength > 0 ? maxLength : std::numeric_limits<int>::max(), parent);
+            if (!(index.flags() & Qt::ItemIsEditable)) {
+                // Read with the keys too, so that they move through the text and not the grid.
+                memo->setReadOnly(true);
+                memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            }
+            memo->setFrameShape(QFrame::NoFrame);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            return memo;
+        }
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
         const QVariant alignment = index.data(Qt::TextAlignmentRole);
@@ -182,6 +196,11 @@ void GridEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
         combo->setCurrentIndex(-1);
         return;
     }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+        if (memo->toPlainText() != index.data(Qt::EditRole).toString())
+            memo->setPlainText(index.data(Qt::EditRole).toString());
+        return;
+    }
     // The view selects the text, so a typed figure replaces it.
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         line->setText(index.data(Qt::EditRole).toString());
@@ -193,6 +212,8 @@ void GridEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
         storePick(combo->currentIndex(), model, index);
     else if (auto* line = qobject_cast<QLineEdit*>(editor))
         storeText(line->parentWidget(), line->text(), model, index);
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor); memo && !memo->isReadOnly())
+        storeText(memo->parentWidget(), memo->toPlainText(), model, index);
 }
 
 bool GridEditDelegate::takeNow(QWidget* editor, const QModelIndex& index)
@@ -260,6 +281,18 @@ void GridEditDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionV
 {
     // A stepper's buttons stay in sight while a figure is typed.
     editor->setGeometry(kindAt(index) == CellKind::Stepper ? editorRect(option.rect) : option.rect);
+}
+
+bool GridEditDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    // A memo passes Tab on by itself, read only or not; the cell's own handling would move to the
+    // next cell and keep the focus in the grid.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit*>(object)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 bool GridEditDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

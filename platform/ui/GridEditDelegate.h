@@ -58,6 +58,7 @@ signals:
     void stepClicked(const QModelIndex& index, int delta);
 
 protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 

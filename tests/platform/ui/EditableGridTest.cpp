@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -552,6 +553,53 @@ TEST(EditableGrid, AScreensOwnPartsAndKeysWorkBesideTheStepper)
         EXPECT_EQ(index.data().toString(), QString::fromLatin1(c.stored));
         EXPECT_EQ(s.view.indexWidget(index), nullptr) << "the editor is closed";
         ASSERT_TRUE(waitUntil([&] { return s.openEditor() == nullptr; }));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Memo cells: lines of text in a box of their own, read only where the cell is; Tab leaves the box.
+TEST(EditableGrid, AMemoCellShowsItsLinesAndTypesOnlyWhereTheCellIsEditable)
+{
+    for (const bool editable : {true, false}) {
+        SCOPED_TRACE(editable ? "editable" : "read only");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QStandardItemModel model(1, 2);
+        auto* memoItem = new QStandardItem(QStringLiteral("first line\nsecond line"));
+        memoItem->setData(int(ui::CellKind::Memo), ui::CellKindRole);
+        memoItem->setEditable(editable);
+        model.setItem(0, 0, memoItem);
+        model.setItem(0, 1, new QStandardItem(QStringLiteral("beside")));
+        auto* view = new ui::Grid(&window);
+        layout->addWidget(view);
+        view->setModel(&model);
+        view->setCurrentIndex(model.index(0, 0));
+        ui::editWithKit(view);
+        view->openPersistentEditor(model.index(0, 0));
+        auto* after = new QLineEdit(&window);
+        layout->addWidget(after);
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        auto* memo = qobject_cast<QPlainTextEdit*>(view->indexWidget(model.index(0, 0)));
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("first line\nsecond line"));
+        EXPECT_EQ(memo->isReadOnly(), !editable);
+
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(memo, QStringLiteral("!"));
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(after->hasFocus()) << "Tab leaves the memo";
+        EXPECT_FALSE(memo->toPlainText().contains(QLatin1Char('\t')));
+        // Leaving an editable memo stores what was typed; a read-only one keeps the text.
+        QMetaObject::invokeMethod(view->itemDelegate(), "commitData", Q_ARG(QWidget*, memo));
+        EXPECT_EQ(model.index(0, 0).data().toString(),
+                  editable ? QStringLiteral("first line\nsecond line!") : QStringLiteral("first line\nsecond line"));
     }
 }
 
