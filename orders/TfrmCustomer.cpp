@@ -168,6 +168,11 @@ void TfrmCustomer::buildControls()
         e.editable = true;
         cxGrid1DBTableView1->setColumnEdit(QString::fromLatin1(field), e);
     }
+    // Every post of the grid, also the one a move to another row makes, is refused without a name.
+    cxGrid1DBTableView1->setRowCheck([] {
+        return orders::customerNameRefusal(
+            MainData->dbCountry.value(QStringLiteral("country_name")).toString());
+    });
     cxGrid1Sorted = new HiddenColumnSort(&MainData->dbCountry, QStringLiteral("tamberlix_region"), this);
     cxGrid1Sorted->setSourceModel(cxGrid1DBTableView1);
     cxGrid1Sorted->setDynamicSortFilter(false);
@@ -285,18 +290,7 @@ void TfrmCustomer::RegionGridExit()
         countries.cancel();
         return;
     }
-    if (const QString refusal =
-            orders::customerNameRefusal(countries.value(QStringLiteral("country_name")).toString());
-        !refusal.isEmpty()) {
-        countries.cancel();
-        report(refusal);
-        return;
-    }
-    try {
-        countries.post();
-    } catch (const db::Error& e) {
-        report(db::plainRefusalLogged(e));
-    }
+    cxGrid1DBTableView1->postPending(); // with the grid's own check; a refusal is reported
 }
 
 void TfrmCustomer::btnAddCustomerClick()

@@ -52,7 +52,7 @@ public:
 
     int rowForRecord(int recNo) const { return recNo - 1; }
     int currentRow() const;
-    void setCurrentRow(int row); // moves the dataset
+    virtual void setCurrentRow(int row); // moves the dataset
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -137,12 +137,37 @@ CellKind EditableGridModel::kindOf(int column) const
     return e && dataset() ? resolvedKind(*e, *dataset(), fieldOf(column)) : CellKind::Text;
 }
 
+bool EditableGridModel::dropRefusedRow()
+{
+    db::Dataset* data = dataset();
+    if (!m_rowCheck || !data ||
+        (data->state() != db::Dataset::State::Edit && data->state() != db::Dataset::State::Insert))
+        return false;
+    const QString refusal = m_rowCheck();
+    if (refusal.isEmpty())
+        return false;
+    // Given up before the person is told: the message takes the focus, and leaving posts.
+    data->cancel();
+    emit writeFailed(refusal);
+    return true;
+}
+
 bool EditableGridModel::postPending()
 {
     db::Dataset* data = dataset();
     if (!data || (data->state() != db::Dataset::State::Edit && data->state() != db::Dataset::State::Insert))
         return true;
+    if (dropRefusedRow())
+        return false;
     return runCellWrite([data] { data->post(); }, [this](const QString& m) { emit writeFailed(m); });
+}
+
+void EditableGridModel::setCurrentRow(int row)
+{
+    // Moving posts the row left behind.
+    if (dataset() && dataset()->isOpen() && row >= 0 && row != dataset()->currentRow())
+        dropRefusedRow();
+    db::DatasetModel::setCurrentRow(row);
 }
 
 Qt::ItemFlags EditableGridModel::flags(const QModelIndex& index) const
@@ -256,23 +281,29 @@ bool EditableGridModel::setData(const QModelIndex& index, const QVariant& value,
     }
     db::Dataset& data = *dataset();
     const QString field = gridColumn(index.column()).field;
+    bool refused = false;
     const bool written = runCellWrite(
         [&] {
-            if (index.row() != data.currentRow())
+            if (index.row() != data.currentRow()) {
+                dropRefusedRow();
                 data.setRecNo(index.row() + 1);
+            }
             if (e->writer) {
                 e->writer(v);
                 return;
             }
             data.edit();
             data.setValue(field, v);
-            if (e->postAtOnce)
-                data.post();
+            if (e->postAtOnce) {
+                refused = dropRefusedRow();
+                if (!refused)
+                    data.post();
+            }
         },
         [this](const QString& m) { emit writeFailed(m); });
-    if (written)
+    if (written && !refused)
         emit dataChanged(index, index);
-    return written;
+    return written && !refused;
 }
 
 } // namespace ui

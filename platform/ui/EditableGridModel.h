@@ -5,7 +5,8 @@
 // decimals, a check box, one of a list of codes, a picture (shown, never typed), or a figure with
 // "+" and "-" buttons. A value typed goes into the dataset's current row (moving there first, which
 // posts the row left behind); a column may hand its writes to a function of its own (where a right
-// or a rule decides) and may post at once. Every refusal is told through writeFailed, in plain words.
+// or a rule decides) and may post at once; a check of the whole row may refuse any post the grid
+// makes. Every refusal is told through writeFailed, in plain words.
 
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
@@ -112,7 +113,13 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     CellKind kindOf(int column) const;
 
+    // Asked before every post of the edited row that this grid makes: on a move to another row, on
+    // leaving the grid, on a cell that posts at once. A text refuses the post: the row's changes are
+    // given up, so nothing is written, and the text is told through writeFailed.
+    void setRowCheck(std::function<QString()> check) { m_rowCheck = std::move(check); }
+
     bool postPending() override;
+    void setCurrentRow(int row) override;
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -124,12 +131,14 @@ signals:
 
 private:
     void postRowsAsUnits();
+    bool dropRefusedRow(); // true when the row check refused the edited row
     const ColumnEdit* editOf(int column) const;
     int fieldOf(int column) const;
     QString captionOf(int column) const;
 
     QHash<QString, ColumnEdit> m_edits; // lower-case field name
     bool m_readOnly = false;
+    std::function<QString()> m_rowCheck;
 };
 
 // The cell's kind, with Auto resolved by the field's type.

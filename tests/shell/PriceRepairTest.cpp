@@ -16,7 +16,6 @@
 #include <thread>
 
 using namespace zuk;
-using zuk::test::CuttingProxy;
 using zuk::test::fixture;
 
 namespace {
@@ -45,13 +44,10 @@ protected:
     void SetUp() override
     {
         fixture().truncateAll();
-        const zuk::test::ServerAddress a = zuk::test::serverAddress();
-        proxy = std::make_unique<CuttingProxy>(a.host.toUtf8(), a.port);
-        relayed = zuk::test::relayedConnection(*proxy);
+        relay.restart();
     }
 
-    std::unique_ptr<CuttingProxy> proxy;
-    std::unique_ptr<db::Connection> relayed;
+    zuk::test::RelayedServer relay;
 };
 
 } // namespace
@@ -81,10 +77,7 @@ TEST_F(PriceRepair, TellsTheTruthAfterALostCommitAndARepeatGivesNoSecondPrice)
                 .toInt();
         },
         false};
-    zuk::test::runLostReplyTable({path}, [this] {
-        SetUp();
-        return zuk::test::Relayed{proxy.get(), relayed.get()};
-    });
+    zuk::test::runLostReplyTable({path}, relay, [this] { SetUp(); });
 }
 
 TEST_F(PriceRepair, TwoRepairsAtOnceGiveEachProductOnePrice)

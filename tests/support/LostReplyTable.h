@@ -4,16 +4,13 @@
 // (the server stored it), once the request dropped (it never arrived). The person must be told what
 // is true, and a second attempt must make no duplicate.
 
-#include "CuttingProxy.h"
-#include "TestConnection.h"
+#include "RelayedServer.h"
 #include "TestDatabase.h"
-#include "db/Connection.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace zuk::test {
 
@@ -35,43 +32,24 @@ struct WritePath
     bool creates; // a press after "done" makes a new one on purpose, so it is not repeated then
 };
 
-// A connection of the code under test through the relay, reconnecting silently as the program does.
-inline std::unique_ptr<db::Connection> relayedConnection(const CuttingProxy& proxy)
-{
-    db::ConnectionSettings s = dbSettings();
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = proxy.port();
-    s.socket.clear();
-    s.compress = false; // the relay finds the COMMIT by its bytes
-    auto connection = std::make_unique<db::Connection>(s);
-    connection->setLostHandler([](const db::Error&) { return db::LostAction::ReconnectExecute; });
-    connection->open();
-    return connection;
-}
-
-struct Relayed
-{
-    CuttingProxy* proxy;
-    db::Connection* connection;
-};
-
-// Runs every path twice, each time on a fresh start (fresh() empties the database and makes a new
-// relay and connection).
-inline void runLostReplyTable(const QList<WritePath>& paths, const std::function<Relayed()>& fresh)
+// Runs every path twice, each time on a fresh start: fresh() empties the database and restarts the
+// relay, through whose connection the path then acts.
+inline void runLostReplyTable(const QList<WritePath>& paths, RelayedServer& relay,
+                              const std::function<void()>& fresh)
 {
     for (const WritePath& path : paths) {
         for (const CuttingProxy::Cut cut : {CuttingProxy::Cut::Reply, CuttingProxy::Cut::Request}) {
             const bool replyCut = cut == CuttingProxy::Cut::Reply;
             SCOPED_TRACE(testing::Message()
                          << path.name << (replyCut ? ": reply to COMMIT dropped" : ": COMMIT dropped"));
-            const Relayed relayed = fresh();
+            fresh();
             const qint64 key = path.prepare();
             ASSERT_EQ(path.effect(key), 0);
-            relayed.proxy->arm(QByteArray("\x03"
-                                          "COMMIT"),
-                               cut);
-            const Told first = path.act(*relayed.connection, key);
-            ASSERT_TRUE(relayed.proxy->hasCut());
+            relay.proxy().arm(QByteArray("\x03"
+                                         "COMMIT"),
+                              cut);
+            const Told first = path.act(relay.connection(), key);
+            ASSERT_TRUE(relay.proxy().hasCut());
             EXPECT_EQ(first.done, replyCut) << qPrintable(first.message);
             EXPECT_EQ(settledCount([&] { return path.effect(key); }, replyCut ? 1 : 0), replyCut ? 1 : 0);
             if (!first.done) {
@@ -81,7 +59,7 @@ inline void runLostReplyTable(const QList<WritePath>& paths, const std::function
             // The person tries again after "not done"; after "done" only a write that keys its rows may be
             // pressed again without meaning a second one, and that must change nothing.
             if (!first.done || !path.creates) {
-                const Told second = path.act(*relayed.connection, key);
+                const Told second = path.act(relay.connection(), key);
                 if (!first.done) {
                     EXPECT_TRUE(second.done) << qPrintable(second.message);
                 }

@@ -1,5 +1,6 @@
 // Bad input handed to the catalogue's core writes: each refuses in plain words that name the field
-// and writes nothing. And the approval of a request racing New Product on the same SKU.
+// and writes nothing. And the writes that two managers may race: the approval of a request against
+// New Product on the same SKU, and two adds of one category name.
 
 #include "Builders.h"
 #include "RequestValuesFixture.h"
@@ -15,7 +16,9 @@
 #include "db/UnitOfWork.h"
 
 #include <gtest/gtest.h>
+#include <latch>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace zuk;
@@ -211,5 +214,54 @@ TEST_F(CatalogueBadInput, ApprovalRacingNewProductOfTheSameSkuMakesItOnce)
                         {request})
                 .toInt(),
             approvalWon ? 1 : 0);
+    }
+}
+
+// Two managers add a category of one name to one region at the same moment, each on its own
+// connection, into an empty region and into one with categories: exactly one is added, the other is
+// told it exists, and the region's list orders stay distinct.
+TEST_F(CatalogueBadInput, TwoAddsOfOneCategoryNameAtOnceAddItOnce)
+{
+    const int filled = zuk::test::addRegion(QStringLiteral("Filled"));
+    zuk::test::addCategory(QStringLiteral("Existing"), filled);
+    for (int round = 0; round < 40; ++round) {
+        const int region =
+            round % 2 == 0 ? zuk::test::addRegion(QStringLiteral("Empty %1").arg(round)) : filled;
+        SCOPED_TRACE(testing::Message() << "round " << round << (region == filled ? ", filled" : ", empty"));
+        const QString name = QStringLiteral("Hats %1").arg(round);
+        std::latch start(2);
+        std::optional<AddResult> results[2];
+        QString thrown[2];
+        const auto add = [&](int i) {
+            db::Connection own(zuk::test::dbSettings());
+            try {
+                own.open();
+                start.arrive_and_wait();
+                results[i] = addCategory(own, region, name, 0, 0, false);
+            } catch (const std::exception& e) {
+                thrown[i] = QString::fromUtf8(e.what());
+            }
+        };
+        std::thread first(add, 0);
+        std::thread second(add, 1);
+        first.join();
+        second.join();
+        ASSERT_TRUE(thrown[0].isEmpty() && thrown[1].isEmpty()) << qPrintable(thrown[0] + thrown[1]);
+        ASSERT_TRUE(results[0] && results[1]);
+        QStringList told{results[0]->message, results[1]->message};
+        told.sort();
+        EXPECT_EQ(told.join(u'|').toStdString(), ("|" + kCategoryExists).toStdString());
+        EXPECT_EQ(
+            fixture()
+                .scalar("SELECT COUNT(*) FROM jos_vm_category WHERE country_id = ? AND category_name = ?",
+                        {region, name})
+                .toInt(),
+            1);
+        EXPECT_EQ(fixture()
+                      .scalar("SELECT COUNT(*) - COUNT(DISTINCT list_order) FROM jos_vm_category "
+                              "WHERE country_id = ?",
+                              {region})
+                      .toInt(),
+                  0);
     }
 }

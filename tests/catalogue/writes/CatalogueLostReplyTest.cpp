@@ -28,7 +28,6 @@
 
 using namespace zuk;
 using namespace zuk::catalogue;
-using zuk::test::CuttingProxy;
 using zuk::test::fixture;
 using zuk::test::Told;
 using zuk::test::WritePath;
@@ -65,9 +64,7 @@ protected:
         fixture().truncateAll();
         north = zuk::test::addRegion(QStringLiteral("North"));
         south = zuk::test::addRegion(QStringLiteral("South"));
-        const zuk::test::ServerAddress a = zuk::test::serverAddress();
-        proxy = std::make_unique<CuttingProxy>(a.host.toUtf8(), a.port);
-        relayed = zuk::test::relayedConnection(*proxy);
+        relay.restart();
         direct = std::make_unique<db::Connection>(zuk::test::dbSettings());
         direct->open();
     }
@@ -327,8 +324,7 @@ protected:
 
     int north = 0;
     int south = 0;
-    std::unique_ptr<CuttingProxy> proxy;
-    std::unique_ptr<db::Connection> relayed;
+    zuk::test::RelayedServer relay;
     std::unique_ptr<db::Connection> direct; // for what a path starts from
 };
 
@@ -336,8 +332,5 @@ protected:
 
 TEST_F(CatalogueLostReply, EveryWritePathTellsTheTruthAfterALostCommitAndARepeatMakesNoDuplicate)
 {
-    zuk::test::runLostReplyTable(writePaths(), [this] {
-        SetUp();
-        return zuk::test::Relayed{proxy.get(), relayed.get()};
-    });
+    zuk::test::runLostReplyTable(writePaths(), relay, [this] { SetUp(); });
 }

@@ -22,7 +22,6 @@
 
 using namespace zuk;
 using namespace zuk::orders;
-using zuk::test::CuttingProxy;
 using zuk::test::fixture;
 using zuk::test::Told;
 using zuk::test::WritePath;
@@ -78,9 +77,7 @@ protected:
     void SetUp() override
     {
         OrderActionsTest::SetUp();
-        const zuk::test::ServerAddress a = zuk::test::serverAddress();
-        proxy = std::make_unique<CuttingProxy>(a.host.toUtf8(), a.port);
-        relayed = zuk::test::relayedConnection(*proxy);
+        relay.restart();
     }
 
     QList<WritePath> writePaths()
@@ -277,18 +274,14 @@ protected:
         };
     }
 
-    std::unique_ptr<CuttingProxy> proxy;
-    std::unique_ptr<db::Connection> relayed;
+    zuk::test::RelayedServer relay;
 };
 
 } // namespace
 
 TEST_F(LostReply, EveryWritePathTellsTheTruthAfterALostCommitAndARepeatMakesNoDuplicate)
 {
-    zuk::test::runLostReplyTable(writePaths(), [this] {
-        SetUp();
-        return zuk::test::Relayed{proxy.get(), relayed.get()};
-    });
+    zuk::test::runLostReplyTable(writePaths(), relay, [this] { SetUp(); });
 }
 
 // Bad input handed to the users' writes: refused in plain words, the row as it was.
@@ -315,7 +308,7 @@ TEST_F(LostReply, UserWritesRefuseRegionsAndRolesThatDoNotExist)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        UserRow user(*relayed, id);
+        UserRow user(relay.connection(), id);
         EXPECT_EQ(adminAction([&] { c.write(user.admin); }).message, c.told);
         EXPECT_EQ(row(), before);
     }

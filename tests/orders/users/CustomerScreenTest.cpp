@@ -2,14 +2,15 @@
 // edits written when the grid is left, and new customers in the edition that makes them.
 
 #include "AdminScreenFixture.h"
-#include "ui/EditableGridModel.h"
-#include "ui/RecordGrid.h"
 #include "orders/TfrmCustomer.h"
 #include "shell/SharedDialogs.h"
+#include "ui/EditableGridModel.h"
 #include "ui/Grid.h"
+#include "ui/RecordGrid.h"
 #include "ui/ThemedButton.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +107,72 @@ TEST_F(CustomerScreenTest, SettingsRowFollowsTheRegionGridAndEditsAreWrittenOnLe
             .scalar(QStringLiteral("SELECT country_name FROM jos_country WHERE country_id = ?"), {noSettings})
             .toString(),
         QStringLiteral("Bare Bones"));
+}
+
+// A name typed blank in the region grid is refused however the row is left: by the arrow key to the
+// next row, or by the focus going to the settings grid. The stored name stays and the grid shows it;
+// a real name is written on the same move.
+TEST_F(CustomerScreenTest, BlankRegionNameIsRefusedOnEveryPostTheGridMakes)
+{
+    actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
+    TfrmCustomer& f = openCustomer();
+    tabs->show();
+    const auto storedName = [] {
+        return fixture()
+            .scalar(QStringLiteral("SELECT country_name FROM jos_country WHERE country_id = ?"), {north})
+            .toString();
+    };
+    const struct
+    {
+        const char* name;
+        QString typed;
+        bool byArrow; // else the focus goes to the settings grid
+        QString stored;
+    } cases[] = {
+        {"blank, arrow down", QStringLiteral("   "), true, QStringLiteral("North")},
+        {"blank, to the settings grid", QStringLiteral("  "), false, QStringLiteral("North")},
+        {"a name, arrow down", QStringLiteral("Nord"), true, QStringLiteral("Nord")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setActiveWindow(tabs.get()); // again after the message of the case before
+        int row = -1;
+        for (int r = 0; r < f.cxGrid1Sorted->rowCount(); ++r)
+            if (f.cxGrid1Sorted->index(r, 0).data().toInt() == north)
+                row = r;
+        ASSERT_GE(row, 0);
+        ASSERT_LT(row + 1, f.cxGrid1Sorted->rowCount()); // a row below to move to
+        const QModelIndex name = f.cxGrid1Sorted->index(row, 1);
+        QTest::mouseClick(f.cxGrid1->viewport(), Qt::LeftButton, {}, f.cxGrid1->visualRect(name).center());
+        ASSERT_EQ(MainData->dbCountry.value(QStringLiteral("country_id")).toInt(), north);
+        QTest::keyClick(f.cxGrid1, Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        for (auto* e : f.cxGrid1->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr) << "no editor";
+        ASSERT_TRUE(zuk::test::waitUntil([&] { return QApplication::focusWidget() == editor; }));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, c.typed);
+        const bool refused = c.stored != c.typed;
+        DialogResponder answers;
+        if (refused)
+            answers.expect(QStringLiteral("dlgMessage"), mrOk);
+        if (c.byArrow) {
+            QTest::keyClick(editor, Qt::Key_Down);
+            EXPECT_EQ(f.cxGrid1->currentIndex().row(), row + 1);
+        } else {
+            QTest::mouseClick(f.CustomerDetails->viewport(), Qt::LeftButton, {},
+                              f.CustomerDetails->visualRect(setting(f, "ReportNaam")).center());
+        }
+        ASSERT_TRUE(zuk::test::waitUntil([&] { return answers.pending() == 0; }));
+        if (refused)
+            EXPECT_EQ(answers.texts(),
+                      QStringList{QStringLiteral("A customer needs a name; nothing was saved.")});
+        EXPECT_EQ(MainData->dbCountry.state(), db::Dataset::State::Browse);
+        EXPECT_EQ(storedName(), c.stored);
+        EXPECT_EQ(f.cxGrid1Sorted->index(row, 1).data().toString(), c.stored);
+    }
 }
 
 TEST_F(CustomerScreenTest, RegionsAreListedByTheirWarehouseRegionHighestFirst)

@@ -12,7 +12,9 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <latch>
 #include <memory>
+#include <thread>
 
 using namespace zuk;
 using namespace zuk::orders;
@@ -305,6 +307,69 @@ TEST_F(UserAdminTest, BrowsingAUserWithoutSenderAddressMakesOneOnce)
                              {eve}),
               (QList<QVariantList>{
                   {QStringLiteral("a1b2"), QStringLiteral("-default-"), QStringLiteral("eve@example.com")}}));
+}
+
+// Two administrators tick different regions of one user at the same moment, each on its own
+// connection with the user read before either writes: both ticks are stored, in either column.
+TEST_F(UserAdminTest, TwoTicksOfOneUserAtOnceAreBothKept)
+{
+    const int first = zuk::test::addRegion(QStringLiteral("First"));
+    const int second = zuk::test::addRegion(QStringLiteral("Second"));
+    const int target = zuk::test::addUser(QStringLiteral("target"), QStringLiteral("secret12"),
+                                          QStringLiteral("Shopper"), first);
+    const struct
+    {
+        const char* name;
+        bool firstInShop;
+        bool secondInShop;
+    } cases[] = {
+        {"both to shop in", true, true},
+        {"one to shop in, one to view", true, false},
+        {"both to view", false, false},
+    };
+    const auto listed = [](const QVariant& v) {
+        QStringList ids = v.toString().split(u',', Qt::SkipEmptyParts);
+        ids.removeAll(QStringLiteral("0"));
+        ids.sort();
+        return ids.join(u',').toStdString();
+    };
+    for (int round = 0; round < 30; ++round) {
+        const auto& c = cases[round % 3];
+        SCOPED_TRACE(testing::Message() << "round " << round << ": " << c.name);
+        fixture().exec(
+            QStringLiteral("UPDATE jos_users SET more_country = '0', view_country = NULL WHERE id = ?"),
+            {target});
+        std::latch start(2);
+        QString thrown[2];
+        const auto tick = [&](int i, int region, bool shop) {
+            db::Connection own(zuk::test::dbSettings());
+            try {
+                own.open();
+                db::Query mine(own);
+                mine.setSQL(QStringLiteral("SELECT * FROM jos_users WHERE id = :id"));
+                mine.setUpdateTable(QStringLiteral("jos_users"), {QStringLiteral("id")});
+                mine.setParam(QStringLiteral("id"), target);
+                mine.open();
+                start.arrive_and_wait();
+                UserAdmin(mine, QStringLiteral("Shop Administrator")).tickRegion(region, shop, true);
+            } catch (const std::exception& e) {
+                thrown[i] = QString::fromUtf8(e.what());
+            }
+        };
+        std::thread a(tick, 0, first, c.firstInShop);
+        std::thread b(tick, 1, second, c.secondInShop);
+        a.join();
+        b.join();
+        ASSERT_TRUE(thrown[0].isEmpty() && thrown[1].isEmpty()) << qPrintable(thrown[0] + thrown[1]);
+        QStringList shop, view;
+        (c.firstInShop ? shop : view) << QString::number(first);
+        (c.secondInShop ? shop : view) << QString::number(second);
+        shop.sort();
+        view.sort();
+        const QVariantList stored = row(target, QStringLiteral("more_country, view_country"));
+        EXPECT_EQ(listed(stored.value(0)), shop.join(u',').toStdString());
+        EXPECT_EQ(listed(stored.value(1)), view.join(u',').toStdString());
+    }
 }
 
 } // namespace

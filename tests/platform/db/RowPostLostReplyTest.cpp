@@ -2,8 +2,7 @@
 // dropped (the server stored it) and once with the request dropped (it never arrived), the post
 // tells what is true, the row holds what is stored, and posting again makes no second row.
 
-#include "CuttingProxy.h"
-#include "TestConnection.h"
+#include "RelayedServer.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/UnitOfWork.h"
@@ -29,21 +28,12 @@ protected:
         fixture().exec("INSERT INTO t_rows (name, price) VALUES ('first', 1.50), ('second', NULL)");
         fixture().exec("CREATE TABLE t_keyed (sku VARCHAR(16) NOT NULL, region INT NOT NULL, note VARCHAR(20) "
                        "NULL, PRIMARY KEY (sku, region)) ENGINE=InnoDB");
-        const zuk::test::ServerAddress a = zuk::test::serverAddress();
-        proxy = std::make_unique<CuttingProxy>(a.host.toUtf8(), a.port);
-        db::ConnectionSettings s = zuk::test::dbSettings();
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = proxy->port();
-        s.socket.clear();
-        s.compress = false; // the relay finds the COMMIT by its bytes
-        conn = std::make_unique<db::Connection>(s);
-        conn->setLostHandler([](const db::Error&) { return db::LostAction::ReconnectExecute; });
-        conn->open();
+        relay.restart();
     }
 
     std::unique_ptr<db::Query> query(const char* sql, const char* table, const QStringList& keys)
     {
-        auto q = std::make_unique<db::Query>(*conn);
+        auto q = std::make_unique<db::Query>(relay.connection());
         q->setSQL(QString::fromLatin1(sql));
         q->setUpdateTable(QString::fromLatin1(table), keys);
         q->setPostsAsUnits(true);
@@ -56,8 +46,7 @@ protected:
         return fixture().scalar(QString::fromLatin1(sql)).toInt();
     }
 
-    std::unique_ptr<CuttingProxy> proxy;
-    std::unique_ptr<db::Connection> conn;
+    zuk::test::RelayedServer relay;
 };
 
 struct RowPost
@@ -104,16 +93,16 @@ TEST_F(RowPostLostReply, APostCutAtItsCommitTellsTheTruthAndARepeatMakesNoDuplic
             auto q = query(p.sql, p.table, p.keys);
             p.change(*q);
             ASSERT_EQ(count(p.effect), 0);
-            proxy->arm(QByteArray("\x03"
-                                  "COMMIT"),
-                       cut);
+            relay.proxy().arm(QByteArray("\x03"
+                                         "COMMIT"),
+                              cut);
             QString told;
             try {
                 q->post();
             } catch (const db::Error& e) {
                 told = db::plainRefusal(e);
             }
-            ASSERT_TRUE(proxy->hasCut());
+            ASSERT_TRUE(relay.proxy().hasCut());
             EXPECT_EQ(told.isEmpty(), replyCut) << qPrintable(told);
             EXPECT_EQ(count(p.effect), replyCut ? 1 : 0);
             if (replyCut) {

@@ -256,6 +256,65 @@ TEST(EditableGrid, TheRowIsPostedWhenTheFocusLeavesTheGridNotWhenItGoesIntoTheEd
     EXPECT_EQ(s.stored(0, "name").toString(), QStringLiteral("Bert"));
 }
 
+// A screen's check of the whole row is asked before every post the grid makes: when the row is left
+// by the arrow key or the focus, and by a cell that posts at once. A refused row is given up and
+// told; a row that passes is posted as before.
+TEST(EditableGrid, ARowCheckRefusesEveryPostOfTheGridAndTheRowIsGivenUp)
+{
+    enum class Leave
+    {
+        Arrow,
+        Focus,
+        PostAtOnce
+    };
+    const struct
+    {
+        const char* name;
+        Leave leave;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"blank, arrow down", Leave::Arrow, " ", "row0"},
+        {"blank, focus elsewhere", Leave::Focus, " ", "row0"},
+        {"blank, then a cell that posts at once", Leave::PostAtOnce, " ", "row0"},
+        {"a name, arrow down", Leave::Arrow, "Bert", "Bert"},
+        {"a name, focus elsewhere", Leave::Focus, "Bert", "Bert"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sheet s;
+        ui::ColumnEdit atOnce;
+        atOnce.editable = true;
+        atOnce.postAtOnce = true;
+        s.model->setColumnEdit(QStringLiteral("qty"), atOnce);
+        s.model->setRowCheck([&s] {
+            return s.table.value(QStringLiteral("name")).toString().trimmed().isEmpty()
+                       ? QStringLiteral("A name is needed.")
+                       : QString();
+        });
+        s.type(0, "name", QString::fromLatin1(c.typed));
+        ASSERT_EQ(s.table.state(), db::Dataset::State::Edit);
+        switch (c.leave) {
+        case Leave::Arrow:
+            QTest::keyClick(s.grid, Qt::Key_Down);
+            EXPECT_EQ(s.table.currentRow(), 1);
+            break;
+        case Leave::Focus:
+            s.elsewhere->setFocus();
+            break;
+        case Leave::PostAtOnce:
+            s.type(0, "qty", QStringLiteral("7"));
+            EXPECT_EQ(s.stored(0, "qty").toInt(), 5);
+            break;
+        }
+        ASSERT_TRUE(waitUntil([&] { return s.table.state() == db::Dataset::State::Browse; }));
+        const bool refused = QLatin1String(c.stored) != QLatin1String(c.typed);
+        EXPECT_EQ(s.told, refused ? QStringList{QStringLiteral("A name is needed.")} : QStringList());
+        EXPECT_EQ(s.stored(0, "name").toString(), QLatin1String(c.stored));
+        EXPECT_EQ(s.cell(0, "name").data().toString(), QLatin1String(c.stored));
+    }
+}
+
 TEST(EditableGrid, RefusalsOfARuleAndOfTheDatabaseAreToldOneWayInPlainWords)
 {
     Sheet s;

@@ -137,6 +137,19 @@ TfrmCheckOut& CheckoutScreen::openCheckout()
     return *frame;
 }
 
+TfrmCheckOut& CheckoutScreen::checkoutOf(const QList<QPair<QString, int>>& lines, const QString& demoKey)
+{
+    fillCart(lines);
+    chooseAddress(demoKey);
+    return openCheckout();
+}
+
+QStringList CheckoutScreen::titlesAfterSettling()
+{
+    settle();
+    return tabs->titles();
+}
+
 void CheckoutScreen::settle()
 {
     for (int i = 0; i < 3; ++i)

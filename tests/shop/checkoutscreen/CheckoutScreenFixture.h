@@ -33,10 +33,14 @@ protected:
     // On the main window's tabs: "ShoppingCart", "Orders", "Addresses" and then checkout, which is
     // returned.
     TfrmCheckOut& openCheckout();
+    // The three above in their order: the cart of these lines to the address of this key.
+    TfrmCheckOut& checkoutOf(const QList<QPair<QString, int>>& lines, const QString& demoKey);
     // Every tab of the main window closed.
     void closeAllTabs();
     // Lets posted work (the tabs' closing) run.
     static void settle();
+    // The titles of the main window's tabs once the posted closing has run.
+    QStringList titlesAfterSettling();
 
     static int orderCount();
     static qint64 lastOrderId();

@@ -52,10 +52,9 @@ QString orderText(qint64 id)
 
 TEST_F(CheckoutScreen, OrderToAOneTimeAddressFromTheCart)
 {
-    fillCart({{"CHK-A", 3}, {"CHK-B", 2}});
-    chooseAddress("st-1-4"); // one-time, empty company, Daan Jansen
     const int before = orderCount();
-    TfrmCheckOut& s = openCheckout();
+    // To a one-time address: empty company, Daan Jansen.
+    TfrmCheckOut& s = checkoutOf({{"CHK-A", 3}, {"CHK-B", 2}}, "st-1-4");
 
     EXPECT_EQ(s.address_type_name->text(), "Trade fair stand");
     EXPECT_EQ(s.company->text(), "");
@@ -147,15 +146,12 @@ TEST_F(CheckoutScreen, OrderToAOneTimeAddressFromTheCart)
     EXPECT_EQ(MainData->dbShoppingCart.recordCount(), 0);
 
     // The order road's three tabs close by name; the orders tab between them stays.
-    settle();
-    EXPECT_EQ(tabs->titles(), QStringList{"Orders"});
+    EXPECT_EQ(titlesAfterSettling(), QStringList{"Orders"});
 }
 
 TEST_F(CheckoutScreen, ReservationWithTheDefaultEndDate)
 {
-    fillCart({{"CHK-A", 4}});
-    chooseAddress("st-1-1");
-    TfrmCheckOut& s = openCheckout();
+    TfrmCheckOut& s = checkoutOf({{"CHK-A", 4}}, "st-1-1");
     EXPECT_EQ(s.company->text(), "Blue Harbor Retail");
     EXPECT_EQ(s.lblContact->text(), "Anna  de Vries");
 
@@ -182,15 +178,12 @@ TEST_F(CheckoutScreen, ReservationWithTheDefaultEndDate)
                           "AND country_id = 1")
                   .toInt(),
               4);
-    settle();
-    EXPECT_EQ(tabs->titles(), QStringList{"Orders"});
+    EXPECT_EQ(titlesAfterSettling(), QStringList{"Orders"});
 }
 
 TEST_F(CheckoutScreen, ReservationDialogCancelledOrResetToTodayMakesNothing)
 {
-    fillCart({{"CHK-A", 1}});
-    chooseAddress("st-1-1");
-    TfrmCheckOut& s = openCheckout();
+    TfrmCheckOut& s = checkoutOf({{"CHK-A", 1}}, "st-1-1");
     const int before = orderCount();
     DialogResponder answers;
     answers.expect("dlgReservation", [](QDialog& d) { return DialogResponder::clickButton(d, "btnCancel"); });
@@ -227,9 +220,7 @@ TEST_F(CheckoutScreen, InsufficientStockAnswers)
         SetUp();
         tdb().exec(
             "UPDATE jos_vm_product SET product_in_stock = 3 WHERE product_sku = 'CHK-A' AND country_id = 1");
-        fillCart({{"CHK-A", 5}, {"CHK-B", 2}});
-        chooseAddress("st-1-1");
-        TfrmCheckOut& s = openCheckout();
+        TfrmCheckOut& s = checkoutOf({{"CHK-A", 5}, {"CHK-B", 2}}, "st-1-1");
         const int before = orderCount();
         DialogResponder answers;
         answers.expect("dlgInsufficientStock", [&](QDialog&) {
@@ -307,9 +298,7 @@ TEST_F(CheckoutScreen, ReferenceMustBeUniqueInTheRegionAndIsLeftOutWhenHidden)
 
 TEST_F(CheckoutScreen, ExternalWarehouseStockChangesAtOnce)
 {
-    fillCart({{"CHK-A", 10}});
-    chooseAddress("ext-7");
-    TfrmCheckOut& s = openCheckout();
+    TfrmCheckOut& s = checkoutOf({{"CHK-A", 10}}, "ext-7");
     DialogResponder answers;
     answers.expect("dlgMessage", mrOk);
     answers.expect("dlgMessage", mrOk);
@@ -439,17 +428,14 @@ TEST_F(CheckoutScreen, NoOrderPlacedIsSaidInPlainWords)
     EXPECT_EQ(orderCount(), before);
     EXPECT_EQ(
         tdb().scalar("SELECT COUNT(*) FROM jos_zuk_shoppingcart WHERE user_id = ?", {ShopperId}).toInt(), 0);
-    settle();
-    EXPECT_EQ(tabs->titles(), QStringList{"Orders"});
+    EXPECT_EQ(titlesAfterSettling(), QStringList{"Orders"});
 }
 
 // The three memos stop typing at their column's width and refuse a paste that would not fit whole,
 // with a message naming the memo; what fits is stored as typed.
 TEST_F(CheckoutScreen, MemosRefuseATextLongerThanTheirColumnNeverCutIt)
 {
-    fillCart({{"CHK-A", 1}});
-    chooseAddress("st-1-1");
-    TfrmCheckOut& s = openCheckout();
+    TfrmCheckOut& s = checkoutOf({{"CHK-A", 1}}, "st-1-1");
     const int before = orderCount();
     struct Case
     {
