@@ -143,6 +143,10 @@ void TfrmCustomer::buildControls()
     CustomerDetailsModel = new ui::RecordGridModel(&MainData->dbParameters, settingRecordRows(), this);
     CustomerDetails->setModel(CustomerDetailsModel);
     CustomerDetails->setPostOnLeave(true);
+    // Every post of the settings, also the one leaving the grid makes, is refused without a name.
+    CustomerDetailsModel->setRecordCheck([] {
+        return orders::customerNameRefusal(MainData->dbParameters.value(QStringLiteral("klantNaam")).toString());
+    });
     CustomerDetails->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     CustomerDetails->setEditTriggers(QAbstractItemView::AllEditTriggers);
     CustomerDetails->setWordWrap(false);
@@ -267,18 +271,7 @@ void TfrmCustomer::CustomerDetailsExit()
         settings.cancel();
         return;
     }
-    if (const QString refusal =
-            orders::customerNameRefusal(settings.value(QStringLiteral("klantNaam")).toString());
-        !refusal.isEmpty()) {
-        settings.cancel();
-        report(refusal);
-        return;
-    }
-    try {
-        settings.post();
-    } catch (const db::Error& e) {
-        report(db::plainRefusalLogged(e));
-    }
+    CustomerDetailsModel->postPending(); // with the record's own check; a refusal is reported
 }
 
 void TfrmCustomer::RegionGridExit()

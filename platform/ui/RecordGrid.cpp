@@ -209,6 +209,14 @@ bool RecordGridModel::postPending()
     db::Dataset* data = m_dataset;
     if (!data || (data->state() != db::Dataset::State::Edit && data->state() != db::Dataset::State::Insert))
         return true;
+    if (m_recordCheck) {
+        if (const QString refusal = m_recordCheck(); !refusal.isEmpty()) {
+            // Given up before the person is told: the message takes the focus, and leaving posts.
+            data->cancel();
+            emit writeFailed(refusal);
+            return false;
+        }
+    }
     return runCellWrite([data] { data->post(); }, [this](const QString& m) { emit writeFailed(m); });
 }
 

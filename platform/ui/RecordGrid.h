@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 
 namespace db {
 class Dataset;
@@ -46,6 +47,9 @@ public:
 
     // A picture row's new picture (encoded bytes; empty clears it); the record is put into edit.
     bool setPicture(int row, const QByteArray& bytes);
+    // Asked before every post of the edited record that this grid makes. A text refuses the post:
+    // the record's changes are given up, so nothing is written, and the text is told through writeFailed.
+    void setRecordCheck(std::function<QString()> check) { m_recordCheck = std::move(check); }
     bool postPending() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -70,6 +74,7 @@ private:
     QList<RecordRow> m_rows;
     bool m_readOnly = false;
     mutable QHash<int, QPixmap> m_pictures; // decoded once per record
+    std::function<QString()> m_recordCheck;
 };
 
 // The view: no headers, the captions in a column of the given width, the values filling the rest,

@@ -166,12 +166,82 @@ TEST_F(CustomerScreenTest, BlankRegionNameIsRefusedOnEveryPostTheGridMakes)
                               f.CustomerDetails->visualRect(setting(f, "ReportNaam")).center());
         }
         ASSERT_TRUE(zuk::test::waitUntil([&] { return answers.pending() == 0; }));
-        if (refused)
+        if (refused) {
             EXPECT_EQ(answers.texts(),
                       QStringList{QStringLiteral("A customer needs a name; nothing was saved.")});
+        }
         EXPECT_EQ(MainData->dbCountry.state(), db::Dataset::State::Browse);
         EXPECT_EQ(storedName(), c.stored);
         EXPECT_EQ(f.cxGrid1Sorted->index(row, 1).data().toString(), c.stored);
+    }
+}
+
+// The customer's name typed blank in the settings grid is refused when the focus leaves the grid,
+// as on leaving the screen: the stored name stays. A real name is written on the same way out.
+TEST_F(CustomerScreenTest, BlankCustomerNameInTheSettingsIsRefusedWhenTheGridIsLeft)
+{
+    actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
+    TfrmCustomer& f = openCustomer();
+    tabs->show();
+    const QVariant id = MainData->dbParameters.value(QStringLiteral("ID"));
+    const auto storedName = [&] {
+        return fixture()
+            .scalar(QStringLiteral("SELECT klantNaam FROM jos_zuk_parameters WHERE ID = ?"), {id})
+            .toString();
+    };
+    const QString before = storedName();
+    ASSERT_FALSE(before.trimmed().isEmpty());
+    const struct
+    {
+        QString typed;
+        QString stored;
+    } cases[] = {{QStringLiteral("   "), before}, {QStringLiteral("Renamed Customer"), QStringLiteral("Renamed Customer")}};
+    // A click on a region's name in the region grid (the settings follow the region).
+    const auto clickRegion = [&](bool own) {
+        for (int r = 0; r < f.cxGrid1Sorted->rowCount(); ++r) {
+            if ((f.cxGrid1Sorted->index(r, 0).data() == id) == own) {
+                const QModelIndex at = f.cxGrid1Sorted->index(r, 1);
+                QTest::mouseClick(f.cxGrid1->viewport(), Qt::LeftButton, {}, f.cxGrid1->visualRect(at).center());
+                return;
+            }
+        }
+        FAIL() << "no such region";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QApplication::setActiveWindow(tabs.get()); // again after the message of the case before
+        clickRegion(true);
+        ASSERT_EQ(MainData->dbParameters.value(QStringLiteral("ID")), id);
+        const QModelIndex name = setting(f, "klantNaam");
+        QTest::mouseClick(f.CustomerDetails->viewport(), Qt::LeftButton, {}, f.CustomerDetails->visualRect(name).center());
+        // A click on the current cell opens its editor a moment later; F2 opens it at once.
+        QLineEdit* editor = nullptr;
+        const auto open = [&] {
+            for (auto* e : f.CustomerDetails->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible())
+                    editor = e;
+            return editor != nullptr;
+        };
+        if (!open())
+            QTest::keyClick(f.CustomerDetails, Qt::Key_F2);
+        ASSERT_TRUE(zuk::test::waitUntil(open)) << "no editor";
+        ASSERT_TRUE(zuk::test::waitUntil([&] { return QApplication::focusWidget() == editor; }));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, c.typed);
+        const bool refused = c.stored != c.typed;
+        DialogResponder answers;
+        if (refused)
+            answers.expect(QStringLiteral("dlgMessage"), mrOk);
+        clickRegion(false);
+        ASSERT_TRUE(zuk::test::waitUntil([&] { return answers.pending() == 0; }));
+        if (refused) {
+            EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("A customer needs a name; nothing was saved.")});
+        }
+        EXPECT_EQ(MainData->dbParameters.state(), db::Dataset::State::Browse);
+        EXPECT_EQ(storedName(), c.stored);
+        QApplication::setActiveWindow(tabs.get());
+        clickRegion(true);
+        EXPECT_EQ(setting(f, "klantNaam").data().toString(), c.stored);
     }
 }
 
