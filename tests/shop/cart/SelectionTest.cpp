@@ -93,18 +93,27 @@ TEST_F(SelectionTest, QuickListFormListsTheListsProductsAndIgnoresTheCategory)
 
 TEST_F(SelectionTest, QuantitiesTotalZeroAndQuickListLoading)
 {
-    addProduct("S-1", region, 5, 1.0);
-    addProduct("S-2", region, 5, 1.0);
-    addProduct("S-3", region, 5, 1.0);
+    // S-1 and S-2 are listed in this region; X-1 only in another one, whose shop picked it.
+    const int cat = addCategory("All", region);
+    const int elsewhere = addRegion("Elsewhere");
+    const int catElsewhere = addCategory("All", elsewhere);
+    addProduct("S-1", region, 5, 1.0, {.categoryId = cat});
+    addProduct("S-2", region, 5, 1.0, {.categoryId = cat});
+    addProduct("S-3", region, 5, 1.0, {.categoryId = cat});
+    addProduct("X-1", elsewhere, 5, 1.0, {.categoryId = catElsewhere});
     fillSelection();
     SelectionStore store(*conn);
-    EXPECT_EQ(store.total(), 0);
+    EXPECT_EQ(store.total(region, {}), 0);
     store.setQuantity("S-1", 6);
     store.setQuantity("S-2", 4);
+    store.setQuantity("X-1", 5);
     store.setQuantity("NONE", 9); // no row: nothing happens
-    EXPECT_EQ(store.total(), 10);
-    store.zeroAll();
-    EXPECT_EQ(store.total(), 0);
+    EXPECT_EQ(store.total(region, {}), 10) << "another region's quantity is not this shop's";
+    EXPECT_EQ(store.total(elsewhere, {}), 5);
+    store.zero(region, {});
+    EXPECT_EQ(store.total(region, {}), 0);
+    EXPECT_EQ(selected("X-1"), 5) << "the other region's shop still has it";
+    store.zero(elsewhere, {});
 
     const int other = addUser("other", "x", "Shopper", region);
     fixture().exec(
@@ -112,12 +121,13 @@ TEST_F(SelectionTest, QuantitiesTotalZeroAndQuickListLoading)
         "(3, ?, 'theirs')",
         {user, user, other});
     fixture().exec("INSERT INTO jos_zuk_quicklists_items (id, line, sku, quantity) VALUES (1, 1, 'S-1', 12), "
-                   "(1, 2, 'S-3', 0), (1, 3, 'GONE', 5), (3, 1, 'S-2', 7)");
-    EXPECT_EQ(store.loadQuickList(user, 2), SelectionStore::QuickListLoad::Empty);
-    EXPECT_EQ(store.loadQuickList(user, 3), SelectionStore::QuickListLoad::NotFound) << "another user's list";
-    EXPECT_EQ(store.total(), 0);
-    EXPECT_EQ(store.loadQuickList(user, 1), SelectionStore::QuickListLoad::Loaded);
+                   "(1, 2, 'S-3', 0), (1, 3, 'GONE', 5), (1, 4, 'X-1', 8), (3, 1, 'S-2', 7)");
+    EXPECT_EQ(store.loadQuickList(user, 2, region), SelectionStore::QuickListLoad::Empty);
+    EXPECT_EQ(store.loadQuickList(user, 3, region), SelectionStore::QuickListLoad::NotFound) << "another user's list";
+    EXPECT_EQ(store.total(region, {}), 0);
+    EXPECT_EQ(store.loadQuickList(user, 1, region), SelectionStore::QuickListLoad::Loaded);
     EXPECT_EQ(selected("S-1"), 12);
     EXPECT_EQ(selected("S-3"), 0);
-    EXPECT_EQ(store.total(), 12);
+    EXPECT_EQ(selected("X-1"), 0) << "an item this region does not offer is not loaded";
+    EXPECT_EQ(store.total(region, {1}), 12);
 }
