@@ -110,6 +110,11 @@ TEST_F(SelectionTest, QuantitiesTotalZeroAndQuickListLoading)
     store.setQuantity("NONE", 9); // no row: nothing happens
     EXPECT_EQ(store.total(region, {}), 10) << "another region's quantity is not this shop's";
     EXPECT_EQ(store.total(elsewhere, {}), 5);
+    for (const int none : {0, -1, 999999}) {
+        store.zero(none, {});
+        EXPECT_EQ(store.total(none, {}), 0) << none;
+    }
+    EXPECT_EQ(store.total(region, {}) + store.total(elsewhere, {}), 15) << "no region clears nothing";
     store.zero(region, {});
     EXPECT_EQ(store.total(region, {}), 0);
     EXPECT_EQ(selected("X-1"), 5) << "the other region's shop still has it";
@@ -125,6 +130,8 @@ TEST_F(SelectionTest, QuantitiesTotalZeroAndQuickListLoading)
     EXPECT_EQ(store.loadQuickList(user, 2, region), SelectionStore::QuickListLoad::Empty);
     EXPECT_EQ(store.loadQuickList(user, 3, region), SelectionStore::QuickListLoad::NotFound) << "another user's list";
     EXPECT_EQ(store.total(region, {}), 0);
+    EXPECT_EQ(store.loadQuickList(user, 1, 0), SelectionStore::QuickListLoad::Loaded);
+    EXPECT_EQ(store.total(region, {1}), 0) << "no region offers nothing to load";
     EXPECT_EQ(store.loadQuickList(user, 1, region), SelectionStore::QuickListLoad::Loaded);
     EXPECT_EQ(selected("S-1"), 12);
     EXPECT_EQ(selected("S-3"), 0);
