@@ -40,33 +40,22 @@ QList<SelectedProduct> SelectionStore::selected(int region, const SelectionMode&
 
 qint64 SelectionStore::total(int region, const SelectionMode& mode)
 {
-    qint64 sum = 0;
-    QSet<QString> counted; // two product rows of one SKU share its one quantity
-    for (const SelectedProduct& p : selected(region, mode)) {
-        if (!counted.contains(p.sku)) {
-            counted.insert(p.sku);
-            sum += p.quantity;
-        }
-    }
-    return sum;
+    db::Query q(m_connection);
+    q.setSQL(QStringLiteral("SELECT SUM(quantity) AS Total FROM userselection WHERE quantity <> 0 AND ") +
+             listedInSelectionCondition(mode));
+    const QVariantMap values = listedInSelectionValues(region, mode);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    return q.field(QStringLiteral("Total")).asInt64(); // NULL for none reads as 0
 }
 
 void SelectionStore::zero(int region, const SelectionMode& mode)
 {
-    const QList<SelectedProduct> rows = selected(region, mode);
-    if (rows.isEmpty())
-        return;
-    QStringList names;
-    QVariantMap values;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QString name = QStringLiteral("sku") + QString::number(i);
-        names << QLatin1Char(':') + name;
-        values.insert(name, rows[i].sku);
-    }
     db::Command cmd(m_connection);
-    cmd.setSQL(QStringLiteral("UPDATE userselection SET quantity = 0 WHERE sku IN (%1)")
-                   .arg(names.join(QStringLiteral(", "))));
-    cmd.execute(values);
+    cmd.setSQL(QStringLiteral("UPDATE userselection SET quantity = 0 WHERE quantity <> 0 AND ") +
+               listedInSelectionCondition(mode));
+    cmd.execute(listedInSelectionValues(region, mode));
 }
 
 SelectionStore::QuickListLoad SelectionStore::loadQuickList(int userId, int listId, int region)
