@@ -138,3 +138,51 @@ TEST_F(SelectionTest, QuantitiesTotalZeroAndQuickListLoading)
     EXPECT_EQ(selected("X-1"), 0) << "an item this region does not offer is not loaded";
     EXPECT_EQ(store.total(region, {1}), 12);
 }
+
+// The figure and the clearing find the selected rows by their own statement; they must take exactly
+// the products that the selection lists, and so moves into the cart, in either form.
+TEST_F(SelectionTest, TheFigureCountsWhatTheSelectionListsInEitherForm)
+{
+    const int cat = addCategory("All", region);
+    const int elsewhere = addRegion("Elsewhere");
+    addProduct("LISTED", region, 5, 1.0, {.categoryId = cat, .picture = QByteArray("jpg")});
+    addProduct("NO-PICTURE", region, 5, 1.0, {.categoryId = cat});
+    addProduct("NO-CATEGORY", region, 5, 1.0, {});
+    addProduct("INACTIVE", region, 5, 1.0, {.active = false, .categoryId = cat});
+    addProduct("UNPUBLISHED", region, 5, 1.0, {.published = false, .categoryId = cat});
+    addProduct("OTHER-REGION", elsewhere, 5, 1.0, {.categoryId = addCategory("All", elsewhere)});
+    addProduct("NOT-IN-LIST", region, 5, 1.0, {.categoryId = cat});
+    fixture().exec("INSERT INTO jos_zuk_quicklists (id, user_id, description, permanent) VALUES (3, ?, 'L', 'Y')",
+                   {user});
+    int line = 0;
+    for (const char* sku : {"LISTED", "NO-PICTURE", "NO-CATEGORY", "INACTIVE", "UNPUBLISHED", "OTHER-REGION"})
+        fixture().exec("INSERT INTO jos_zuk_quicklists_items (id, line, sku, quantity) VALUES (3, ?, ?, 1)",
+                       {++line, QString::fromLatin1(sku)});
+    fillSelection();
+    // Rows for the products filtered out at the start, as a product changed since would have.
+    for (const char* sku : {"INACTIVE", "UNPUBLISHED"})
+        conn->execText(QStringLiteral("INSERT IGNORE INTO userselection VALUES ('%1', 0)").arg(QLatin1String(sku)));
+
+    SelectionStore store(*conn);
+    const QStringList all{"LISTED", "NO-PICTURE", "NO-CATEGORY", "INACTIVE", "UNPUBLISHED", "OTHER-REGION",
+                          "NOT-IN-LIST"};
+    for (const SelectionMode& mode : {SelectionMode{}, SelectionMode{3}}) {
+        SCOPED_TRACE(mode.quickListId);
+        qint64 weight = 1;
+        for (const QString& sku : all) {
+            store.setQuantity(sku, weight);
+            weight *= 2; // each SKU its own bit, so the figure names what it counted
+        }
+        qint64 listedSum = 0;
+        for (const SelectedProduct& p : store.selected(region, mode))
+            listedSum += p.quantity;
+        EXPECT_GT(listedSum, 0);
+        EXPECT_EQ(store.total(region, mode), listedSum);
+        store.zero(region, mode);
+        EXPECT_TRUE(store.selected(region, mode).isEmpty());
+        qint64 left = 0;
+        for (const QString& sku : all)
+            left += selected(sku);
+        EXPECT_EQ(left, 127 - listedSum) << "only what the selection lists is cleared";
+    }
+}
