@@ -31,6 +31,7 @@
 #include <QListView>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -99,6 +100,7 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
     CategoryView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CategoryView->setUniformRowHeights(true);
     CategoryView->header()->setStretchLastSection(false);
+    showCategoryFocus();
     TimerCategoryFocus = new QTimer(this);
     TimerCategoryFocus->setSingleShot(true);
     TimerCategoryFocus->setInterval(sys::searchDelay(1000));
@@ -147,6 +149,20 @@ TfrmShoppingCart::TfrmShoppingCart(QWidget* parent) : TfrmZUKFrame(parent), m_lo
         ShowMessageDialog(this, QStringLiteral("The next products could not be read from the database."));
     });
     SelectionGrid->setItemDelegate(m_cardPainter);
+    // A re-read keeps the card the person stood on, or else makes the first card current, so that
+    // "+", "-", Enter and a typed figure reach a card as soon as the cards have the focus.
+    // Noted as it changes: when the cards are reset the selection already holds the new rows.
+    connect(SelectionGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& card) {
+                if (card.isValid())
+                    m_currentCard = {card.data(ShopCardModel::ProductIdRole).toLongLong(),
+                                     card.data(ShopCardModel::SkuRole).toString(), card.row()};
+            });
+    connect(m_cards, &QAbstractItemModel::modelReset, this, &TfrmShoppingCart::keepCurrentCard);
+    connect(m_cards, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_keepingCard && !SelectionGrid->currentIndex().isValid())
+            keepCurrentCard();
+    });
     m_cardEditing = ui::editWithKit(SelectionGrid);
     m_cardEditing->setStepperLook(m_cardPainter->stepperLook());
     // A refused figure is told like every other shop message; the card keeps its quantity.
@@ -443,6 +459,13 @@ void TfrmShoppingCart::Initialize()
     m_mode = {};
     refreshCart();
     openSelection();
+    // The figure of what these cards hold: quantities kept from an earlier visit show on them.
+    refreshSelectedTotal();
+    // The work starts on the cards; with none to show, on the search.
+    if (m_cards->rowCount() > 0 || lblSelectedQuantity->text() != QLatin1String("0"))
+        SelectionGrid->setFocus(Qt::OtherFocusReason);
+    else
+        SearchEdit->setFocus(Qt::OtherFocusReason);
 
     MainData->dbCategories.setParam(QStringLiteral("region"), m_region->id());
     MainData->dbCategories.refresh();
@@ -480,6 +503,33 @@ void TfrmShoppingCart::openSelection()
     sel.setFilterSQL(filter);
     shop::readSelectionInPages(sel);
     sel.open();
+}
+
+void TfrmShoppingCart::keepCurrentCard()
+{
+    if (m_cards->rowCount() == 0)
+        return;
+    const auto [productId, sku, stoodAt] = m_currentCard;
+    const QScopedValueRollback keeping(m_keepingCard, true);
+    int row = -1;
+    if (productId != 0) {
+        // The cards come by SKU a page at a time: read on while the product may still come, at least
+        // to where it stood (the server's collation orders some signs otherwise than a plain compare).
+        for (int r = 0; row < 0; ++r) {
+            if (r == m_cards->rowCount()) {
+                const QString last = m_cards->index(r - 1).data(ShopCardModel::SkuRole).toString();
+                const bool passed = last.compare(sku, Qt::CaseInsensitive) > 0 && r > stoodAt;
+                if (passed || !m_cards->canFetchMore({}))
+                    break;
+                m_cards->fetchMore({});
+                if (r == m_cards->rowCount())
+                    break;
+            }
+            if (m_cards->index(r).data(ShopCardModel::ProductIdRole).toLongLong() == productId)
+                row = r;
+        }
+    }
+    SelectionGrid->setCurrentIndex(m_cards->index(std::max(row, 0)));
 }
 
 void TfrmShoppingCart::applyFilter(const db::Condition& condition)

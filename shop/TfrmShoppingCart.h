@@ -120,8 +120,10 @@ private:
     bool regionStillInForce();
     bool guardQuantities(); // the quantity-loss guard: true when the action may go on
     void buildCategoryTree();
+    void showCategoryFocus();
     void buildTreeOnceCardsShown();
     void openSelection();
+    void keepCurrentCard();
     void applyFilter(const db::Condition& condition);
     void refreshSelectedTotal();
     void refreshCart();
@@ -140,6 +142,14 @@ private:
     bool m_restoringCategory = false;
     bool m_treePending = false; // the tree is built after the first cards are painted
     QModelIndex m_lastCategory;
+    struct CardKey
+    {
+        qint64 productId = 0;
+        QString sku;
+        int row = 0;
+    };
+    CardKey m_currentCard; // the current card while the cards are read again
+    bool m_keepingCard = false;
     QStandardItemModel* m_tree = nullptr;
     ShopCardModel* m_cards = nullptr;
     ShopCardPainter* m_cardPainter = nullptr;

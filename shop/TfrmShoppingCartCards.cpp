@@ -320,10 +320,18 @@ void ShopCardPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QColor text = style.text.isValid() ? style.text : QColor(Qt::black);
     const QColor back = style.background.isValid() ? style.background : QColor(Qt::white);
     painter->fillRect(card, back);
-    if (option.state & QStyle::State_Selected) {
+    if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) {
+        // The current card with the focus wears a full ring; without the focus only a faint one, so
+        // that entering the cards shows where the keys will go.
         const ui::CellStyle sel = cellStyle(m_look.Selectie);
-        painter->setPen(QPen(sel.background.isValid() ? sel.background : QColor(70, 90, 140), 2));
-        painter->drawRect(card.adjusted(1, 1, -1, -1));
+        QColor ring = sel.background.isValid() ? sel.background : QColor(70, 90, 140);
+        const bool focused = option.state & QStyle::State_HasFocus;
+        if (!focused)
+            ring.setAlpha(110);
+        const int width = focused ? 3 : 1;
+        painter->setPen(QPen(ring, width));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(card).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
     }
     painter->setPen(QColor(0, 0, 0, 40));
     painter->drawLine(card.bottomLeft(), card.bottomRight());

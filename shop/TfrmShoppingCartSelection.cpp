@@ -41,8 +41,8 @@ bool TfrmShoppingCart::guardQuantities()
 
 void TfrmShoppingCart::CalculateQuantities(bool bZero)
 {
-    if (bZero)
-        shop::SelectionStore(MainData->MyConnection).zeroAll();
+    if (bZero && m_region)
+        shop::SelectionStore(MainData->MyConnection).zero(m_region->id(), m_mode);
     if (MainData->dbCartSelection.isOpen())
         MainData->dbCartSelection.refresh();
     refreshSelectedTotal();
@@ -50,7 +50,10 @@ void TfrmShoppingCart::CalculateQuantities(bool bZero)
 
 void TfrmShoppingCart::refreshSelectedTotal()
 {
-    lblSelectedQuantity->setText(QString::number(shop::SelectionStore(MainData->MyConnection).total()));
+    // What this shop lists and can put into the cart, not what another region's shop left selected.
+    const qint64 total =
+        m_region ? shop::SelectionStore(MainData->MyConnection).total(m_region->id(), m_mode) : 0;
+    lblSelectedQuantity->setText(QString::number(total));
 }
 
 void TfrmShoppingCart::SelectionViewQuantityPropertiesButtonClick(int row, int button,
@@ -205,10 +208,12 @@ void TfrmShoppingCart::QuickListSelectChanged(int index)
 
 void TfrmShoppingCart::QuickListSelectPropertiesChange(int listId)
 {
+    if (!m_region)
+        return;
     const int user = session().user().id;
     const shop::SelectionStore::QuickListLoad load = [&] {
         // The selection first shows the list's products, then their quantities are set.
-        return shop::SelectionStore(MainData->MyConnection).loadQuickList(user, listId);
+        return shop::SelectionStore(MainData->MyConnection).loadQuickList(user, listId, m_region->id());
     }();
     if (load == shop::SelectionStore::QuickListLoad::Empty) {
         ShowMessageDialog(this, shop::kQuickListEmpty);
@@ -243,12 +248,18 @@ void TfrmShoppingCart::btnQuickListClearClick()
         SearchEdit->clear();
     }
     TimerSlowSearch->stop();
+    if (!m_region)
+        return;
+    const shop::SelectionMode left = m_mode;
     if (m_mode.quickList()) {
         leaveQuickListMode();
         openSelection();
     }
     applyFilter(shop::selectionFilter({QString(), 0, inStockView()}, m_mode));
-    shop::SelectionStore(MainData->MyConnection).zeroAll();
+    shop::SelectionStore store(MainData->MyConnection);
+    store.zero(m_region->id(), left);
+    if (left.quickList())
+        store.zero(m_region->id(), m_mode);
     MainData->dbCartSelection.refresh();
     lblSelectedQuantity->setText(QStringLiteral("0"));
     SelectionGrid->setFocus();

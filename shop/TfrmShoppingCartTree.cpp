@@ -6,6 +6,8 @@
 #include "shop/core/CategoryTree.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
@@ -18,7 +20,35 @@ namespace {
 
 constexpr int CategoryIdRole = Qt::UserRole + 1;
 
+// The style marks the focused node only after a key has moved the focus inside the window, and
+// then faintly: a solid ring shows the node the arrow keys start from as soon as the tree is entered.
+class CategoryNodePainter : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!(option.state & QStyle::State_HasFocus))
+            return;
+        const QColor ring = option.palette.color(option.state & QStyle::State_Selected
+                                                     ? QPalette::HighlightedText
+                                                     : QPalette::Highlight);
+        painter->save();
+        painter->setPen(QPen(ring, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+};
+
 } // namespace
+
+void TfrmShoppingCart::showCategoryFocus()
+{
+    CategoryView->setItemDelegate(new CategoryNodePainter(CategoryView));
+}
 
 // ---- category tree ----
 

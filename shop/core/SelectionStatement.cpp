@@ -68,6 +68,29 @@ QString quickListSelectionSQL()
     });
 }
 
+QString listedInSelectionCondition(const SelectionMode& mode)
+{
+    // The same products as the forms above list, found by the selected row's SKU.
+    if (mode.quickList())
+        return QStringLiteral(
+            "exists (select 1 from jos_vm_product join jos_zuk_quicklists_items on "
+            "(jos_vm_product.product_sku=jos_zuk_quicklists_items.sku) where "
+            "jos_vm_product.product_sku = userselection.sku and product_publish = 'Y' and country_id = :region "
+            "and jos_zuk_quicklists_items.id = :quicklist and jos_vm_product.active = 1)");
+    return QStringLiteral(
+        "exists (select 1 from jos_vm_product where jos_vm_product.product_sku = userselection.sku and "
+        "product_publish = 'Y' and country_id = :region and (select 1 from jos_vm_product_category_xref "
+        "where jos_vm_product_category_xref.product_id=jos_vm_product.product_id limit 1) is not null)");
+}
+
+QVariantMap listedInSelectionValues(int region, const SelectionMode& mode)
+{
+    QVariantMap values{{QStringLiteral("region"), region}};
+    if (mode.quickList())
+        values.insert(QStringLiteral("quicklist"), mode.quickListId);
+    return values;
+}
+
 void readSelectionInPages(db::Query& selection, int pageRows)
 {
     selection.setPagedByKey({{QStringLiteral("product_sku"), QStringLiteral("product_sku")},

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace db {
 class Query;
@@ -31,6 +32,12 @@ inline constexpr const char* kQuickListActiveCondition = "Active=1";
 // time as the person scrolls, each page after the last card held.
 inline constexpr int kSelectionPageRows = 50;
 void readSelectionInPages(db::Query& selection, int pageRows = kSelectionPageRows);
+
+// True for a userselection row whose SKU the form lists in :region (and for a quick list, in list
+// :quicklist): the rows the shop counts and clears. It starts from the selected rows, which are few,
+// instead of from the region's products.
+QString listedInSelectionCondition(const SelectionMode& mode);
+QVariantMap listedInSelectionValues(int region, const SelectionMode& mode);
 
 // Puts the form's statement and parameters into the dataset (which closes it) and clears its filter.
 void applySelectionForm(db::Query& selection, int region, const SelectionMode& mode);

@@ -5,6 +5,8 @@
 #include "db/Field.h"
 #include "db/Query.h"
 
+#include <QSet>
+
 namespace zuk::shop {
 
 void SelectionStore::setQuantity(const QString& sku, qint64 quantity)
@@ -14,22 +16,49 @@ void SelectionStore::setQuantity(const QString& sku, qint64 quantity)
     cmd.execute({{QStringLiteral("quantity"), quantity}, {QStringLiteral("sku"), sku}});
 }
 
-void SelectionStore::zeroAll()
-{
-    db::Command cmd(m_connection);
-    cmd.setSQL(QStringLiteral("UPDATE userselection SET Quantity = 0"));
-    cmd.execute();
-}
-
-qint64 SelectionStore::total()
+QList<SelectedProduct> SelectionStore::selected(int region, const SelectionMode& mode)
 {
     db::Query q(m_connection);
-    q.setSQL(QStringLiteral("SELECT SUM(Quantity) as Total from userselection"));
+    applySelectionForm(q, region, mode);
+    const db::Condition selectedOnly = selectedOnlyFilter(mode);
+    q.setFilterSQL(selectedOnly.sql, selectedOnly.values);
     q.open();
-    return q.field(QStringLiteral("Total")).asInt64(); // NULL for an empty table reads as 0
+    QList<SelectedProduct> out;
+    QSet<qint64> seen; // a product with two price rows comes twice through the joins
+    for (q.first(); !q.eof(); q.next()) {
+        const qint64 id = q.field(QStringLiteral("product_id")).asInt64();
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        out << SelectedProduct{id, q.field(QStringLiteral("product_sku")).asString(),
+                               q.field(QStringLiteral("product_name")).asString(),
+                               q.field(QStringLiteral("product_in_stock")).asInt64(),
+                               q.field(QStringLiteral("quantity")).asInt64()};
+    }
+    return out;
 }
 
-SelectionStore::QuickListLoad SelectionStore::loadQuickList(int userId, int listId)
+qint64 SelectionStore::total(int region, const SelectionMode& mode)
+{
+    db::Query q(m_connection);
+    q.setSQL(QStringLiteral("SELECT SUM(quantity) AS Total FROM userselection WHERE quantity <> 0 AND ") +
+             listedInSelectionCondition(mode));
+    const QVariantMap values = listedInSelectionValues(region, mode);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    return q.field(QStringLiteral("Total")).asInt64(); // NULL for none reads as 0
+}
+
+void SelectionStore::zero(int region, const SelectionMode& mode)
+{
+    db::Command cmd(m_connection);
+    cmd.setSQL(QStringLiteral("UPDATE userselection SET quantity = 0 WHERE quantity <> 0 AND ") +
+               listedInSelectionCondition(mode));
+    cmd.execute(listedInSelectionValues(region, mode));
+}
+
+SelectionStore::QuickListLoad SelectionStore::loadQuickList(int userId, int listId, int region)
 {
     db::Query q(m_connection);
     q.setSQL(
@@ -42,13 +71,18 @@ SelectionStore::QuickListLoad SelectionStore::loadQuickList(int userId, int list
         return QuickListLoad::NotFound;
     if (q.field(QStringLiteral("items")).asInt64() == 0)
         return QuickListLoad::Empty;
-    // One statement sets every item's row, so a failure leaves no half-loaded list.
+    // One statement sets every item's row, so a failure leaves no half-loaded list. Only the items the
+    // loaded list shows in this region: the others could be neither seen nor put into the cart.
     db::Command cmd(m_connection);
     cmd.setSQL(QStringLiteral("UPDATE userselection JOIN jos_zuk_quicklists_items "
                               "ON (userselection.sku = jos_zuk_quicklists_items.sku) "
                               "SET userselection.quantity = jos_zuk_quicklists_items.quantity "
-                              "WHERE jos_zuk_quicklists_items.id = :list"));
-    cmd.execute({{QStringLiteral("list"), listId}});
+                              "WHERE jos_zuk_quicklists_items.id = :list "
+                              "AND EXISTS (SELECT 1 FROM jos_vm_product WHERE "
+                              "jos_vm_product.product_sku = jos_zuk_quicklists_items.sku "
+                              "AND jos_vm_product.country_id = :region AND product_publish = 'Y' "
+                              "AND Active = 1)"));
+    cmd.execute({{QStringLiteral("list"), listId}, {QStringLiteral("region"), region}});
     return QuickListLoad::Loaded;
 }
 

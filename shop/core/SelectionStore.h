@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shop/core/SelectionStatement.h"
+
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -8,8 +11,20 @@ class Connection;
 
 namespace zuk::shop {
 
+// A product of the shop's selection whose quantity is not 0.
+struct SelectedProduct
+{
+    qint64 productId = 0;
+    QString sku;
+    QString name;
+    qint64 stock = 0;
+    qint64 quantity = 0;
+};
+
 // The selected quantities in the per-connection table userselection (one row per SKU; 0 = not
-// selected), on the connection that created it.
+// selected), on the connection that created it. The table outlives the shop and its region, so
+// what the shop counts, clears or loads is limited to the products its selection lists in the region
+// (in the form given): a quantity picked in another region's shop is neither seen nor touched here.
 class SelectionStore
 {
 public:
@@ -17,10 +32,13 @@ public:
 
     // The quantity of one SKU's row; a SKU without a row changes nothing.
     void setQuantity(const QString& sku, qint64 quantity);
-    // Every selected quantity back to 0.
-    void zeroAll();
-    // The sum of all selected quantities (0 for none), as the "Selected Quantity" label shows it.
-    qint64 total();
+
+    // The selection's products with a quantity, by SKU, each product once.
+    QList<SelectedProduct> selected(int region, const SelectionMode& mode);
+    // The sum of their quantities (0 for none), each SKU once: the "Selected Quantity" figure.
+    qint64 total(int region, const SelectionMode& mode);
+    // Their quantities back to 0, in one statement.
+    void zero(int region, const SelectionMode& mode);
 
     enum class QuickListLoad
     {
@@ -28,8 +46,8 @@ public:
         Empty,    // the list has no items: "Quicklist is empty...."
         Loaded
     };
-    // Each item of the user's list whose SKU has a row gives that row the item's quantity.
-    QuickListLoad loadQuickList(int userId, int listId);
+    // Each item of the user's list that the selection lists in the region gets the item's quantity.
+    QuickListLoad loadQuickList(int userId, int listId, int region);
 
 private:
     db::Connection& m_connection;

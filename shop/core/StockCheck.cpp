@@ -8,43 +8,11 @@
 #include "shop/core/SelectionStore.h"
 #include "shop/core/ShoppingCart.h"
 
-#include <QSet>
 #include <algorithm>
 
 namespace zuk::shop {
 
 namespace {
-
-struct SelectedProduct
-{
-    qint64 productId = 0;
-    QString sku;
-    QString name;
-    qint64 stock = 0;
-    qint64 quantity = 0;
-};
-
-QList<SelectedProduct> readSelected(db::Connection& connection, int region, const SelectionMode& mode)
-{
-    db::Query q(connection);
-    applySelectionForm(q, region, mode);
-    const db::Condition selected = selectedOnlyFilter(mode);
-    q.setFilterSQL(selected.sql, selected.values);
-    q.open();
-    QList<SelectedProduct> out;
-    QSet<qint64> seen; // a product with two price rows comes twice through the joins
-    for (q.first(); !q.eof(); q.next()) {
-        const qint64 id = q.field(QStringLiteral("product_id")).asInt64();
-        if (seen.contains(id))
-            continue;
-        seen.insert(id);
-        out << SelectedProduct{id, q.field(QStringLiteral("product_sku")).asString(),
-                               q.field(QStringLiteral("product_name")).asString(),
-                               q.field(QStringLiteral("product_in_stock")).asInt64(),
-                               q.field(QStringLiteral("quantity")).asInt64()};
-    }
-    return out;
-}
 
 bool knownAnswer(int answer)
 {
@@ -57,7 +25,8 @@ SelectionMove moveSelectionToCart(db::Connection& connection, const ShopContext&
                                   const SelectionMode& mode, const StockDialog& dialog)
 {
     SelectionMove move;
-    QList<SelectedProduct> selected = readSelected(connection, context.region.id(), mode);
+    SelectionStore store(connection);
+    QList<SelectedProduct> selected = store.selected(context.region.id(), mode);
     if (selected.isEmpty())
         return move;
 
@@ -106,7 +75,11 @@ SelectionMove moveSelectionToCart(db::Connection& connection, const ShopContext&
                 "DELETE FROM jos_zuk_quicklists WHERE id = :list AND user_id = :user AND permanent = 'N'"));
             move.quickListDeleted = list.execute(ids) > 0;
         }
-        SelectionStore(connection).zeroAll();
+        // Every quantity this shop lists goes back to 0; after a quick list the shop lists its
+        // normal form again, so those too.
+        store.zero(context.region.id(), mode);
+        if (mode.quickList())
+            store.zero(context.region.id(), {});
     });
     move.outcome =
         move.movedSkus.isEmpty() ? SelectionMove::Outcome::NothingMoved : SelectionMove::Outcome::Moved;

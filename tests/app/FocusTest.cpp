@@ -33,7 +33,7 @@ struct MenuCase
 const QList<MenuCase>& menuCases()
 {
     static const QList<MenuCase> cases = {
-        {"Createnew1", "TfrmShoppingCart", "btnSwitchOutOfStockView"},
+        {"Createnew1", "TfrmShoppingCart", "SelectionGrid"},
         {"SearchOrders1", "TfrmOrders", "OrderDetailFilter"},
         {"Quicklists1", "TfrmQuickLists", "QuicklistView"},
         {"Stocklist1", "TfrmStockList", "Grid"},

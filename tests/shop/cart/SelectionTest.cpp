@@ -93,18 +93,32 @@ TEST_F(SelectionTest, QuickListFormListsTheListsProductsAndIgnoresTheCategory)
 
 TEST_F(SelectionTest, QuantitiesTotalZeroAndQuickListLoading)
 {
-    addProduct("S-1", region, 5, 1.0);
-    addProduct("S-2", region, 5, 1.0);
-    addProduct("S-3", region, 5, 1.0);
+    // S-1 and S-2 are listed in this region; X-1 only in another one, whose shop picked it.
+    const int cat = addCategory("All", region);
+    const int elsewhere = addRegion("Elsewhere");
+    const int catElsewhere = addCategory("All", elsewhere);
+    addProduct("S-1", region, 5, 1.0, {.categoryId = cat});
+    addProduct("S-2", region, 5, 1.0, {.categoryId = cat});
+    addProduct("S-3", region, 5, 1.0, {.categoryId = cat});
+    addProduct("X-1", elsewhere, 5, 1.0, {.categoryId = catElsewhere});
     fillSelection();
     SelectionStore store(*conn);
-    EXPECT_EQ(store.total(), 0);
+    EXPECT_EQ(store.total(region, {}), 0);
     store.setQuantity("S-1", 6);
     store.setQuantity("S-2", 4);
+    store.setQuantity("X-1", 5);
     store.setQuantity("NONE", 9); // no row: nothing happens
-    EXPECT_EQ(store.total(), 10);
-    store.zeroAll();
-    EXPECT_EQ(store.total(), 0);
+    EXPECT_EQ(store.total(region, {}), 10) << "another region's quantity is not this shop's";
+    EXPECT_EQ(store.total(elsewhere, {}), 5);
+    for (const int none : {0, -1, 999999}) {
+        store.zero(none, {});
+        EXPECT_EQ(store.total(none, {}), 0) << none;
+    }
+    EXPECT_EQ(store.total(region, {}) + store.total(elsewhere, {}), 15) << "no region clears nothing";
+    store.zero(region, {});
+    EXPECT_EQ(store.total(region, {}), 0);
+    EXPECT_EQ(selected("X-1"), 5) << "the other region's shop still has it";
+    store.zero(elsewhere, {});
 
     const int other = addUser("other", "x", "Shopper", region);
     fixture().exec(
@@ -112,12 +126,63 @@ TEST_F(SelectionTest, QuantitiesTotalZeroAndQuickListLoading)
         "(3, ?, 'theirs')",
         {user, user, other});
     fixture().exec("INSERT INTO jos_zuk_quicklists_items (id, line, sku, quantity) VALUES (1, 1, 'S-1', 12), "
-                   "(1, 2, 'S-3', 0), (1, 3, 'GONE', 5), (3, 1, 'S-2', 7)");
-    EXPECT_EQ(store.loadQuickList(user, 2), SelectionStore::QuickListLoad::Empty);
-    EXPECT_EQ(store.loadQuickList(user, 3), SelectionStore::QuickListLoad::NotFound) << "another user's list";
-    EXPECT_EQ(store.total(), 0);
-    EXPECT_EQ(store.loadQuickList(user, 1), SelectionStore::QuickListLoad::Loaded);
+                   "(1, 2, 'S-3', 0), (1, 3, 'GONE', 5), (1, 4, 'X-1', 8), (3, 1, 'S-2', 7)");
+    EXPECT_EQ(store.loadQuickList(user, 2, region), SelectionStore::QuickListLoad::Empty);
+    EXPECT_EQ(store.loadQuickList(user, 3, region), SelectionStore::QuickListLoad::NotFound) << "another user's list";
+    EXPECT_EQ(store.total(region, {}), 0);
+    EXPECT_EQ(store.loadQuickList(user, 1, 0), SelectionStore::QuickListLoad::Loaded);
+    EXPECT_EQ(store.total(region, {1}), 0) << "no region offers nothing to load";
+    EXPECT_EQ(store.loadQuickList(user, 1, region), SelectionStore::QuickListLoad::Loaded);
     EXPECT_EQ(selected("S-1"), 12);
     EXPECT_EQ(selected("S-3"), 0);
-    EXPECT_EQ(store.total(), 12);
+    EXPECT_EQ(selected("X-1"), 0) << "an item this region does not offer is not loaded";
+    EXPECT_EQ(store.total(region, {1}), 12);
+}
+
+// The figure and the clearing find the selected rows by their own statement; they must take exactly
+// the products that the selection lists, and so moves into the cart, in either form.
+TEST_F(SelectionTest, TheFigureCountsWhatTheSelectionListsInEitherForm)
+{
+    const int cat = addCategory("All", region);
+    const int elsewhere = addRegion("Elsewhere");
+    addProduct("LISTED", region, 5, 1.0, {.categoryId = cat, .picture = QByteArray("jpg")});
+    addProduct("NO-PICTURE", region, 5, 1.0, {.categoryId = cat});
+    addProduct("NO-CATEGORY", region, 5, 1.0, {});
+    addProduct("INACTIVE", region, 5, 1.0, {.active = false, .categoryId = cat});
+    addProduct("UNPUBLISHED", region, 5, 1.0, {.published = false, .categoryId = cat});
+    addProduct("OTHER-REGION", elsewhere, 5, 1.0, {.categoryId = addCategory("All", elsewhere)});
+    addProduct("NOT-IN-LIST", region, 5, 1.0, {.categoryId = cat});
+    fixture().exec("INSERT INTO jos_zuk_quicklists (id, user_id, description, permanent) VALUES (3, ?, 'L', 'Y')",
+                   {user});
+    int line = 0;
+    for (const char* sku : {"LISTED", "NO-PICTURE", "NO-CATEGORY", "INACTIVE", "UNPUBLISHED", "OTHER-REGION"})
+        fixture().exec("INSERT INTO jos_zuk_quicklists_items (id, line, sku, quantity) VALUES (3, ?, ?, 1)",
+                       {++line, QString::fromLatin1(sku)});
+    fillSelection();
+    // Rows for the products filtered out at the start, as a product changed since would have.
+    for (const char* sku : {"INACTIVE", "UNPUBLISHED"})
+        conn->execText(QStringLiteral("INSERT IGNORE INTO userselection VALUES ('%1', 0)").arg(QLatin1String(sku)));
+
+    SelectionStore store(*conn);
+    const QStringList all{"LISTED", "NO-PICTURE", "NO-CATEGORY", "INACTIVE", "UNPUBLISHED", "OTHER-REGION",
+                          "NOT-IN-LIST"};
+    for (const SelectionMode& mode : {SelectionMode{}, SelectionMode{3}}) {
+        SCOPED_TRACE(mode.quickListId);
+        qint64 weight = 1;
+        for (const QString& sku : all) {
+            store.setQuantity(sku, weight);
+            weight *= 2; // each SKU its own bit, so the figure names what it counted
+        }
+        qint64 listedSum = 0;
+        for (const SelectedProduct& p : store.selected(region, mode))
+            listedSum += p.quantity;
+        EXPECT_GT(listedSum, 0);
+        EXPECT_EQ(store.total(region, mode), listedSum);
+        store.zero(region, mode);
+        EXPECT_TRUE(store.selected(region, mode).isEmpty());
+        qint64 left = 0;
+        for (const QString& sku : all)
+            left += selected(sku);
+        EXPECT_EQ(left, 127 - listedSum) << "only what the selection lists is cleared";
+    }
 }

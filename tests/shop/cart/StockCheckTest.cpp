@@ -69,7 +69,7 @@ TEST_F(StockCheckTest, MoveListsTheShortProductsAndFollowsTheAnswer)
         EXPECT_EQ(cartLine(user, "Z-00"), c.none) << c.answer;
         EXPECT_EQ(cartLine(user, "N-03"), c.below) << c.answer << ": never a line at or below zero";
         const bool cancelled = c.outcome == SelectionMove::Outcome::Cancelled;
-        EXPECT_EQ(SelectionStore(*conn).total(), cancelled ? 27 : 0) << "quantities kept only on cancel";
+        EXPECT_EQ(SelectionStore(*conn).total(region, {}), cancelled ? 27 : 0) << "quantities kept only on cancel";
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(StockCheckTest, OneUseQuickListGoesOnlyWhenPutIntoTheCartAndOnlyTheUsersO
     fixture().exec("INSERT INTO jos_zuk_quicklists_items (id, line, sku, quantity) VALUES (1, 1, 'E-10', 2), "
                    "(2, 1, 'E-10', 2), (3, 1, 'E-10', 2)");
     // The whole road: the list loaded into the selection, then moved.
-    ASSERT_EQ(SelectionStore(*conn).loadQuickList(user, 1), SelectionStore::QuickListLoad::Loaded);
+    ASSERT_EQ(SelectionStore(*conn).loadQuickList(user, 1, region), SelectionStore::QuickListLoad::Loaded);
     ScriptedStockDialog never{StockAnswer::Cancel};
     const SelectionMove loaded = moveSelectionToCart(*conn, context(), {1}, never.fn());
     EXPECT_EQ(loaded.movedSkus, QStringList{"E-10"});
