@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace zuk::test {
 
@@ -51,6 +52,10 @@ void DemoProgram::closeAllTabs()
 
 void DemoProgram::loadDemoData()
 {
+    // Once per test program: each suite of cases starts the program again on the same rows.
+    static bool loaded = false;
+    if (std::exchange(loaded, true))
+        return;
     auto& database = db();
     for (const QString& statement : splitSqlScript(readSqlFile(QStringLiteral("demo.sql"))))
         database.exec(statement);
