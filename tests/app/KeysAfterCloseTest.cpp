@@ -4,7 +4,6 @@
 
 #include "DemoProgram.h"
 #include "shell/MainForm.h"
-#include "shell/MainMenuTable.h"
 #include "shell/MainPictureButton.h"
 #include "shell/TfrmZUKFrame.h"
 #include "shell/WorkTabs.h"
@@ -19,54 +18,9 @@
 #include <gtest/gtest.h>
 
 using namespace zuk;
+using test::nameOf;
 
 namespace {
-
-QString nameOf(const QObject* o)
-{
-    return o ? QString::fromLatin1(o->metaObject()->className()) + " " + o->objectName()
-             : QStringLiteral("none");
-}
-
-// A key as a person types it: it reaches the window the system gives the focus to, or nothing.
-bool personTypes(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWindow* focused = QGuiApplication::focusWindow();
-    if (!focused)
-        return false;
-    QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
-    QApplication::processEvents();
-    return true;
-}
-
-const MainMenuEntry& menuEntry(const char* name)
-{
-    static const auto entries = mainMenuEntries();
-    return *std::find_if(entries.begin(), entries.end(),
-                         [&](const MainMenuEntry& e) { return e.name == QLatin1String(name); });
-}
-
-// Alt and the heading's letter, then the entry's letter.
-void chooseFromMenu(const char* name)
-{
-    const MainMenuEntry& entry = menuEntry(name);
-    const auto headings = mainMenuHeadings();
-    const auto heading = std::find_if(headings.begin(), headings.end(),
-                                      [&](const MainMenuHeading& h) { return h.name == entry.menu; });
-    ASSERT_NE(heading, headings.end());
-    ASSERT_TRUE(personTypes(heading->accessKey.toUpper().unicode(), Qt::AltModifier)) << "no window has the focus";
-    ASSERT_TRUE(test::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
-    ASSERT_TRUE(personTypes(entry.accessKey.toUpper().unicode()));
-}
-
-void openFromMenu(const char* name, const char* frameClass)
-{
-    chooseFromMenu(name);
-    ASSERT_TRUE(test::waitUntil([&] {
-        TfrmZUKFrame* f = MainForm->PageControl->activeFrame();
-        return f && QLatin1String(f->metaObject()->className()) == QLatin1String("zuk::") + QLatin1String(frameClass);
-    })) << name;
-}
 
 // Where the keys now go: the window the system focuses, and the control on it.
 void expectKeysGoTo(QWidget* area, const char* step)
@@ -78,6 +32,9 @@ void expectKeysGoTo(QWidget* area, const char* step)
         << step << ": the focus is on " << nameOf(focused).toStdString();
 }
 
+using test::chooseFromMenu;
+using test::openFromMenu;
+using test::personTypes;
 using KeysAfterClose = test::OneRegionProgram;
 
 TEST_F(KeysAfterClose, ScreensAndDialogsClosedByKeysLeaveTheKeysWorking)
