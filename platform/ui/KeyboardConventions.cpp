@@ -13,7 +13,7 @@
 namespace ui {
 namespace {
 
-// Drawn just outside the input (the style keeps the margin clear), under the mouse's reach.
+// Drawn just outside the input, in the margin the style keeps clear; the mouse passes through it.
 class FocusRing : public QFocusFrame
 {
 public:

@@ -15,22 +15,6 @@ ModalResponder& installed()
     return responder;
 }
 
-} // namespace
-
-ModalResponder setModalResponder(ModalResponder responder)
-{
-    ModalResponder previous = std::move(installed());
-    installed() = std::move(responder);
-    return previous;
-}
-
-bool hasModalResponder()
-{
-    return static_cast<bool>(installed());
-}
-
-namespace {
-
 // The window that had the keys before the dialog gets them back when it closes. Without this a
 // window system that activates nothing by itself (no window manager, offscreen) leaves no window
 // active: keys and shortcuts go nowhere until a click.
@@ -58,6 +42,18 @@ private:
 };
 
 } // namespace
+
+ModalResponder setModalResponder(ModalResponder responder)
+{
+    ModalResponder previous = std::move(installed());
+    installed() = std::move(responder);
+    return previous;
+}
+
+bool hasModalResponder()
+{
+    return static_cast<bool>(installed());
+}
 
 int runModal(QDialog& dialog)
 {
