@@ -419,16 +419,14 @@ bool TdlgProductEdit::eventFilter(QObject* watched, QEvent* event)
                 moveToRow(editor, 1);
                 return true;
             }
-            if (key == Qt::Key_Backtab) {
-                moveToRow(editor, -1);
+            if (key == Qt::Key_Backtab && moveToRow(editor, -1))
                 return true;
-            }
         }
     }
     return BorderlessDialog::eventFilter(watched, event);
 }
 
-void TdlgProductEdit::moveToRow(QWidget* from, int step)
+bool TdlgProductEdit::moveToRow(QWidget* from, int step)
 {
     int r = int(m_rows.indexOf(from));
     for (r += step; r >= 0 && r < m_rows.size(); r += step) {
@@ -436,10 +434,12 @@ void TdlgProductEdit::moveToRow(QWidget* from, int step)
             continue;
         m_rows.at(r)->setFocus();
         Grid->scrollTo(Grid->model()->index(r, 0));
-        return;
+        return true;
     }
-    if (step > 0)
-        btnSave->setFocus();
+    if (step < 0)
+        return false;
+    btnSave->setFocus();
+    return true;
 }
 
 void TdlgProductEdit::fillFromDetailRow()

@@ -102,7 +102,8 @@ private:
     QLineEdit* addText(const QString& name, const QString& caption, const QString& column,
                        const QString& hint = {});
     QLineEdit* addNumber(const QString& name, const QString& caption, const QString& column, bool whole);
-    void moveToRow(QWidget* from, int step);
+    // False when no row lies that way: the focus then leaves the grid as Tab usually takes it.
+    bool moveToRow(QWidget* from, int step);
 
     void PlaatjeContextMenu(const QPoint& at);
 

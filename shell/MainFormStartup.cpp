@@ -559,6 +559,10 @@ void TMainForm::changeEvent(QEvent* event)
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // The login window that had the keys is gone; without a window manager nothing else would give
+    // them to this window.
+    if (!event->spontaneous())
+        activateWindow();
     // Where the window system activates no window (offscreen), the exit outcome still ends here.
     if (windowTitle() == kExit)
         QTimer::singleShot(0, this, [this] { FormActivate(); });

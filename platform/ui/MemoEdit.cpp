@@ -1,5 +1,6 @@
 #include "ui/MemoEdit.h"
 
+#include "ui/KeyboardConventions.h"
 #include "ui/PasteGuard.h"
 
 #include <QInputMethodEvent>
@@ -11,6 +12,7 @@ namespace ui {
 MemoEdit::MemoEdit(int maxLength, QWidget* parent) : QPlainTextEdit(parent), m_maxLength(maxLength)
 {
     setTabChangesFocus(true);
+    installKeyboardConventions(); // its focus ring
 }
 
 qsizetype MemoEdit::lengthWith(const QString& inserted) const

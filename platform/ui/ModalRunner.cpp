@@ -2,8 +2,9 @@
 
 #include "ui/Accessibility.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 namespace ui {
 namespace {
@@ -13,6 +14,32 @@ ModalResponder& installed()
     static ModalResponder responder;
     return responder;
 }
+
+// The window that had the keys before the dialog gets them back when it closes. Without this a
+// window system that activates nothing by itself (no window manager, offscreen) leaves no window
+// active: keys and shortcuts go nowhere until a click.
+class GivesActivationBack
+{
+public:
+    explicit GivesActivationBack(const QDialog& dialog)
+        : m_window(QApplication::activeWindow() != &dialog ? QApplication::activeWindow() : nullptr)
+    {
+        if (!m_window && dialog.parentWidget())
+            m_window = dialog.parentWidget()->window();
+    }
+    ~GivesActivationBack()
+    {
+        if (!m_window || !m_window->isVisible())
+            return;
+        // Unless another dialog stands above it meanwhile.
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->window() == m_window->window())
+            m_window->activateWindow();
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
 
 } // namespace
 
@@ -30,6 +57,7 @@ bool hasModalResponder()
 
 int runModal(QDialog& dialog)
 {
+    const GivesActivationBack activation(dialog);
     if (!installed())
         return dialog.exec();
 

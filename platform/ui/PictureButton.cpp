@@ -1,6 +1,7 @@
 #include "ui/PictureButton.h"
 
 #include "ui/Accessibility.h"
+#include "ui/KeyboardConventions.h"
 #include "ui/PasteGuard.h"
 
 #include <QBitmap>
@@ -13,6 +14,7 @@ PictureButton::PictureButton(const QString& caption, QWidget* parent) : QAbstrac
 {
     useProgramInterface(this);
     installPasteGuard();
+    installKeyboardConventions();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setCaption(caption);

@@ -234,6 +234,8 @@ RecordGrid::RecordGrid(QWidget* parent, int captionWidth) : QTableView(parent), 
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setStretchLastSection(true);
+    // Tab and Shift+Tab go on to the next control; the arrow keys move between the rows.
+    setTabKeyNavigation(false);
 }
 
 void RecordGrid::setModel(QAbstractItemModel* model)

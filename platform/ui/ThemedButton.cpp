@@ -1,6 +1,7 @@
 #include "ui/ThemedButton.h"
 
 #include "ui/Accessibility.h"
+#include "ui/KeyboardConventions.h"
 #include "ui/PasteGuard.h"
 #include "ui/PictureButton.h"
 
@@ -15,6 +16,7 @@ ThemedButton::ThemedButton(const QString& caption, QWidget* parent) : QPushButto
 {
     useProgramInterface(this);
     installPasteGuard();
+    installKeyboardConventions();
 }
 
 void ThemedButton::setColors(const ButtonColors& colors)

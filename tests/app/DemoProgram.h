@@ -8,6 +8,8 @@
 #include "shell/MainForm.h"
 
 #include <gtest/gtest.h>
+#include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace zuk::test {
@@ -30,6 +32,21 @@ struct DemoProgram
     // The scope chooser's entry of that region, reached by the arrow keys as a person does.
     static void chooseScope(int region);
 };
+
+// A key as a person types it: it reaches the window the system gives the focus to, or nothing
+// (false).
+bool personTypes(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The main menu's entry of that component name, chosen by Alt and the heading's letter, then the
+// entry's letter.
+void chooseFromMenu(const char* entryName);
+// The same for an entry that opens a screen; waits until that frame class is in front.
+void openFromMenu(const char* entryName, const char* frameClass);
+
+// Tab (or Shift+Tab) typed until the focus is back on the control where it started; the controls
+// passed. A fault is told when the focus leaves `area`, when a key moves it nowhere (a date edit may
+// keep it while it steps through its fields) or when it never comes back.
+QStringList tabRound(QWidget& area, bool backwards, QString& fault);
+QString nameOf(const QObject* object);
 
 // A table of cases over the one program, started on the demonstration data in the first region.
 class OneRegionProgram : public ::testing::TestWithParam<int>

@@ -120,17 +120,14 @@ TEST_P(MenuScreens, OpenedFromTheMenuTakeTheFocusOntoTheirOwnControl)
     EXPECT_TRUE(focused->isVisible() && focused->isEnabled()) << nameOf(focused).toStdString();
     EXPECT_EQ(focused->objectName(), QLatin1String(c.focusedName)) << nameOf(focused).toStdString();
 
-    // Tab goes round the screen and comes back: no control keeps the focus for itself.
-    QWidget* start = QApplication::focusWidget();
-    QStringList passed;
-    for (int i = 0; i < 120 && (i == 0 || QApplication::focusWidget() != start); ++i) {
-        press(Qt::Key_Tab);
-        passed << nameOf(QApplication::focusWidget());
-        // A date edit takes Tab from one of its fields to the next, and leaves after the last.
-        if (passed.size() >= 8 && passed.mid(passed.size() - 8) == QStringList(8, passed.last()))
-            break;
+    // Tab and Shift+Tab go round the screen and come back: no control keeps the focus for itself.
+    // From a list dropped down on entry, the first Tab goes on from its box.
+    for (const bool backwards : {false, true}) {
+        QString fault;
+        const QStringList passed = test::tabRound(*MainForm, backwards, fault);
+        EXPECT_TRUE(fault.isEmpty()) << (backwards ? "Shift+Tab" : "Tab") << ": " << fault.toStdString()
+                                     << "\n  passed " << passed.join(", ").toStdString();
     }
-    EXPECT_EQ(QApplication::focusWidget(), start) << "Tab stays on " << passed.last().toStdString();
 }
 
 std::string caseName(const ::testing::TestParamInfo<int>& info)

@@ -3,7 +3,9 @@
 #include "DialogResponder.h"
 #include "Screenshot.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +132,50 @@ TEST(ScreenshotTest, WritesAPictureOfTheGivenSize)
     const QImage image(file);
     EXPECT_EQ(image.size(), QSize(320, 200));
     EXPECT_FALSE(dialog.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// A dialog closed with Escape gives the keys back to the window it came from, whether a person or a
+// script answers it: a window system without a window manager would otherwise leave no window
+// active, and the next key would go nowhere.
+TEST(ModalRunner, TheWindowUnderADialogHasTheKeysAgainWhenItCloses)
+{
+    for (const bool scripted : {false, true}) {
+        QWidget window;
+        window.resize(200, 100);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
+        QDialog dialog(&window);
+        dialog.resize(100, 50);
+        int answer = -1;
+        if (scripted) {
+            DialogResponder responder;
+            responder.expect(QString(), [](QDialog& d) {
+                QTest::keyClick(&d, Qt::Key_Escape);
+                return d.result();
+            });
+            answer = ui::runModal(dialog);
+        } else {
+            // A person's Escape once the dialog is up.
+            QTimer escape;
+            escape.setInterval(5);
+            QObject::connect(&escape, &QTimer::timeout, [&] {
+                if (QApplication::activeModalWidget() == &dialog && QGuiApplication::focusWindow()) {
+                    escape.stop();
+                    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+                }
+            });
+            escape.start();
+            answer = ui::runModal(dialog);
+        }
+        EXPECT_EQ(answer, QDialog::Rejected);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 30000))
+            << (scripted ? "scripted" : "typed") << ": no window has the keys";
+    }
 }
 
 } // namespace
