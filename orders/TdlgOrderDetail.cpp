@@ -246,8 +246,16 @@ TdlgOrderDetail::TdlgOrderDetail(QWidget* owner, const Look& look, db::Query& or
 void TdlgOrderDetail::openCommentCells()
 {
     QAbstractItemModel* m = HistoryView->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        HistoryView->openPersistentEditor(m->index(r, CommentsColumn));
+    // Tab goes through the comments top to bottom, whichever was opened first.
+    QWidget* before = HistoryView;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QModelIndex cell = m->index(r, CommentsColumn);
+        HistoryView->openPersistentEditor(cell);
+        if (QWidget* memo = HistoryView->indexWidget(cell)) {
+            QWidget::setTabOrder(before, memo);
+            before = memo;
+        }
+    }
 }
 
 void TdlgOrderDetail::prepareTrackAndTrace(const QString& zip, const orders::CarrierSites& sites)

@@ -147,7 +147,6 @@ void TfrmUsers::buildControls()
     lblAddress = makeLabel(QStringLiteral("Shipped from information"), QStringLiteral("lblAddress"), Panel);
     AddressGrid = new ui::RecordGrid(Panel, 110);
     AddressGrid->setObjectName(QStringLiteral("AddressGrid"));
-    AddressGrid->setTabKeyNavigation(false); // Tab leaves the grid; the arrows move between cells
     AddressModel = new ui::RecordGridModel(&MainData->dbAddressFrom, addressRows(), this);
     AddressGrid->setModel(AddressModel);
     AddressGrid->setPostOnLeave(true);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QTest>
 #include <QUrl>
 
@@ -263,6 +264,13 @@ TEST_F(OrderDialogs, OrderDetailShowsTheOrderAndTakesStaffComments)
         QAbstractItemModel* m = dlg.HistoryView->model();
         EXPECT_EQ(m->rowCount(), rows);
         EXPECT_EQ(m->index(rows - 1, 1).data().toString(), "Confirmed");
+        // Tab from the history goes through its comments top to bottom.
+        QApplication::setActiveWindow(&d);
+        dlg.HistoryView->setFocus(Qt::TabFocusReason);
+        for (int row = 0; row < rows; ++row) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), dlg.HistoryView->indexWidget(m->index(row, 2))) << row;
+        }
 
         dlg.cxMemo1->setPlainText("   ");
         dlg.btnCommentClick();
