@@ -38,9 +38,11 @@ QPointer<FocusRing>& ring()
     return r;
 }
 
-bool isMultiLineInput(const QObject* o)
+// The inputs whose own focus mark is faint in the style: memos and list boxes.
+bool wantsRing(const QObject* o)
 {
-    return qobject_cast<const QPlainTextEdit*>(o) || qobject_cast<const QTextEdit*>(o);
+    return qobject_cast<const QPlainTextEdit*>(o) || qobject_cast<const QTextEdit*>(o) ||
+           qobject_cast<const QComboBox*>(o);
 }
 
 // The box whose dropped-down list holds the widget, if any.
@@ -64,11 +66,11 @@ public:
     {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (isMultiLineInput(watched))
+            if (wantsRing(watched))
                 showRing(static_cast<QWidget*>(watched));
             break;
         case QEvent::FocusOut:
-            if (isMultiLineInput(watched) && ring() && ring()->widget() == watched)
+            if (wantsRing(watched) && ring() && ring()->widget() == watched)
                 ring()->setWidget(nullptr);
             break;
         case QEvent::KeyPress:

@@ -28,17 +28,23 @@ void typeInto(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 }
 
 // Memos of both kinds, the program's own and a plain one, apart from a line edit; Tab walks them.
-TEST(KeyboardConventions, TheFocusedMemoHasARingAndTheOthersNone)
+// Memos and list boxes show their focus only faintly of themselves; a ring marks the focused one.
+TEST(KeyboardConventions, TheFocusedMemoOrListBoxHasARingAndTheOthersNone)
 {
     QWidget window;
     window.resize(300, 260);
     auto* line = new QLineEdit(&window);
     auto* memo = new MemoEdit(200, &window);
     auto* plain = new QPlainTextEdit(&window);
+    auto* box = new QComboBox(&window);
+    box->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    box->setFocusPolicy(Qt::StrongFocus);
     plain->setTabChangesFocus(true);
+    window.resize(300, 300);
     line->setGeometry(20, 10, 200, 24);
     memo->setGeometry(20, 50, 200, 80);
     plain->setGeometry(20, 150, 200, 80);
+    box->setGeometry(20, 250, 200, 24);
     showActive(window);
     line->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }, 30000));
@@ -52,24 +58,27 @@ TEST(KeyboardConventions, TheFocusedMemoHasARingAndTheOthersNone)
     };
     EXPECT_FALSE(marked(memo));
     EXPECT_FALSE(marked(plain));
+    EXPECT_FALSE(marked(box));
     EXPECT_EQ(focusRing(), nullptr);
 
     const struct
     {
         QWidget* focused;
-        QWidget* other;
-    } steps[] = {{memo, plain}, {plain, memo}};
+        QList<QWidget*> others;
+    } steps[] = {{memo, {plain, box}}, {plain, {memo, box}}, {box, {memo, plain}}};
     for (const auto& step : steps) {
         typeInto(Qt::Key_Tab);
         ASSERT_TRUE(QTest::qWaitFor([&] { return step.focused->hasFocus(); }, 30000));
         EXPECT_TRUE(marked(step.focused)) << step.focused->metaObject()->className();
-        EXPECT_FALSE(marked(step.other)) << step.other->metaObject()->className();
+        for (QWidget* other : step.others)
+            EXPECT_FALSE(marked(other)) << other->metaObject()->className();
     }
     // Back on the line edit, which shows its focus itself: no ring is left behind.
     typeInto(Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }, 30000));
     EXPECT_FALSE(marked(memo));
     EXPECT_FALSE(marked(plain));
+    EXPECT_FALSE(marked(box));
     EXPECT_EQ(focusRing(), nullptr);
 }
 
