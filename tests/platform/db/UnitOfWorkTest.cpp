@@ -1,6 +1,7 @@
 #include "db/UnitOfWork.h"
 
 #include "CuttingProxy.h"
+#include "RelayedServer.h"
 #include "TestConnection.h"
 #include "db/Command.h"
 #include "db/Error.h"
@@ -31,12 +32,7 @@ protected:
             "what VARCHAR(8) NOT NULL, n INT NOT NULL DEFAULT 0) ENGINE=InnoDB");
         const zuk::test::ServerAddress a = zuk::test::serverAddress();
         proxy = std::make_unique<CuttingProxy>(a.host.toUtf8(), a.port);
-        db::ConnectionSettings s = zuk::test::dbSettings();
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = proxy->port();
-        s.socket.clear();
-        s.compress = false;
-        conn = std::make_unique<db::Connection>(s);
+        conn = std::make_unique<db::Connection>(zuk::test::relayedSettings(*proxy));
         conn->setLostHandler([](const db::Error&) { return db::LostAction::ReconnectExecute; });
     }
 

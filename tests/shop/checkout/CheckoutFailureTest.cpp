@@ -1,5 +1,6 @@
 #include "CheckoutFixture.h"
 #include "CuttingProxy.h"
+#include "RelayedServer.h"
 #include "Waiting.h"
 #include "db/Command.h"
 
@@ -179,12 +180,7 @@ protected:
         CheckoutFailure::SetUp();
         const ServerAddress a = serverAddress();
         proxy = std::make_unique<CuttingProxy>(a.host.toUtf8(), a.port);
-        db::ConnectionSettings s = dbSettings();
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = proxy->port();
-        s.socket.clear();
-        s.compress = false; // the relay finds the COMMIT by its bytes
-        connection = std::make_unique<db::Connection>(s);
+        connection = std::make_unique<db::Connection>(relayedSettings(*proxy));
         connection->setLostHandler([](const db::Error&) { return db::LostAction::ReconnectExecute; });
     }
 
