@@ -434,7 +434,7 @@ bool ShopCardPainter::editorEvent(QEvent* event, QAbstractItemModel* model,
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::LeftButton) {
             const CardPart part = partAt(option.rect, me->position().toPoint(), m_items);
-            if (part != CardPart::None && part != CardPart::Increase && part != CardPart::Decrease) {
+            if (part != CardPart::None) {
                 emit partClicked(index.row(), part);
                 return true;
             }

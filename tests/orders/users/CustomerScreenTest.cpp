@@ -42,6 +42,25 @@ protected:
     {
         return f.CustomerDetailsModel->index(f.CustomerDetailsModel->rowOf(QLatin1String(field)), 1);
     }
+    // Types over the current cell of the grid as a person does: the editor a click opened (a moment
+    // later) or F2 opens, the focus in it, its text selected. Null when no editor got the focus.
+    static QLineEdit* typeOver(QAbstractItemView* grid, const QString& typed)
+    {
+        QLineEdit* editor = nullptr;
+        const auto open = [&] {
+            for (auto* e : grid->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible())
+                    editor = e;
+            return editor != nullptr;
+        };
+        if (!open())
+            QTest::keyClick(grid, Qt::Key_F2);
+        if (!zuk::test::waitUntil(open) || !zuk::test::waitUntil([&] { return QApplication::focusWidget() == editor; }))
+            return nullptr;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, typed);
+        return editor;
+    }
     static QStringList listed(TfrmCustomer& f)
     {
         QStringList out;
@@ -145,15 +164,8 @@ TEST_F(CustomerScreenTest, BlankRegionNameIsRefusedOnEveryPostTheGridMakes)
         const QModelIndex name = f.cxGrid1Sorted->index(row, 1);
         QTest::mouseClick(f.cxGrid1->viewport(), Qt::LeftButton, {}, f.cxGrid1->visualRect(name).center());
         ASSERT_EQ(MainData->dbCountry.value(QStringLiteral("country_id")).toInt(), north);
-        QTest::keyClick(f.cxGrid1, Qt::Key_F2);
-        QLineEdit* editor = nullptr;
-        for (auto* e : f.cxGrid1->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                editor = e;
+        QLineEdit* editor = typeOver(f.cxGrid1, c.typed);
         ASSERT_NE(editor, nullptr) << "no editor";
-        ASSERT_TRUE(zuk::test::waitUntil([&] { return QApplication::focusWidget() == editor; }));
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, c.typed);
         const bool refused = c.stored != c.typed;
         DialogResponder answers;
         if (refused)
@@ -214,20 +226,7 @@ TEST_F(CustomerScreenTest, BlankCustomerNameInTheSettingsIsRefusedWhenTheGridIsL
         ASSERT_EQ(MainData->dbParameters.value(QStringLiteral("ID")), id);
         const QModelIndex name = setting(f, "klantNaam");
         QTest::mouseClick(f.CustomerDetails->viewport(), Qt::LeftButton, {}, f.CustomerDetails->visualRect(name).center());
-        // A click on the current cell opens its editor a moment later; F2 opens it at once.
-        QLineEdit* editor = nullptr;
-        const auto open = [&] {
-            for (auto* e : f.CustomerDetails->viewport()->findChildren<QLineEdit*>())
-                if (e->isVisible())
-                    editor = e;
-            return editor != nullptr;
-        };
-        if (!open())
-            QTest::keyClick(f.CustomerDetails, Qt::Key_F2);
-        ASSERT_TRUE(zuk::test::waitUntil(open)) << "no editor";
-        ASSERT_TRUE(zuk::test::waitUntil([&] { return QApplication::focusWidget() == editor; }));
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, c.typed);
+        ASSERT_NE(typeOver(f.CustomerDetails, c.typed), nullptr) << "no editor";
         const bool refused = c.stored != c.typed;
         DialogResponder answers;
         if (refused)
