@@ -575,3 +575,13 @@ CREATE TABLE jos_zuk_bom (
   PRIMARY KEY (id),
   KEY bom_bomsku (BOMSKU)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Guards of the client's own writes: a write that must not race another (a SKU made or renamed, a
+-- customer reference given out) writes its row here inside its transaction. Unlike a named lock, a
+-- row write is one that every node of a cluster certifies. The key takes the data's collation.
+CREATE TABLE jos_zuk_writeguard (
+  guard_scope VARCHAR(32) NOT NULL,
+  guard_key VARCHAR(190) NOT NULL,
+  taken BIGINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (guard_scope, guard_key)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
