@@ -90,7 +90,8 @@ void TdlgAddRemoveCategory::btnAddClick()
         ShowMessageDialog(this, r.message);
         return;
     }
-    MainData->dbCategories.refresh();
+    if (MainData->dbCategories.isOpen()) // the cart's list shows the change too
+        MainData->dbCategories.refresh();
     done(mrOk);
 }
 
@@ -115,7 +116,8 @@ void TdlgAddRemoveCategory::btnDeleteClick()
                                     db::plainRefusalLogged(e));
         return;
     }
-    MainData->dbCategories.refresh();
+    if (MainData->dbCategories.isOpen()) // the cart's list shows the change too
+        MainData->dbCategories.refresh();
     done(mrOk);
 }
 
@@ -123,7 +125,7 @@ int ShowAddRemoveCategoryDialog(TfrmCategories& frame)
 {
     TdlgAddRemoveCategory dialog(&frame);
     dialog.Region = frame.Region;
-    db::Query& categories = MainData->dbCategories;
+    db::Query& categories = frame.categoryList();
     if (categories.isOpen() && !categories.isEmpty()) {
         dialog.Category_ID = categories.value(QStringLiteral("category_id")).toInt();
         dialog.Parent_ID = categories.value(QStringLiteral("parent_id")).toInt();

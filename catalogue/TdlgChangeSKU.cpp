@@ -1,6 +1,7 @@
 #include "catalogue/TdlgChangeSKU.h"
 #include "shell/Session.h"
 
+#include "catalogue/core/ProductListFilter.h"
 #include "catalogue/core/SkuRename.h"
 #include "db/Field.h"
 #include "shell/Codes.h"
@@ -130,7 +131,7 @@ TdlgChangeSKU::TdlgChangeSKU(QWidget* owner) : BorderlessDialog(owner)
         applyButtonLook(*b, look);
 
     // The regions of the products screen, by name.
-    QList<ScopeRegion> regions = regionsFrom(MainData->dbCountry);
+    QList<ScopeRegion> regions = catalogue::userScopeRegions(MainData->MyConnection, session().user().scope);
     std::stable_sort(regions.begin(), regions.end(), [](const ScopeRegion& a, const ScopeRegion& b) {
         return a.name.localeAwareCompare(b.name) < 0;
     });
@@ -140,6 +141,7 @@ TdlgChangeSKU::TdlgChangeSKU(QWidget* owner) : BorderlessDialog(owner)
 
     cxDBLabel1->setText(detailText("product_s_desc"));
     OldSKUEdit->setText(detailText("product_sku"));
+    m_shownProductId = detailText("product_id").toLongLong();
 
     setTabOrder(SKUEdit, RegionEdit);
     setTabOrder(RegionEdit, AllRegions);
@@ -184,6 +186,7 @@ void TdlgChangeSKU::btnRenameClick()
     request.newSku = SKUEdit->text();
     request.allRegions = AllRegions->isChecked();
     request.region = chosenRegion();
+    request.shownProductId = m_shownProductId;
     const catalogue::SkuRenameResult result =
         catalogue::renameSku(MainData->MyConnection, renamingUser(), request);
     SKUEdit->setText(result.newSku);
@@ -191,6 +194,10 @@ void TdlgChangeSKU::btnRenameClick()
         if (!result.errorDetail.isEmpty())
             qCWarning(lcChangeSku).noquote() << "rename failed:" << result.errorDetail;
         ShowMessageDialog(this, result.message);
+        if (result.refusal == catalogue::SkuRenameResult::Refusal::Changed) {
+            done(mrCancel); // the products screen reads the product again
+            return;
+        }
         if (result.refusal == catalogue::SkuRenameResult::Refusal::NoRegion)
             RegionEdit->setFocus();
         return;

@@ -56,6 +56,9 @@ public:
     QCheckBox* AllRegions;
     ui::ThemedButton* btnRename; // 1 after a rename
     ui::ThemedButton* btnCancel; // 2
+
+private:
+    qint64 m_shownProductId = 0; // the detail row the current SKU was read from
 };
 
 // Renames the SKU of MainData.dbFullProduct's current row; the new SKU, or an empty text when

@@ -105,7 +105,8 @@ void TdlgEditCategory::btnSaveClick()
         CategoryEdit->setFocus();
         return;
     case catalogue::RenameResult::Outcome::Renamed:
-        MainData->dbCategories.refresh();
+        if (MainData->dbCategories.isOpen())
+            MainData->dbCategories.refresh();
         done(mrOk);
         return;
     }
@@ -119,7 +120,7 @@ int ShowEditCategoryDialog(TfrmCategories& frame)
         dialog.chkAllRegions->hide();
     }
     dialog.Regio->setText(QString::number(frame.Region));
-    db::Query& categories = MainData->dbCategories;
+    db::Query& categories = frame.categoryList();
     const QString name = categories.isOpen() && !categories.isEmpty()
                              ? categories.value(QStringLiteral("category_name")).toString()
                              : QString();

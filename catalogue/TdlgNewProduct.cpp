@@ -1,6 +1,7 @@
 #include "catalogue/TdlgNewProduct.h"
 #include "shell/Session.h"
 
+#include "catalogue/core/ProductListFilter.h"
 #include "catalogue/core/NewProductCreation.h"
 #include "catalogue/core/ProductPicture.h"
 #include "db/Error.h"
@@ -212,8 +213,8 @@ void TdlgNewProduct::cxButton1Click()
         refuse(QString::fromLatin1(catalogue::ChooseRegionMessage));
         return;
     }
-    db::Query& countries = MainData->dbCountry;
-    const QList<ScopeRegion> known = countries.isOpen() ? regionsFrom(countries) : QList<ScopeRegion>{};
+    const QList<ScopeRegion> known =
+        catalogue::userScopeRegions(MainData->MyConnection, session().user().scope);
     for (const QString& item : ticked) {
         int id = 0;
         for (const ScopeRegion& r : known)
@@ -276,11 +277,6 @@ void TdlgNewProduct::cxButton1Click()
             cxButton2->setEnabled(true);
             refuse(QString::fromLatin1(catalogue::SkuExistsMessage));
             return;
-        case catalogue::NewProductResult::Outcome::Busy:
-            cxButton1->setEnabled(true);
-            cxButton2->setEnabled(true);
-            refuse(QString::fromLatin1(catalogue::SkuBusyMessage));
-            return;
         case catalogue::NewProductResult::Outcome::TooLong:
             cxButton1->setEnabled(true);
             cxButton2->setEnabled(true);
@@ -333,10 +329,6 @@ bool ShowNewProductDialog(QWidget* owner, bool /*duplicate*/, NewProductWritten*
 {
     TdlgNewProduct dialog(owner, currentLook());
     const QString edition = editionKey();
-    db::Query& countries = MainData->dbCountry;
-    if (!countries.isOpen())
-        countries.open();
-    countries.first();
     // A customer chosen in the customer edition: that customer alone. Otherwise (also for the
     // user's several customers) every region of the list, in its order.
     const QString chosen =
@@ -346,7 +338,7 @@ bool ShowNewProductDialog(QWidget* owner, bool /*duplicate*/, NewProductWritten*
         chosen != multipleScopeEntry(edition)) {
         items << chosen;
     } else {
-        for (const ScopeRegion& r : regionsFrom(countries))
+        for (const ScopeRegion& r : catalogue::userScopeRegions(MainData->MyConnection, session().user().scope))
             items << r.name;
     }
     for (const QString& name : items) {
@@ -365,7 +357,7 @@ bool ShowNewProductDialog(QWidget* owner, bool /*duplicate*/, NewProductWritten*
                 ShowMessageDialog(owner, QString::fromLatin1(catalogue::NoFreeSkuMessage));
         } catch (const db::Error& e) {
             qCWarning(lcNewProduct) << "no SKU proposed:" << e.number() << e.message();
-            ShowMessageDialog(owner, QStringLiteral("No SKU could be proposed.\n") + e.message());
+            ShowMessageDialog(owner, QStringLiteral("No SKU could be proposed."));
         }
         dialog.SKUEdit->setText(proposal);
     }

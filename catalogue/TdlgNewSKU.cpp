@@ -9,10 +9,14 @@
 #include "shell/UiContext.h"
 #include "ui/GradientPanel.h"
 #include "ui/ModalRunner.h"
+#include "sys/Diagnostics.h"
 #include "ui/ThemedButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
+
+ZUK_LOGGING_CATEGORY(lcNewSku, "zuk.catalogue.newsku")
 
 namespace zuk {
 
@@ -80,7 +84,8 @@ void TdlgNewSKU::btnCreateClick()
     try {
         inUse = skuInUse(sku);
     } catch (const db::Error& e) {
-        ShowMessageDialog(this, QStringLiteral("The SKU could not be checked: ") + e.message());
+        qCWarning(lcNewSku) << "SKU not checked:" << e.number() << e.message();
+        ShowMessageDialog(this, QStringLiteral("The SKU could not be checked."));
         return;
     }
     // Existence first: an existing SKU of two characters is told that it exists.

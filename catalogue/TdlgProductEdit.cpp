@@ -545,6 +545,12 @@ void TdlgProductEdit::btnSaveClick()
         ShowMessageDialog(this, QString::fromUtf8(e.what()));
         GridPrice->setFocus();
         return;
+    } catch (const ProductChangedMeanwhile& e) {
+        // What it shows is no longer there to save: the screen reads it again.
+        ShowMessageDialog(this, QString::fromUtf8(e.what()));
+        m_changedMeanwhile = true;
+        done(mrCancel);
+        return;
     } catch (const db::WorkFailed& e) {
         ShowMessageDialog(this, e.message());
         return;
@@ -677,11 +683,33 @@ bool pointPictures(const QString& sku)
 
 } // namespace
 
-void ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>& newRows, bool newPicture)
+bool ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>& newRows, bool newPicture)
 {
     db::Query& d = detail();
     if (!d.isOpen() || d.isEmpty())
-        return; // no detail row to edit
+        return true; // no detail row to edit
+    // What it edits is read now, from the row the screen shows, not when the list's focus last moved.
+    const qint64 shownId =
+        newProduct && !newRows.isEmpty() ? newRows.first() : d.value(QStringLiteral("product_id")).toLongLong();
+    const QString shownSku = d.value(QStringLiteral("product_sku")).toString();
+    const bool active = newProduct || d.param(QStringLiteral("active")).toBool();
+    std::optional<ProductEditRows> opened;
+    try {
+        opened = productEditRows(MainData->MyConnection, shownId, shownSku, active);
+    } catch (const db::Error& e) {
+        qCWarning(lcProductEdit) << "product not read:" << e.number() << e.message();
+        ShowMessageDialog(owner, QStringLiteral("The product could not be read."));
+        return true;
+    }
+    if (!opened || !opened->shown.contains(shownId)) {
+        ShowMessageDialog(owner, QString::fromLatin1(ChangedMeanwhileMessage));
+        return false;
+    }
+    d.refresh();
+    if (!d.locate(QStringLiteral("product_id"), shownId)) {
+        ShowMessageDialog(owner, QString::fromLatin1(ChangedMeanwhileMessage));
+        return false;
+    }
     TdlgProductEdit dialog(owner, currentLook(), newProduct);
     const bool kolvan = kolvanEdition();
     if (MainForm)
@@ -702,14 +730,8 @@ void ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>&
         placeholderInBox = kolvan;
     }
     dialog.fillFromDetailRow();
-    // The rows Save will write, by id, as they stand now.
-    ProductEditRows opened;
-    const int idColumn = d.fieldIndex(QStringLiteral("product_id"));
-    for (int r = 0; r < d.recordCount(); ++r)
-        if (idColumn >= 0 && !d.isNullAt(r, idColumn))
-            opened.shown << d.valueAt(r, idColumn).toLongLong();
-    opened.priced = skuProductIds(MainData->MyConnection, sku);
-    dialog.setOpenedRows(opened);
+    // The rows Save will write, by id, as they stood when it opened.
+    dialog.setOpenedRows(*opened);
     if (!newProduct && !hasPicture && MainForm && pictureSkuFits(sku) &&
         isEdition(MainForm->editionKey(), EditionKey::Zareridozu2)) {
         try {
@@ -735,9 +757,9 @@ void ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>&
         if (MainData->dbMiniProduct.isOpen())
             MainData->dbMiniProduct.refresh();
         d.refresh();
-        return;
+        return true;
     }
-    if (newProduct) {
+    if (newProduct && !dialog.changedMeanwhile()) {
         try {
             removeRegionProductRows(MainData->MyConnection, newRows, newPicture ? dialog.sku() : QString());
         } catch (const db::WorkFailed& e) {
@@ -751,6 +773,7 @@ void ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>&
         pictures.refresh();
         d.refresh();
     }
+    return !dialog.changedMeanwhile();
 }
 
 } // namespace zuk

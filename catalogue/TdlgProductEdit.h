@@ -65,6 +65,8 @@ public:
     ui::ThemedButton* cxButton3; // Load picture
 
     bool isNewProduct() const { return m_newProduct; }
+    // Save found the rows changed by another user and closed without saving.
+    bool changedMeanwhile() const { return m_changedMeanwhile; }
     QString sku() const;
 
     // A free or admin row named by the settings row: shown with that caption.
@@ -108,16 +110,19 @@ private:
     void PlaatjeContextMenu(const QPoint& at);
 
     bool m_newProduct;
+    bool m_changedMeanwhile = false;
     catalogue::ProductEditRows m_opened;
     QPixmap m_placeholder;
     QByteArray m_picture;   // what the picture box shows, as stored
     QList<QWidget*> m_rows; // editors in row order
 };
 
-// Shows the editor for the detail row's SKU. newProduct: the product was just made by the new
+// Shows the editor for the detail row's SKU, read again when it opens. newProduct: the product was just made by the new
 // product dialog, which wrote the product rows newRows (and the SKU's picture row when newPicture);
 // closed without saving, exactly those are removed again.
-void ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>& newRows = {},
+// Returns false when the product was changed by another user (told to the person, nothing saved):
+// the caller reads its screen again.
+bool ShowProductEditDialog(QWidget* owner, bool newProduct, const QList<qint64>& newRows = {},
                            bool newPicture = false);
 
 } // namespace zuk

@@ -1,6 +1,7 @@
 #include "catalogue/TdlgProductRequestEdit.h"
 
 #include "catalogue/ProductRequestGrid.h"
+#include "catalogue/core/ProductListFilter.h"
 #include "catalogue/core/ProductRequestStore.h"
 #include "db/Field.h"
 #include "db/Query.h"
@@ -444,22 +445,14 @@ void TdlgProductRequestEdit::fillCountries()
 
 void TdlgProductRequestEdit::fillRegions()
 {
-    // The user's own regions; afterwards the region list is unfiltered (all regions).
-    db::Query& countries = MainData->dbCountry;
-    const db::Condition own = regionFilter(session().user().scope);
-    countries.setFilterSQL(own.sql, own.values);
-    openedShared(countries);
-    const int id = countries.fieldIndex(QStringLiteral("country_id"));
-    const int name = countries.fieldIndex(QStringLiteral("country_name"));
-    const int nummer = countries.fieldIndex(QStringLiteral("country_nummer"));
-    for (int row = 0; row < countries.recordCount(); ++row) {
-        auto* item = new QListWidgetItem(countries.stringAt(row, name), RegionCheckBox);
+    // The user's own regions, read for this list alone: the shared region list keeps its filter.
+    for (const catalogue::UserRegion& r : catalogue::userRegions(MainData->MyConnection, session().user().scope)) {
+        auto* item = new QListWidgetItem(r.name, RegionCheckBox);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        item->setData(RegionIdRole, countries.valueAt(row, id).toInt());
-        item->setData(RegionNummerRole, countries.valueAt(row, nummer).toInt());
+        item->setData(RegionIdRole, r.id);
+        item->setData(RegionNummerRole, r.nummer);
     }
-    countries.setFilterSQL(QString());
 }
 
 void TdlgProductRequestEdit::applyMode()

@@ -17,10 +17,15 @@
 #include "shell/Conventions.h"
 #include "shell/MainData.h"
 #include "shell/SharedDialogs.h"
+#include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "ui/ModalRunner.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/ThemedButton.h"
+
+#include <QLoggingCategory>
+
+ZUK_LOGGING_CATEGORY(lcApproval, "zuk.catalogue.approval")
 
 namespace zuk {
 
@@ -60,7 +65,8 @@ void TdlgProductRequestEdit::btnAproveClick()
     try {
         status = store.status(m_id);
     } catch (const db::Error& e) {
-        ShowMessageDialog(this, QStringLiteral("The request could not be read: ") + e.message());
+        qCWarning(lcApproval) << "request not read:" << e.number() << e.message();
+        ShowMessageDialog(this, QStringLiteral("The request could not be read."));
         return;
     }
     // A decision taken elsewhere since the editor opened stands; this one is not made.
@@ -79,7 +85,8 @@ void TdlgProductRequestEdit::btnAproveClick()
     try {
         proposal = catalogue::NextFreeSKU(MainData->MyConnection, MainData->dbParameters);
     } catch (const db::Error& e) {
-        ShowMessageDialog(this, QStringLiteral("No new SKU could be numbered: ") + e.message());
+        qCWarning(lcApproval) << "no SKU numbered:" << e.number() << e.message();
+        ShowMessageDialog(this, QStringLiteral("No new SKU could be numbered."));
         return;
     }
     if (proposal.isEmpty()) {

@@ -91,8 +91,13 @@ QString settingsText(const QString& field)
 } // namespace
 
 TfrmCategories::TfrmCategories(QWidget* parent)
-    : TfrmZUKFrame(parent), QryCategories(MainData->MyConnection), QryCatRef(MainData->MyConnection)
+    : TfrmZUKFrame(parent), QryCategories(MainData->MyConnection), QryCatRef(MainData->MyConnection),
+      dbCategoryTree(MainData->MyConnection)
 {
+    // The region's categories as the shared list reads them, in a list of this screen's own: the
+    // cart's region no longer moves this screen's tree or its current category.
+    dbCategoryTree.setObjectName(QStringLiteral("dbCategoryTree"));
+    dbCategoryTree.setSQL(MainData->dbCategories.sql());
     setObjectName(QStringLiteral("TfrmCategories"));
     QWidget* p = Panel;
     QryCategories.setObjectName(QStringLiteral("QryCategories"));
@@ -173,10 +178,10 @@ TfrmCategories::TfrmCategories(QWidget* parent)
     CategoryView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(CategoryView, &QTreeView::clicked, this, &TfrmCategories::CategoryViewClick);
     connect(CategoryView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [](const QModelIndex& current) {
+            [this](const QModelIndex& current) {
                 if (current.isValid())
-                    MainData->dbCategories.locate(QStringLiteral("category_id"),
-                                                  current.siblingAtColumn(0).data(CategoryIdRole));
+                    dbCategoryTree.locate(QStringLiteral("category_id"),
+                                          current.siblingAtColumn(0).data(CategoryIdRole));
             });
 
     lblMultiselect =
@@ -250,7 +255,7 @@ void TfrmCategories::Initialize()
         MainForm && MainForm->RegionSelected ? MainForm->RegionSelected->currentText() : QString();
     RegionEdit->setCurrentText(scope);
     QryCategories.setFilterSQL(QString());
-    MainData->dbCategories.setFilterSQL(QString());
+    dbCategoryTree.setFilterSQL(QString());
     m_filterCategory = 0;
     QryCategories.setSQL(catalogue::productStatement(0));
     if (chooseRegion(RegionEdit->currentText()))
@@ -292,12 +297,6 @@ bool TfrmCategories::chooseRegion(const QString& text)
 
 void TfrmCategories::readRegionData()
 {
-    db::Query& categories = MainData->dbCategories;
-    categories.setParam(QStringLiteral("region"), Region);
-    if (categories.isOpen())
-        categories.refresh();
-    else
-        categories.open();
     QryCategories.setParam(QStringLiteral("region"), Region);
     runProductStatement();
     reloadCategories();
@@ -313,11 +312,13 @@ void TfrmCategories::runProductStatement()
 
 void TfrmCategories::reloadCategories()
 {
-    db::Query& categories = MainData->dbCategories;
+    db::Query& categories = dbCategoryTree;
     if (categories.param(QStringLiteral("region")).toInt() != Region || !categories.isOpen()) {
         categories.setParam(QStringLiteral("region"), Region);
         categories.close();
         categories.open();
+    } else {
+        categories.refresh(); // after a dialog wrote
     }
     buildTree();
     fillCategoryFilter();
@@ -325,7 +326,7 @@ void TfrmCategories::reloadCategories()
 
 void TfrmCategories::buildTree()
 {
-    db::Query& categories = MainData->dbCategories;
+    db::Query& categories = dbCategoryTree;
     const int focused = focusedCategoryId();
     struct Node
     {
@@ -384,7 +385,7 @@ void TfrmCategories::buildTree()
 
 void TfrmCategories::fillCategoryFilter()
 {
-    db::Query& categories = MainData->dbCategories;
+    db::Query& categories = dbCategoryTree;
     CategoryFilter->clear();
     CategoryFilter->addItem(QString(), 0);
     const int cId = categories.fieldIndex(QStringLiteral("category_id"));
@@ -419,7 +420,7 @@ bool TfrmCategories::focusCategory(int categoryId)
     if (found.isEmpty())
         return false;
     CategoryView->selectionModel()->setCurrentIndex(found.first(), QItemSelectionModel::NoUpdate);
-    MainData->dbCategories.locate(QStringLiteral("category_id"), categoryId);
+    dbCategoryTree.locate(QStringLiteral("category_id"), categoryId);
     return true;
 }
 
@@ -543,8 +544,8 @@ void TfrmCategories::btnAddRemoveClick()
 
 bool TfrmCategories::makeCurrentCategory(int categoryId)
 {
-    // The shop and the products screen share the dataset: it may hold another region's rows now.
-    db::Query& categories = MainData->dbCategories;
+    // Another region's rows may stand in it since the region was chosen.
+    db::Query& categories = dbCategoryTree;
     if (!categories.isOpen() || categories.param(QStringLiteral("region")).toInt() != Region) {
         categories.setParam(QStringLiteral("region"), Region);
         categories.close();

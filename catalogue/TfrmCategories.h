@@ -45,7 +45,7 @@ public:
     void btnAddRemoveClick();
     void btnAssignClick();
 
-    // The tree and the category chooser read again from dbCategories (after a dialog wrote).
+    // The tree and the category chooser read again from the screen's categories (after a dialog wrote).
     void reloadCategories();
 
     // The category ids of the tree's selected nodes, in tree order; the focused node's id (0: none).
@@ -53,7 +53,7 @@ public:
     int focusedCategoryId() const;
     // Selects exactly these categories (ids not in the tree are skipped).
     void selectCategories(const QList<int>& ids);
-    // Makes the node of the category the focused one (and the current row of dbCategories).
+    // Makes the node of the category the focused one (and the current row of the screen's categories).
     bool focusCategory(int categoryId);
     // The product ids of the selected rows of the product list, in selection order.
     QList<int> selectedProductIds() const;
@@ -80,6 +80,8 @@ public:
     // The region's products (the statement follows the category filter), the links of one product.
     db::Query QryCategories;
     db::Query QryCatRef;
+    db::Query dbCategoryTree; // the region's categories, this screen's own
+    db::Query& categoryList() { return dbCategoryTree; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

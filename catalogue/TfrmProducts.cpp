@@ -437,11 +437,9 @@ void TfrmProducts::Initialize()
         }
     }
 
-    // 7: the region list becomes the user's own regions.
+    // 7: the region list is the user's own regions: a list of the screen's own, so that the shared
+    // region list stays as the scope (and other screens) set it.
     m_regionFilter = regionFilter(scopeUser(), QStringLiteral("country_id"), QStringLiteral("region"));
-    MainData->dbCountry.setFilterSQL(m_regionFilter.sql, m_regionFilter.values);
-    if (!MainData->dbCountry.isOpen())
-        MainData->dbCountry.open();
 
     // 8: staff switch inactive products in and out.
     btnNoLongerUsed->setVisible(m_rights.inactiveToggle);
@@ -478,9 +476,7 @@ void TfrmProducts::Initialize()
 
 void TfrmProducts::fillStatusTable()
 {
-    db::Query& countries = MainData->dbCountry;
-    countries.first();
-    QList<ScopeRegion> regions = regionsFrom(countries);
+    QList<ScopeRegion> regions = catalogue::userScopeRegions(MainData->MyConnection, scopeUser());
     const int region = scopeRegion();
     if (isEdition(editionKey(), EditionKey::Qorshop) && region > 0) {
         QString name;
@@ -517,6 +513,17 @@ void TfrmProducts::UpdateSaldo()
     catalogue::loadStatus(MainData->PublishedTable, MainData->dbFullProduct, catalogue::StatusLoad::Focus,
                           m_wideStatus);
     showDetails();
+}
+
+void TfrmProducts::rereadShown()
+{
+    db::Query& list = shownList();
+    const QString sku =
+        list.isOpen() && !list.isEmpty() ? list.field(QStringLiteral("product_sku")).asString() : QString();
+    reread(list);
+    if (!sku.isEmpty())
+        list.locate(QStringLiteral("product_sku"), sku);
+    ProductViewFocusedRecordChanged();
 }
 
 void TfrmProducts::PublishedRefresh()
@@ -618,7 +625,10 @@ void TfrmProducts::btnEditClick()
     db::Query& details = MainData->dbFullProduct;
     const QVariant productId =
         details.isOpen() && !details.isEmpty() ? details.value(QStringLiteral("product_id")) : QVariant();
-    ShowProductEditDialog(this, false);
+    if (!ShowProductEditDialog(this, false)) {
+        rereadShown();
+        return;
+    }
     // The editor reads the whole list again; the category's list shows the saved name as well.
     if (categoryChosen() && !sku.isEmpty()) {
         db::Query& extra = MainData->dbMiniProductExtra;
@@ -678,6 +688,9 @@ void TfrmProducts::btnDeActivateClick()
         catalogue::changeActive(shownList(), MainData->DeActivateProduct, userText("Function"), active);
     } catch (const catalogue::ProductEditRefused& e) {
         ShowMessageDialog(this, QString::fromUtf8(e.what()));
+    } catch (const catalogue::ProductChangedMeanwhile& e) {
+        ShowMessageDialog(this, QString::fromUtf8(e.what()));
+        ProductViewFocusedRecordChanged();
     } catch (const db::WorkFailed& e) {
         ShowMessageDialog(this, e.message());
     }

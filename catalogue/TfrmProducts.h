@@ -121,6 +121,9 @@ private:
     bool activeOnly() const;
     void setHookButton(ui::ThemedButton* button, bool available);
     void createInRegion(int countryId, const QString& regionName);
+    // After a write found the rows changed by someone else: the list, the details and the status
+    // as they now stand, on the same SKU when it is still listed.
+    void rereadShown();
     // The list's condition with no search words, and the one the rename shows the list under.
     db::Condition listCondition() const;
     db::Condition renameCondition() const;

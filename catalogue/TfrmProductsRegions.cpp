@@ -8,6 +8,7 @@
 #include "catalogue/core/ProductActivation.h"
 #include "catalogue/core/RegionProductCreation.h"
 #include "catalogue/core/RegionProductRows.h"
+#include "catalogue/core/ProductScreenRights.h"
 #include "catalogue/core/RegionStatusTable.h"
 #include "db/DatasetModel.h"
 #include "db/Error.h"
@@ -66,8 +67,15 @@ void TfrmProducts::GridViewCellClick(int column, int row)
     db::Query& details = MainData->dbFullProduct;
     if (details.isOpen() && details.locate(QStringLiteral("country_id"), region)) {
         const qint64 row = details.field(QStringLiteral("product_id")).asInt();
+        const QString sku = details.field(QStringLiteral("product_sku")).asString();
         try {
-            catalogue::setProductPublished(MainData->MyConnection, session().user().role, row, !published);
+            const catalogue::PublishOutcome outcome = catalogue::setProductPublished(
+                MainData->MyConnection, session().user().role, row, sku, !published);
+            if (outcome != catalogue::PublishOutcome::Done) {
+                ShowMessageDialog(this, QString::fromLatin1(catalogue::ChangedMeanwhileMessage));
+                rereadShown();
+                return;
+            }
         } catch (const catalogue::ProductEditRefused& e) {
             ShowMessageDialog(this, QString::fromUtf8(e.what()));
         } catch (const db::WorkFailed& e) {
@@ -81,7 +89,9 @@ void TfrmProducts::GridViewCellClick(int column, int row)
         showDetails();
         return;
     }
-    PublishedRefresh();
+    // The table showed a row the details no longer hold.
+    ShowMessageDialog(this, QString::fromLatin1(catalogue::ChangedMeanwhileMessage));
+    rereadShown();
 }
 
 void TfrmProducts::createInRegion(int region, const QString& regionName)
@@ -122,16 +132,17 @@ void TfrmProducts::createInRegion(int region, const QString& regionName)
         else
             ShowMessageDialog(this, QString::fromLatin1(catalogue::CreatedMeanwhileMessage));
         return;
-    case catalogue::RegionProductResult::Outcome::Busy:
-        ShowMessageDialog(this, QString::fromLatin1(catalogue::SkuBusyMessage));
-        return;
     case catalogue::RegionProductResult::Outcome::RegionGone:
         ShowMessageDialog(this, QString::fromLatin1(catalogue::CountryNotFoundMessage));
         PublishedRefresh();
         return;
     case catalogue::RegionProductResult::Outcome::SourceGone:
+    case catalogue::RegionProductResult::Outcome::Changed:
+        ShowMessageDialog(this, QString::fromLatin1(catalogue::ChangedMeanwhileMessage));
+        rereadShown();
+        return;
     case catalogue::RegionProductResult::Outcome::NotAllowed:
-        PublishedRefresh();
+        ShowMessageDialog(this, QString::fromUtf8(catalogue::ProductEditRefused().what()));
         return;
     case catalogue::RegionProductResult::Outcome::Created:
         break;

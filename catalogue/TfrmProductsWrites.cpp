@@ -69,8 +69,11 @@ void TfrmProducts::btnChangeSKUClick()
     if (!MainForm || !MainForm->ShowChangeSKUDialog)
         return;
     const QString sku = MainForm->ShowChangeSKUDialog(this);
-    if (sku.isEmpty())
+    if (sku.isEmpty()) {
+        // Cancelled, or the product was changed meanwhile: the screen as it now stands.
+        rereadShown();
         return;
+    }
     showWritten(sku, 0, renameCondition());
 }
 

@@ -51,8 +51,12 @@ namespace zuk {
 
 TfrmSKUConversion::TfrmSKUConversion(QWidget* parent)
     : TfrmZUKFrame(parent), dbSKUConversie(MainData->MyConnection), dbSKUExternal(MainData->MyConnection),
-      QryBom(MainData->MyConnection), QryBomParts(MainData->MyConnection)
+      QryBom(MainData->MyConnection), QryBomParts(MainData->MyConnection),
+      dbProductChoice(MainData->MyConnection)
 {
+    dbProductChoice.setObjectName(QStringLiteral("dbProductChoice"));
+    dbProductChoice.setSQL(QStringLiteral(
+        "SELECT distinct product_sku, product_name from jos_vm_product order by product_sku"));
     setObjectName(QStringLiteral("TfrmSKUConversion"));
     dbSKUConversie.setObjectName(QStringLiteral("dbSKUConversie"));
     dbSKUConversie.setSQL(QStringLiteral("SELECT * from jos_zuk_skuconversie"));
@@ -183,6 +187,9 @@ bool TfrmSKUConversion::guarded(db::Dataset&, const std::function<void()>& write
     try {
         write();
         return true;
+    } catch (const db::WorkFailed& e) {
+        ShowMessageDialog(this, e.message());
+        return false;
     } catch (const db::Error& e) {
         ShowMessageDialog(this, QStringLiteral("The row could not be saved.\n") + db::plainRefusalLogged(e));
         return false;
@@ -229,12 +236,7 @@ void TfrmSKUConversion::Initialize()
         qCInfo(lcSkuTables).noquote() << "no composite products:" << e.message();
         PageControlConversion->setTabVisible(PageControlConversion->indexOf(TabSamengesteld), false);
     }
-    if (MainData->dbMiniProduct.isOpen())
-        MainData->dbMiniProduct.refresh();
-    else
-        MainData->dbMiniProduct.open();
-    SamengesteldEdit->setCurrentIndex(-1);
-    OnderDeelEdit->setCurrentIndex(-1);
+    rereadProductChoice();
 
     FilterRegio->clear();
     if (MainForm && MainForm->RegionSelected)

@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "shell/TfrmZUKFrame.h"
 
+#include <QHash>
 #include <functional>
 
 class QComboBox;
@@ -106,6 +107,9 @@ public:
     db::Query dbSKUExternal;
     db::Query QryBom;
     db::Query QryBomParts;
+    // The products the two SKU choosers offer: this screen's own list, which no other screen's
+    // search or refresh moves.
+    db::Query dbProductChoice;
 
     void TabSheetClosing(QObject* send, bool& allowChange) override;
 
@@ -136,11 +140,14 @@ private:
     // answers false.
     bool savePending();
     QString chosenSku(QComboBox* chooser) const;
+    // Reads the choosers' list again, each chooser keeping the SKU it holds.
+    void rereadProductChoice();
 
     ui::EditableGridModel* m_conversion = nullptr;
     ui::EditableGridModel* m_orderTypes = nullptr;
     ui::EditableGridModel* m_external = nullptr;
     ui::EditableGridModel* m_parts = nullptr;
+    QHash<QComboBox*, QString> m_chosen; // each chooser's SKU, as the person picked it
 };
 
 } // namespace zuk

@@ -250,7 +250,24 @@ void TfrmSKUConversion::btnSaveExternalClick()
 
 QString TfrmSKUConversion::chosenSku(QComboBox* chooser) const
 {
-    return chooser->currentIndex() < 0 ? QString() : chooser->currentText();
+    return chooser->currentIndex() < 0 ? QString() : m_chosen.value(chooser);
+}
+
+void TfrmSKUConversion::rereadProductChoice()
+{
+    for (QComboBox* chooser : {SamengesteldEdit, OnderDeelEdit})
+        chooser->blockSignals(true);
+    if (dbProductChoice.isOpen())
+        dbProductChoice.refresh();
+    else
+        dbProductChoice.open();
+    for (QComboBox* chooser : {SamengesteldEdit, OnderDeelEdit}) {
+        const int at = m_chosen.contains(chooser) ? chooser->findText(m_chosen.value(chooser)) : -1;
+        chooser->setCurrentIndex(at);
+        if (at < 0)
+            m_chosen.remove(chooser);
+        chooser->blockSignals(false);
+    }
 }
 
 void TfrmSKUConversion::btnAddCompositeClick()

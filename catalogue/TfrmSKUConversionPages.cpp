@@ -318,7 +318,7 @@ QWidget* TfrmSKUConversion::buildCompositePage()
     BomNote->setTabChangesFocus(true); // Tab goes on past it, not into it
     BomNote->setMaximumHeight(96);
 
-    auto* miniProducts = new db::DatasetModel(&MainData->dbMiniProduct,
+    auto* miniProducts = new db::DatasetModel(&dbProductChoice,
                                               {column(QStringLiteral("product_sku"), QString(), 200),
                                                column(QStringLiteral("product_name"), QString(), 400)},
                                               this);
@@ -328,6 +328,14 @@ QWidget* TfrmSKUConversion::buildCompositePage()
     auto* lblOnderdeel = new QLabel(QStringLiteral("Onderdeel"), page);
     OnderDeelEdit = skuChooser(QStringLiteral("OnderDeelEdit"), miniProducts, 700, page);
     lblOnderdeel->setBuddy(OnderDeelEdit);
+    // Each chooser holds what the person picked, whatever its list does afterwards.
+    for (QComboBox* chooser : {SamengesteldEdit, OnderDeelEdit})
+        connect(chooser, &QComboBox::currentIndexChanged, this, [this, chooser](int index) {
+            if (index < 0)
+                m_chosen.remove(chooser);
+            else
+                m_chosen[chooser] = chooser->itemText(index);
+        });
     auto* lblAantal = new QLabel(QStringLiteral("Aantal"), page);
     AantalEdit = new QSpinBox(page);
     AantalEdit->setObjectName(QStringLiteral("AantalEdit"));

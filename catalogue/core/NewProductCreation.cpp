@@ -164,22 +164,16 @@ NewProductResult createNewProduct(db::Connection& connection, const NewProductRe
         result.outcome = NewProductResult::Outcome::TooLong;
         return result;
     }
-    // The SKU's rows may not exist anywhere: tested and written under the SKU's creation lock.
-    std::optional<SkuCreationLock> skuLock;
-    try {
-        skuLock.emplace(connection, request.sku);
-    } catch (const db::NamedLock::Busy&) {
-        result.outcome = NewProductResult::Outcome::Busy;
-        return result;
-    }
-    // One unit of work: a deadlock runs it again whole, and a lost answer to COMMIT is looked up by
-    // the press's image names, which are its own.
+    // One unit of work: a deadlock or a conflict on a cluster runs it again whole, and a lost answer
+    // to COMMIT is looked up by the press's image names, which are its own.
     bool written = false;
     const db::WorkResult work = db::runUnitOfWork(
         connection,
         [&] {
             result = NewProductResult{};
             written = false;
+            // The SKU's rows may not exist anywhere: tested and written under the SKU's guard.
+            guardSkus(connection, {request.sku});
             if (skuExists(connection, request.sku)) {
                 result.outcome = NewProductResult::Outcome::AlreadyThere;
                 return false;

@@ -47,7 +47,6 @@ struct NewProductResult
         Created,
         NotAllowed,   // the role may not create products: nothing written
         AlreadyThere, // the SKU has a row in some region, active or not: nothing written
-        Busy,         // another workstation is creating the same SKU and did not finish: nothing written
         SourceGone,   // the product to duplicate no longer exists: nothing written
         TooLong,      // the SKU is longer than NewSkuMaxLength: nothing written
         BadSku,       // empty, blank or with control characters (message says which): nothing written
@@ -72,8 +71,8 @@ struct SourceValues
 };
 std::optional<SourceValues> duplicateValues(db::Connection& connection, qint64 sourceProductId);
 
-// The SKU may not exist in any region yet; the test runs under a server lock on the SKU, inside the
-// press's transaction, so two workstations creating one SKU at once make it once.
+// The SKU may not exist in any region yet; the test runs under the SKU's guard, inside the press's
+// transaction, so two workstations creating one SKU at once make it once.
 // beforeRegion(i) runs before the rows of the i-th region are written (for tests). Database errors
 // roll the whole press back and propagate; a lost COMMIT that could not be looked up throws
 // db::WorkFailed, saying so.

@@ -21,14 +21,22 @@ inline constexpr const char* SelectOneProductMessage = "Please select at least o
 // :active and :sku). Deactivating moves the list one row on first (back when that was the last row)
 // and returns there after the list is read again; activating returns to the SKU itself. Returns the
 // SKU the list was located on. Throws ProductEditRefused for a role without the right to switch
-// products inactive, db::WorkFailed when it was not written (the list stays on the SKU) or it is not
-// known whether.
+// products inactive, ProductChangedMeanwhile when no row carries the SKU any more (renamed or
+// removed meanwhile: nothing written, the list read again), db::WorkFailed when it was not written
+// (the list stays on the SKU) or it is not known whether.
 QString changeActive(db::Query& list, db::Command& deActivateProduct, const QString& actingRole, bool active);
 
-// Publishes or hides one region row of a SKU (by its product_id). Throws ProductEditRefused for a
-// role that may not edit products, db::WorkFailed when it was not written or it is not known
-// whether; false when the row is gone.
-bool setProductPublished(db::Connection& connection, const QString& actingRole, qint64 productId,
-                         bool publish);
+enum class PublishOutcome
+{
+    Done,
+    Gone,    // the region row no longer exists: nothing written
+    Changed, // it carries another SKU, or is published or hidden already: nothing written
+};
+
+// Publishes or hides one region row of a SKU (by its product_id), which the screen showed with
+// shownSku and in the other state. Throws ProductEditRefused for a role that may not edit products,
+// db::WorkFailed when it was not written or it is not known whether.
+PublishOutcome setProductPublished(db::Connection& connection, const QString& actingRole, qint64 productId,
+                                   const QString& shownSku, bool publish);
 
 } // namespace zuk::catalogue

@@ -1,6 +1,7 @@
 #include "catalogue/core/ProductEditStore.h"
 
 #include "catalogue/core/ProductScreenRights.h"
+#include "catalogue/core/RegionProductRows.h"
 #include "db/Command.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -9,20 +10,63 @@
 #include "shell/Conventions.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 
 namespace zuk::catalogue {
 
-QList<qint64> skuProductIds(db::Connection& connection, const QString& sku)
+namespace {
+
+struct SkuRows
+{
+    QList<qint64> all;
+    QList<qint64> inState; // those with the active value asked for
+};
+
+// The SKU's rows in every region, compared as stored (letter case included); locked when asked.
+SkuRows skuRows(db::Connection& connection, const QString& sku, bool active, bool lock)
 {
     db::Query rows(connection);
-    rows.setSQL(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :sku"));
+    rows.setSQL(QStringLiteral("SELECT product_id, active FROM jos_vm_product WHERE product_sku = :sku AND "
+                               "BINARY product_sku = BINARY :sku ORDER BY product_id") +
+                (lock ? QStringLiteral(" FOR UPDATE") : QString()));
     rows.setParam(QStringLiteral("sku"), sku);
     rows.open();
-    QList<qint64> ids;
-    for (rows.first(); !rows.eof(); rows.next())
-        ids << rows.value(QStringLiteral("product_id")).toLongLong();
-    return ids;
+    SkuRows found;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const qint64 id = rows.value(QStringLiteral("product_id")).toLongLong();
+        found.all << id;
+        if ((rows.value(QStringLiteral("active")).toInt() != 0) == active)
+            found.inState << id;
+    }
+    return found;
+}
+
+bool sameIds(QList<qint64> a, QList<qint64> b)
+{
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+}
+
+} // namespace
+
+std::optional<ProductEditRows> productEditRows(db::Connection& connection, qint64 productId,
+                                               const QString& shownSku, bool active)
+{
+    db::Query row(connection);
+    row.setSQL(QStringLiteral("SELECT product_sku FROM jos_vm_product WHERE product_id = :id"));
+    row.setParam(QStringLiteral("id"), productId);
+    row.open();
+    if (row.isEmpty() || row.value(QStringLiteral("product_sku")).toString() != shownSku)
+        return std::nullopt;
+    const SkuRows found = skuRows(connection, shownSku, active, false);
+    ProductEditRows rows;
+    rows.sku = shownSku;
+    rows.active = active;
+    rows.shown = found.inState;
+    rows.priced = found.all;
+    return rows;
 }
 
 void saveProductEdit(db::Connection& connection, const QString& actingRole, const ProductEditRows& editRows,
@@ -85,9 +129,20 @@ void saveProductEdit(db::Connection& connection, const QString& actingRole, cons
     QVariantMap priceValues = priced.values;
     priceValues.insert(QStringLiteral("product_price"), v.price);
 
+    bool changed = false;
     const db::WorkResult work = db::runUnitOfWork(
         connection,
         [&] {
+            changed = false;
+            if (!editRows.sku.isEmpty()) {
+                // The rows as the editor opened them, or nothing.
+                guardSkus(connection, {editRows.sku});
+                const SkuRows now = skuRows(connection, editRows.sku, editRows.active, true);
+                if (!sameIds(now.all, editRows.priced) || !sameIds(now.inState, editRows.shown)) {
+                    changed = true;
+                    return false;
+                }
+            }
             db::Command product(connection);
             product.setSQL(set);
             product.execute(values);
@@ -115,6 +170,8 @@ void saveProductEdit(db::Connection& connection, const QString& actingRole, cons
                                  priced.sql + QStringLiteral(" AND NOT (product_price <=> :product_price)"),
                              priceValues) == 0;
         });
+    if (changed && work.outcome == db::Outcome::NotDone && !work.refused && !work.lost)
+        throw ProductChangedMeanwhile();
     db::requireDone(
         work, QStringLiteral("The product could not be saved; nothing was saved."),
         QStringLiteral("The connection to the database was lost while the product was being saved, "

@@ -44,15 +44,21 @@ inline constexpr int AdminFieldCount = 5;
 
 // The rows an editor opened: the region rows it shows (written with every value) and the product
 // rows whose price rows take the price (the SKU's rows in every region, active or not, when it
-// opened). Both by product_id, so that a SKU renamed or created meanwhile is not reached by its text.
+// opened). Both by product_id, so that a SKU renamed or created meanwhile is not reached by its text;
+// the SKU and the shown rows' active state are what Save finds again before it writes.
 struct ProductEditRows
 {
     QList<qint64> shown;
     QList<qint64> priced;
+    QString sku;        // as the rows carried it when the editor opened
+    bool active = true; // the shown rows' active
 };
 
-// The SKU's product rows in every region, active or not (the rows its price is set on).
-QList<qint64> skuProductIds(db::Connection& connection, const QString& sku);
+// The rows an editor opens on, read when it opens: the SKU of the region row the screen showed
+// (productId), which must still carry shownSku (letter case included); that SKU's rows with the
+// active value the screen shows, and all its rows. None when the row is gone or carries another SKU.
+std::optional<ProductEditRows> productEditRows(db::Connection& connection, qint64 productId,
+                                               const QString& shownSku, bool active);
 
 // A value the editor may not write (a price below 0): nothing written; what() names the field.
 class ProductValueRefused : public std::runtime_error
@@ -61,9 +67,11 @@ public:
     explicit ProductValueRefused(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Writes the values into the rows, as one unit of work; mdate stays as it is. Throws
-// ProductEditRefused for a role that may not edit products, ProductValueRefused for a value out of
-// range, db::WorkFailed when it was not written or it is not known whether (nothing written then).
+// Writes the values into the rows, as one unit of work; mdate stays as it is. First, under the SKU's
+// guard, the SKU's rows are read again: when they are not the rows the editor opened (renamed,
+// switched, made or removed meanwhile) nothing is written and ProductChangedMeanwhile is thrown.
+// Throws ProductEditRefused for a role that may not edit products, ProductValueRefused for a value
+// out of range, db::WorkFailed when it was not written or it is not known whether (nothing written).
 void saveProductEdit(db::Connection& connection, const QString& actingRole, const ProductEditRows& rows,
                      const ProductEditValues& values);
 

@@ -3,6 +3,7 @@
 #include "catalogue/core/ProductScreenRights.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
+#include "db/Query.h"
 
 namespace zuk::catalogue {
 
@@ -103,6 +104,32 @@ db::Condition renameListCondition(int region, const ScopeUser& user, bool active
 {
     return joined(
         {region != 0 ? ownRegions(user) : db::Condition{}, activeOnly ? plain(kActive) : db::Condition{}});
+}
+
+QList<UserRegion> userRegions(db::Connection& connection, const ScopeUser& user)
+{
+    const db::Condition own = regionFilter(user);
+    db::Query q(connection);
+    q.setSQL(QStringLiteral("SELECT country_id, country_name, country_nummer FROM jos_country") +
+             (own.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + own.sql) +
+             QStringLiteral(" ORDER BY country_name"));
+    for (auto it = own.values.cbegin(); it != own.values.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    QList<UserRegion> regions;
+    for (q.first(); !q.eof(); q.next())
+        regions.append({q.value(QStringLiteral("country_id")).toInt(),
+                        q.value(QStringLiteral("country_name")).toString(),
+                        q.value(QStringLiteral("country_nummer")).toInt()});
+    return regions;
+}
+
+QList<ScopeRegion> userScopeRegions(db::Connection& connection, const ScopeUser& user)
+{
+    QList<ScopeRegion> regions;
+    for (const UserRegion& r : userRegions(connection, user))
+        regions.append({r.id, r.name});
+    return regions;
 }
 
 } // namespace zuk::catalogue

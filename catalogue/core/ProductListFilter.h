@@ -9,7 +9,12 @@
 #include "shell/Scope.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+namespace db {
+class Connection;
+}
 
 namespace zuk::catalogue {
 
@@ -60,5 +65,17 @@ QStringList searchWords(const QString& text);
 // The list condition after a SKU rename: the user's regions unless all regions are in scope, and
 // the active part while inactive products are left out.
 db::Condition renameListCondition(int region, const ScopeUser& user, bool activeOnly);
+
+// The regions the products screen and its dialogs offer: the user's own (the region filter of the
+// user's region fields), by name, read from the database each time. A list of the catalogue's own,
+// so that no other screen's narrowing of the shared region list changes it.
+struct UserRegion
+{
+    int id = 0;
+    QString name;
+    int nummer = 0; // country_nummer
+};
+QList<UserRegion> userRegions(db::Connection& connection, const ScopeUser& user);
+QList<ScopeRegion> userScopeRegions(db::Connection& connection, const ScopeUser& user);
 
 } // namespace zuk::catalogue

@@ -32,6 +32,16 @@ class ProductEditRefused : public std::runtime_error
 public:
     ProductEditRefused() : std::runtime_error("Your role may not change products.") {}
 };
+// What a core write of the catalogue throws, before it writes, when the rows it acts on are not what
+// the screen showed any more (renamed, switched, published or hidden, removed by another user).
+inline constexpr const char* ChangedMeanwhileMessage =
+    "This product was changed by another user in the meantime; nothing has been changed.";
+class ProductChangedMeanwhile : public std::runtime_error
+{
+public:
+    ProductChangedMeanwhile() : std::runtime_error(ChangedMeanwhileMessage) {}
+};
+
 // Throws ProductEditRefused unless the role may edit products (the editor, the picture, publishing).
 void requireProductEditing(const QString& actingRole);
 

@@ -30,6 +30,7 @@ const QStringList kNumbers = {QStringLiteral("product_weight"), QStringLiteral("
 
 struct Source
 {
+    QString sku; // as stored, letter case included
     ProductColumns columns;
     QVariant price;
 };
@@ -45,18 +46,19 @@ std::optional<Source> readSource(db::Connection& connection, int sourceProductId
     select << QStringLiteral("IF(COALESCE(location, '') = '', '-', location) AS location");
     for (const QString& c : kNumbers)
         select << QStringLiteral("CAST(COALESCE(%1, 0) AS CHAR) AS %1").arg(c);
-    select << QStringLiteral("minimum_stock");
+    select << QStringLiteral("minimum_stock") << QStringLiteral("product_sku");
     // The price of its first price row.
     select << QStringLiteral("(SELECT CAST(product_price AS CHAR) FROM jos_vm_product_price pp WHERE "
                              "pp.product_id = p.product_id ORDER BY product_price_id LIMIT 1) AS price");
     db::Query q(connection);
-    q.setSQL(QStringLiteral("SELECT %1 FROM jos_vm_product p WHERE product_id = :id")
+    q.setSQL(QStringLiteral("SELECT %1 FROM jos_vm_product p WHERE product_id = :id LOCK IN SHARE MODE")
                  .arg(select.join(QStringLiteral(", "))));
     q.setParam(QStringLiteral("id"), sourceProductId);
     q.open();
     if (q.isEmpty())
         return std::nullopt;
     Source s;
+    s.sku = q.value(QStringLiteral("product_sku")).toString();
     for (const QString& c : texts + QStringList{QStringLiteral("location")} + kNumbers)
         s.columns.append({c, q.value(c).toString()});
     s.columns.append({QStringLiteral("minimum_stock"), q.value(QStringLiteral("minimum_stock"))});
@@ -74,17 +76,11 @@ RegionProductResult createInRegion(db::Connection& connection, const QString& ac
         result.outcome = RegionProductResult::Outcome::NotAllowed;
         return result;
     }
-    std::optional<SkuCreationLock> skuLock;
-    try {
-        skuLock.emplace(connection, sku);
-    } catch (const db::NamedLock::Busy&) {
-        result.outcome = RegionProductResult::Outcome::Busy;
-        return result;
-    }
     const db::WorkResult work = db::runUnitOfWork(
         connection,
         [&] {
             result = RegionProductResult{};
+            guardSkus(connection, {sku});
             db::Query known(connection);
             known.setSQL(QStringLiteral("SELECT country_id FROM jos_country WHERE country_id = :id"));
             known.setParam(QStringLiteral("id"), region);
@@ -96,6 +92,11 @@ RegionProductResult createInRegion(db::Connection& connection, const QString& ac
             const std::optional<Source> source = readSource(connection, sourceProductId);
             if (!source) {
                 result.outcome = RegionProductResult::Outcome::SourceGone;
+                return false;
+            }
+            // Renamed meanwhile: the new row would stand under a SKU the product no longer has.
+            if (source->sku != sku) {
+                result.outcome = RegionProductResult::Outcome::Changed;
                 return false;
             }
             RegionProductRows rows;

@@ -20,8 +20,8 @@ struct RegionProductResult
         AlreadyThere, // the SKU has a row in the region (made meanwhile, or an inactive one): nothing written
         SourceGone,   // the row to copy from no longer exists: nothing written
         NotAllowed,   // the role may not edit products: nothing written
-        Busy,         // another workstation is creating rows of the SKU and did not finish: nothing written
         RegionGone,   // the region does not exist: nothing written
+        Changed,      // the row to copy from carries another SKU now (renamed meanwhile): nothing written
     };
     Outcome outcome = Outcome::Created;
     int productId = 0;           // the new product row
@@ -29,7 +29,8 @@ struct RegionProductResult
     bool existingActive = false; // AlreadyThere: the row found is an active one
 };
 
-// sourceProductId: the SKU's detail row whose values are copied; now: Unix seconds of the local
+// sku: the SKU as the screen shows it; sourceProductId: the SKU's detail row whose values are copied,
+// which must still carry that SKU; now: Unix seconds of the local
 // clock (the time columns' convention). Database errors roll everything back and propagate.
 RegionProductResult createInRegion(db::Connection& connection, const QString& actingRole, const QString& sku,
                                    int sourceProductId, int region, qint64 now);

@@ -8,6 +8,7 @@
 #include "db/SqlHelpers.h"
 #include "db/Transaction.h"
 #include "db/UnitOfWork.h"
+#include "db/WriteGuard.h"
 #include "shell/Conventions.h"
 
 #include <QRegularExpression>
@@ -181,9 +182,12 @@ QString skuInputRefusal(const QString& sku)
 
 // ---- product rows in a region ----
 
-SkuCreationLock::SkuCreationLock(db::Connection& connection, const QString& sku)
-    : m_lock(connection, QStringLiteral("zuk.sku."), sku.toCaseFolded())
+void guardSkus(db::Connection& connection, const QStringList& skus)
 {
+    QList<db::GuardKey> keys;
+    for (const QString& sku : skus)
+        keys.append({SkuGuardScope, sku});
+    db::takeWriteGuards(connection, keys);
 }
 
 RegionProductWritten writeRegionProductRows(db::Connection& connection, const RegionProductRows& rows)
@@ -220,6 +224,8 @@ void removeRegionProductRows(db::Connection& connection, const QList<qint64>& pr
     const db::WorkResult work = db::runUnitOfWork(
         connection,
         [&] {
+            if (!pictureSku.isEmpty())
+                guardSkus(connection, {pictureSku});
             if (!productIds.isEmpty()) {
                 db::Command remove(connection);
                 for (const QString& table :
@@ -230,9 +236,17 @@ void removeRegionProductRows(db::Connection& connection, const QList<qint64>& pr
                 }
             }
             if (!pictureSku.isEmpty()) {
-                db::Command remove(connection);
-                remove.setSQL(QStringLiteral("DELETE FROM jos_zuk_pictures WHERE sku = :sku"));
-                remove.execute({{kSku, pictureSku}});
+                // The picture serves every region row of the SKU: one made meanwhile elsewhere keeps it.
+                db::Query left(connection);
+                left.setSQL(QStringLiteral(
+                    "SELECT product_id FROM jos_vm_product WHERE product_sku = :sku LIMIT 1 FOR UPDATE"));
+                left.setParam(kSku, pictureSku);
+                left.open();
+                if (left.isEmpty()) {
+                    db::Command remove(connection);
+                    remove.setSQL(QStringLiteral("DELETE FROM jos_zuk_pictures WHERE sku = :sku"));
+                    remove.execute({{kSku, pictureSku}});
+                }
             }
             return true;
         },

@@ -9,12 +9,11 @@
 // has none) and a link to a category of the region. The callers decide the values; the writer
 // decides the order, the keys and the guard against a second product row of a SKU in a region.
 
-#include "db/NamedLock.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -109,33 +108,24 @@ struct RegionProductWritten
     bool existingActive = false; // AlreadyThere: the row found is an active one
 };
 
-inline constexpr const char* SkuBusyMessage =
-    "Another workstation is creating this SKU just now; please try again in a moment.";
-
-// Makes the creation of a SKU's rows one step across workstations: taken before the transaction
-// that tests and writes them, given back after its commit. No unique key can guard a SKU that has a
-// row per region, and a locking read alone leaves two workstations each waiting on the other's gap
-// lock. The column ignores letter case, and so does the lock. Throws db::NamedLock::Busy when another
-// workstation holds it too long.
-class SkuCreationLock
-{
-public:
-    SkuCreationLock(db::Connection& connection, const QString& sku);
-
-private:
-    db::NamedLock m_lock;
-};
+// The guard of every write that creates or renames a SKU (new product, approval, create in one more
+// region, rename with its old and its new SKU, the side tables): a row per SKU, letter case ignored,
+// written as the first statement of the caller's transaction. Two such writes of one SKU follow one
+// another, on one server and on every node of a cluster; the second one reads what the first wrote.
+inline const QString SkuGuardScope = QStringLiteral("sku");
+void guardSkus(db::Connection& connection, const QStringList& skus);
 
 // Writes one region's rows. It joins the caller's transaction (db::Transaction) when there is one,
 // so that a press over several regions is undone whole; otherwise it is one transaction of its
-// own. The guard reads the SKU's rows in the region with a lock inside the transaction, so another
-// workstation cannot add the same row until this one is done. Database errors propagate (and roll
+// own. The caller has taken the SKU's guard (guardSkus) first; the rows of the SKU in the region are
+// then read again, with a lock, inside the transaction. Database errors propagate (and roll
 // back); the caller checks the acting user's right before it calls.
 RegionProductWritten writeRegionProductRows(db::Connection& connection, const RegionProductRows& rows);
 
 // Undoes what writeRegionProductRows wrote (a new product closed without saving): the product rows
 // with these ids, their price rows and category links, and the SKU's picture row when pictureSku is
-// not empty. Rows of the SKU not among the ids stay. One unit of work; db::WorkFailed when it was
+// not empty and no product row of that SKU is left (a region row made meanwhile keeps it). Rows of
+// the SKU not among the ids stay. One unit of work; db::WorkFailed when it was
 // not done or it is not known whether.
 void removeRegionProductRows(db::Connection& connection, const QList<qint64>& productIds,
                              const QString& pictureSku);

@@ -1,11 +1,11 @@
 #include "catalogue/core/RequestApproval.h"
 
+#include "catalogue/core/ProductEditStore.h"
 #include "catalogue/core/ProductRequestRules.h"
 #include "catalogue/core/ProductRequestStore.h"
 #include "catalogue/core/RegionProductRows.h"
 #include "db/Connection.h"
 #include "db/Field.h"
-#include "db/NamedLock.h"
 #include "db/Query.h"
 #include "db/UnitOfWork.h"
 #include "shell/Conventions.h"
@@ -43,8 +43,8 @@ ApprovalResult approveInTransaction(db::Connection& connection, const ApprovalIn
         result.outcome = ApprovalResult::Outcome::StatusMoved;
         return result;
     }
-    // The SKU again, in any region: the SKU's creation lock keeps another workstation from creating it
-    // until this commits (a locking read on the SKU's index would deadlock two of them instead).
+    // The SKU again, in any region: the SKU's guard keeps another workstation from creating or
+    // renaming to it until this commits.
     if (found(connection,
               QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :sku LIMIT 1"),
               {{QStringLiteral("sku"), in.sku}})) {
@@ -115,18 +115,21 @@ ApprovalResult approveRequest(db::Connection& connection, const ApprovalInput& i
         result.message = refusal;
         return result;
     }
-    // The same lock as New Product: the SKU is tested and written by one workstation at a time.
-    std::optional<SkuCreationLock> skuLock;
-    try {
-        skuLock.emplace(connection, in.sku);
-    } catch (const db::NamedLock::Busy&) {
-        result.outcome = ApprovalResult::Outcome::SkuTaken;
+    // The price as the product editor takes it: a decimal of 0 or more.
+    if (const std::optional<QVariant> price = decimalValue(in.product.price, 64, 4);
+        !price || price->isNull() || price->toString().startsWith(QLatin1Char('-'))) {
+        result.outcome = ApprovalResult::Outcome::BadPrice;
+        result.message = price && !price->isNull()
+                             ? QStringLiteral("The price may not be below 0; nothing has been written.")
+                             : QStringLiteral("The price is not a number; nothing has been written.");
         return result;
     }
     bool written = false;
     const db::WorkResult work = db::runUnitOfWork(
         connection,
         [&] {
+            // The same guard as New Product: the SKU is tested and written by one workstation at a time.
+            guardSkus(connection, {in.sku});
             result = approveInTransaction(connection, in);
             written = result.outcome == ApprovalResult::Outcome::Approved;
             return written;

@@ -51,6 +51,7 @@ struct ApprovalResult
         SkuTaken,    // a product row with that SKU appeared meanwhile
         RegionGone,  // a chosen region no longer exists
         BadSku,      // empty, blank or with control characters: message says which
+        BadPrice,    // the price is no number, or below 0: message says which
     };
     Outcome outcome = Outcome::Approved;
     QString region;              // RegionGone: which
@@ -59,7 +60,7 @@ struct ApprovalResult
     QStringList withoutCategory; // no category at all: not linked
 };
 
-// Runs under the SKU's creation lock as one unit of work. A database error that leaves it not done, or
+// Runs under the SKU's guard as one unit of work. A database error that leaves it not done, or
 // not known, throws ProductRequestError with the words for the person; nothing is written then.
 ApprovalResult approveRequest(db::Connection& connection, const ApprovalInput& input);
 

@@ -87,8 +87,16 @@ ApprovedProductCheck approvedProduct(const RequestValues& rows)
                           .arg(caption(RequestRow::Weight));
         return out;
     }
+    bool priceOk = false;
+    const double price = rows.value(RequestRow::Price).toDouble(&priceOk);
+    if (!priceOk || !std::isfinite(price) || price < 0) {
+        out.refusal = QStringLiteral("The row \"%1\" does not hold a price of 0 or more. Please correct it "
+                                     "and approve again.")
+                          .arg(caption(RequestRow::Price));
+        return out;
+    }
     ApprovedProduct p;
-    p.price = priceText(rows.value(RequestRow::Price).toDouble());
+    p.price = priceText(price);
     const auto add = [&p](bool update, const char* column, const QVariant& value) {
         (update ? p.update : p.insert).append({QString::fromLatin1(column), value});
     };

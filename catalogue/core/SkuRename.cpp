@@ -1,5 +1,7 @@
 #include "catalogue/core/SkuRename.h"
 
+#include "catalogue/core/ProductScreenRights.h"
+#include "catalogue/core/RegionProductRows.h"
 #include "db/Command.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -52,6 +54,8 @@ QString refusalMessage(Refusal refusal)
         return QString::fromUtf8(SkuNotInRegionMessage);
     case Refusal::NotInUserRegions:
         return QString::fromUtf8(SkuNotInUserRegionsMessage);
+    case Refusal::Changed:
+        return QString::fromUtf8(ChangedMeanwhileMessage);
     }
     return {};
 }
@@ -88,6 +92,18 @@ public:
             changeQuery.setFilterSQL(m_products.sql, m_products.values);
         changeQuery.open();
         return !changeQuery.isEmpty();
+    }
+
+    // The row the dialog showed still carries the old SKU, as stored.
+    bool shownRowStands() const
+    {
+        if (m_request.shownProductId == 0)
+            return true;
+        db::Query row(m_connection);
+        row.setSQL(QStringLiteral("SELECT product_sku FROM jos_vm_product WHERE product_id = :id FOR UPDATE"));
+        row.setParam(QStringLiteral("id"), m_request.shownProductId);
+        row.open();
+        return !row.isEmpty() && row.value(QStringLiteral("product_sku")).toString() == m_request.oldSku;
     }
 
     // Rows of the old SKU where the rename writes, locked.
@@ -248,11 +264,14 @@ SkuRenameResult renameSku(db::Connection& connection, const SkuRenameUser& user,
     RenameRun run(connection, user, request, result.newSku);
     db::WorkResult work;
     try {
-        // A loser of a race with another rename waits for the winner or deadlocks with it; the runner
-        // then tries again, and the check below tells it what is now true.
+        // The guard of both SKUs first: a loser of a race with another write of either SKU waits for
+        // the winner (or, on a cluster, runs again), and the checks below tell it what is now true.
         work = db::runUnitOfWork(
             connection,
             [&] {
+                guardSkus(connection, {request.oldSku, result.newSku});
+                if (!run.shownRowStands())
+                    throw Refused{Refusal::Changed};
                 if (run.newSkuExists())
                     throw Refused{request.allRegions ? Refusal::ExistsSomewhere : Refusal::ExistsInRegion};
                 if (!run.oldSkuRowsInScope())

@@ -2,8 +2,9 @@
 
 // Renaming a SKU: its product rows (in one region, or in all of the user's regions), its picture row
 // and the order lines that carry it, in one transaction. The new SKU is refused when it is empty,
-// unchanged or already there in the regions the rename touches; that test is a locking read inside
-// the same transaction, so a SKU made meanwhile on another workstation is seen.
+// unchanged or already there in the regions the rename touches; that test runs inside the same
+// transaction under the guard of both SKUs, which every write that creates or renames a SKU takes,
+// so a SKU made or renamed meanwhile on another workstation is seen.
 //
 // A rename for one region renames only the order lines of orders in that region, so that the other
 // regions' lines keep naming a product row of theirs (a reservation books on the row of its SKU and
@@ -55,6 +56,8 @@ struct SkuRenameRequest
     QString newSku; // as typed; trimmed here
     bool allRegions = true;
     int region = 0; // the chosen region or customer; 0 when none is chosen
+    // The region row the dialog read the current SKU from; when given, it must still carry oldSku.
+    qint64 shownProductId = 0;
 };
 
 // The points inside the transaction, in the order they are passed.
@@ -87,7 +90,8 @@ struct SkuRenameResult
         ExistsSomewhere,
         ExistsInRegion,
         NotInRegion,
-        NotInUserRegions
+        NotInUserRegions,
+        Changed // the row shown carries another SKU now, or is gone
     };
     Outcome outcome = Outcome::Failed;
     Refusal refusal = Refusal::None;

@@ -1,10 +1,14 @@
 #include "catalogue/core/SkuSideTables.h"
 
+#include "catalogue/core/ProductScreenRights.h"
+#include "catalogue/core/RegionProductRows.h"
 #include "db/Command.h"
 #include "db/Query.h"
+#include "db/UnitOfWork.h"
 #include "shell/Conventions.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace zuk::catalogue {
 
@@ -42,47 +46,99 @@ bool compositeExists(db::Connection& connection, const QString& bomSku)
 
 namespace {
 
-void insertPart(db::Connection& connection, const QString& bomSku, const QString& partSku, int count)
+bool isProduct(db::Connection& connection, const QString& sku)
 {
-    db::Command insert(connection);
-    insert.setSQL(QStringLiteral("INSERT INTO jos_zuk_bom (BOMSKU, SKU, Count) VALUES (:bom, :sku, :count)"));
-    insert.execute({{QStringLiteral("bom"), bomSku},
-                    {QStringLiteral("sku"), partSku},
-                    {QStringLiteral("count"), count}});
+    db::Query q(connection);
+    q.setSQL(QStringLiteral("SELECT product_id FROM jos_vm_product WHERE product_sku = :sku LIMIT 1 "
+                            "LOCK IN SHARE MODE"));
+    q.setParam(QStringLiteral("sku"), sku);
+    q.open();
+    return !q.isEmpty();
+}
+
+bool partRowThere(db::Connection& connection, const QString& bomSku, const QString& partSku)
+{
+    db::Query q(connection);
+    q.setSQL(QStringLiteral("SELECT id FROM jos_zuk_bom WHERE BOMSKU = :bom AND SKU = :sku LIMIT 1"));
+    q.setParam(QStringLiteral("bom"), bomSku);
+    q.setParam(QStringLiteral("sku"), partSku);
+    q.open();
+    return !q.isEmpty();
+}
+
+// A part row written in one unit of work under the guard of both SKUs, after the products are found
+// again (a chooser may show a SKU renamed or removed meanwhile) and the rule of the button holds.
+QString writePart(db::Connection& connection, const QString& bomSku, const QString& partSku, int count,
+                  const std::function<QString()>& rule)
+{
+    if (bomSku == partSku)
+        return kPartIsComposite;
+    QString message;
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            message.clear();
+            guardSkus(connection, {bomSku, partSku});
+            if (!isProduct(connection, bomSku) || !isProduct(connection, partSku))
+                message = QString::fromUtf8(ChangedMeanwhileMessage);
+            else
+                message = rule();
+            if (!message.isEmpty())
+                return false;
+            db::Command insert(connection);
+            insert.setSQL(
+                QStringLiteral("INSERT INTO jos_zuk_bom (BOMSKU, SKU, Count) VALUES (:bom, :sku, :count)"));
+            insert.execute({{QStringLiteral("bom"), bomSku},
+                            {QStringLiteral("sku"), partSku},
+                            {QStringLiteral("count"), count}});
+            return true;
+        },
+        [&] { return partRowThere(connection, bomSku, partSku); });
+    if (!message.isEmpty() && work.outcome == db::Outcome::NotDone && !work.refused && !work.lost)
+        return message;
+    db::requireDone(work, QStringLiteral("The part could not be added; nothing was written."),
+                    QStringLiteral("The connection to the database was lost while the part was being added, "
+                                   "and it could not be found out whether it was. Look at the composite "
+                                   "product's parts before you add it again."));
+    return {};
 }
 
 } // namespace
 
 QString addComposite(db::Connection& connection, const QString& bomSku, const QString& partSku, int count)
 {
-    if (compositeExists(connection, bomSku))
-        return kCompositeExists;
-    if (bomSku == partSku)
-        return kPartIsComposite;
-    insertPart(connection, bomSku, partSku, count);
-    return {};
+    return writePart(connection, bomSku, partSku, count,
+                     [&] { return compositeExists(connection, bomSku) ? kCompositeExists : QString(); });
 }
 
 QString addPart(db::Connection& connection, const QString& bomSku, const QString& partSku, int count)
 {
-    if (bomSku == partSku)
-        return kPartIsComposite;
-    db::Query q(connection);
-    q.setSQL(QStringLiteral("SELECT id FROM jos_zuk_bom WHERE BOMSKU = :bom AND SKU = :sku LIMIT 1"));
-    q.setParam(QStringLiteral("bom"), bomSku);
-    q.setParam(QStringLiteral("sku"), partSku);
-    q.open();
-    if (!q.isEmpty())
-        return kPartAlreadyThere;
-    insertPart(connection, bomSku, partSku, count);
-    return {};
+    return writePart(connection, bomSku, partSku, count, [&] {
+        return partRowThere(connection, bomSku, partSku) ? kPartAlreadyThere : QString();
+    });
 }
 
 void removePart(db::Connection& connection, int partRowId)
 {
-    db::Command remove(connection);
-    remove.setSQL(QStringLiteral("DELETE FROM jos_zuk_bom WHERE id = :id"));
-    remove.execute({{QStringLiteral("id"), partRowId}});
+    const auto gone = [&] {
+        db::Query q(connection);
+        q.setSQL(QStringLiteral("SELECT id FROM jos_zuk_bom WHERE id = :id"));
+        q.setParam(QStringLiteral("id"), partRowId);
+        q.open();
+        return q.isEmpty();
+    };
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            db::Command remove(connection);
+            remove.setSQL(QStringLiteral("DELETE FROM jos_zuk_bom WHERE id = :id"));
+            remove.execute({{QStringLiteral("id"), partRowId}});
+            return true;
+        },
+        gone);
+    db::requireDone(work, QStringLiteral("The part could not be removed; nothing was changed."),
+                    QStringLiteral("The connection to the database was lost while the part was being "
+                                   "removed, and it could not be found out whether it was."));
 }
 
 db::Condition compositeFilter(const QString& text, int region)

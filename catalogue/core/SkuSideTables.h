@@ -49,11 +49,14 @@ inline constexpr int kBomSkuMaxLength = 64;
 
 bool compositeExists(db::Connection& connection, const QString& bomSku);
 // A new composition with its first part: refused (kCompositeExists) when the composite SKU already
-// has parts. Returns the message shown instead, empty when written.
+// has parts, and when either SKU is no product any more (renamed or removed meanwhile). One unit of
+// work under the guard of both SKUs. Returns the message shown instead, empty when written; throws
+// db::WorkFailed when it was not written or it is not known whether.
 QString addComposite(db::Connection& connection, const QString& bomSku, const QString& partSku, int count);
-// One more part of an existing composition; a part that is already in it is refused.
+// One more part of an existing composition; a part that is already in it is refused, as above.
 QString addPart(db::Connection& connection, const QString& bomSku, const QString& partSku, int count);
-// Removes one part row (jos_zuk_bom.id); the last part takes the composition with it.
+// Removes one part row (jos_zuk_bom.id); the last part takes the composition with it. db::WorkFailed
+// when it was not done or it is not known whether.
 void removePart(db::Connection& connection, int partRowId);
 
 // The composite list narrowed by a search text (composite SKU or product name contains it as typed)

@@ -1,5 +1,6 @@
 // The side tables' rules against the test server: code captions and composite products.
 
+#include "catalogue/core/ProductScreenRights.h"
 #include "catalogue/core/SkuSideTables.h"
 
 #include "Builders.h"
@@ -65,6 +66,12 @@ protected:
 
 TEST_F(CompositeTest, CompositionsGrowAndShrinkByTheirParts)
 {
+    const int region = addRegion("Benelux");
+    for (const char* sku : {"SET-1", "SET-2", "MUG-1", "PEN-1"})
+        addProduct(sku, region, 1, 1);
+    // Composite and part are products first.
+    EXPECT_EQ(addComposite(*conn, "SET-9", "MUG-1", 2), QString::fromLatin1(ChangedMeanwhileMessage));
+    EXPECT_EQ(addPart(*conn, "SET-1", "NONE-1", 2), QString::fromLatin1(ChangedMeanwhileMessage));
     EXPECT_EQ(addComposite(*conn, "SET-1", "MUG-1", 2), "");
     EXPECT_TRUE(compositeExists(*conn, "SET-1"));
     // An existing composite takes no second first part; a SKU is no part of itself.
@@ -86,8 +93,8 @@ TEST_F(CompositeTest, FilterBySearchTextAndRegion)
     const int germany = addRegion("Germany");
     addProduct("SET-1", benelux, 1, 1, {.name = "Gift set 100%"});
     addProduct("SET-2", germany, 1, 1, {.name = "Desk set"});
-    for (const char* bom : {"SET-1", "SET-2", "SET-3"})
-        addComposite(*conn, bom, "PART", 1);
+    for (const char* bom : {"SET-1", "SET-2", "SET-3"}) // SET-3 is no product (any more)
+        fixture().exec("INSERT INTO jos_zuk_bom (BOMSKU, SKU, Count) VALUES (?, 'PART', 1)", {bom});
 
     auto list = [&](const QString& text, int region) {
         db::Query q(*conn);

@@ -3,7 +3,9 @@
 
 #include "CategoriesScreenFixture.h"
 #include "ui/EditableGridModel.h"
+#include "catalogue/TfrmProducts.h"
 #include "catalogue/TfrmSKUConversion.h"
+#include "Waiting.h"
 #include "catalogue/core/SkuSideTables.h"
 #include "shell/WorkTabPage.h"
 #include "ui/Grid.h"
@@ -294,6 +296,38 @@ TEST_F(SkuTablesScreen, CompositeProductsAndTheirParts)
     screenSku->ZoekFilter->setText("nothing like it");
     screenSku->ZoekFilterTimer();
     EXPECT_EQ(screenSku->BomView->model()->rowCount(), 0);
+}
+
+// The products screen's search re-reads its own list; the SKU tables' choosers keep what the person
+// picked in them, so "add part" adds that part and no other.
+TEST_F(SkuTablesScreen, AnotherScreensSearchLeavesTheChosenPartAsChosen)
+{
+    addProduct("CAP-7", benelux, 1, 1, {.name = "Cap"});
+    login();
+    openSku();
+    tabs->registerFrame<TfrmProducts>(QStringLiteral("TfrmProducts"));
+    auto* products = static_cast<TfrmProducts*>(tabs->openScreen(QStringLiteral("TfrmProducts")));
+    ASSERT_NE(products, nullptr);
+
+    tabs->openScreen(QStringLiteral("TfrmSKUConversion")); // brought forward again
+    screenSku->PageControlConversion->setCurrentWidget(screenSku->TabSamengesteld);
+    ASSERT_TRUE(screenSku->QryBom.locate("BOMSKU", "SET-1"));
+    QComboBox* part = screenSku->OnderDeelEdit;
+    part->setFocus();
+    part->setCurrentIndex(part->findText("PEN-1"));
+    ASSERT_EQ(part->currentText(), "PEN-1");
+
+    tabs->openScreen(QStringLiteral("TfrmProducts"));
+    products->SearchEdit->setFocus();
+    QTest::keyClicks(products->SearchEdit, "CAP");
+    ASSERT_TRUE(waitForTimeout(*products->Timer1));
+    ASSERT_EQ(products->ProductGrid->model()->rowCount(), 1);
+
+    tabs->openScreen(QStringLiteral("TfrmSKUConversion"));
+    EXPECT_EQ(part->currentText(), "PEN-1");
+    QTest::mouseClick(screenSku->btnAddPart, Qt::LeftButton);
+    EXPECT_EQ(tdb().rows("SELECT BOMSKU, SKU FROM jos_zuk_bom ORDER BY id"),
+              (QList<QVariantList>{{"SET-1", "MUG-1"}, {"SET-1", "PEN-1"}}));
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 // every price row in one go (or nothing), numbers are converted for their columns, a loaded picture
 // is stored at once at 300 pixels high, and a new product closed without saving is removed again.
 
+#include "OtherWorkstation.h"
 #include "ProductCardFixture.h"
 #include "catalogue/TdlgProductEdit.h"
 #include "catalogue/core/ProductActivation.h"
 #include "catalogue/core/ProductEditStore.h"
 #include "catalogue/core/ProductPicture.h"
 #include "catalogue/core/ProductScreenRights.h"
+#include "catalogue/core/RegionProductCreation.h"
+#include "catalogue/core/SkuRename.h"
 #include "shell/Conventions.h"
 #include "shell/SharedDialogs.h"
 #include "sys/Seams.h"
@@ -185,31 +188,87 @@ TEST_F(ProductEdit, InTheInactiveViewSaveWritesOnlyTheInactiveRowsButThePriceEve
         EXPECT_EQ(p[0].toString(), "3.0000");
 }
 
-TEST_F(ProductEdit, SaveWritesTheRowsItOpenedByTheirIdsNotBySkuText)
+// Another workstation changes the product between the details' reading and the press of Edit, or
+// while the editor is open: the editor opens on what the database holds then, writes the rows it
+// opened by their ids, and writes nothing but tells when they are no longer those rows.
+TEST_F(ProductEdit, AnotherWorkstationsChangeBeforeEditOrBeforeSaveIsFoundAgain)
 {
-    login();
-    pointDetail("MUG-1");
-    int newcomer = 0;
-    edit([&](TdlgProductEdit& e) {
-        // While the editor is open another workstation renames the SKU and makes a new MUG-1.
-        tdb().exec("UPDATE jos_vm_product SET product_sku = 'MUG-9' WHERE product_sku = 'MUG-1'");
-        newcomer =
-            addProduct("MUG-1", addRegion(QStringLiteral("Spain")), 0, 7, {.name = QStringLiteral("New")});
-        e.GridProductName->setText("Enamel mug");
-        e.GridPrice->setValue(2.5);
-        return DialogResponder::clickButton(e, "Save");
-    });
-    QStringList names;
-    for (const QVariantList& r : productRows("product_name", "MUG-9"))
-        names << r[0].toString();
-    EXPECT_EQ(names, (QStringList{"Enamel mug", "Enamel mug", "Enamel mug", "Old mug"}));
-    for (const QVariantList& p : prices("MUG-9"))
-        EXPECT_EQ(p[0].toString(), "2.5000");
-    const auto fresh = productRows("product_name, product_id", "MUG-1");
-    ASSERT_EQ(fresh.size(), 1);
-    EXPECT_EQ(fresh[0][0].toString(), "New");
-    EXPECT_EQ(fresh[0][1].toInt(), newcomer);
-    EXPECT_EQ(prices("MUG-1")[0][0].toString(), "7.0000");
+    const QString changed = QString::fromLatin1(catalogue::ChangedMeanwhileMessage);
+    // Renamed by the project's own rename, everywhere or in the second region only.
+    const auto renamed = [this](bool everywhere) {
+        return [this, everywhere](db::Connection& c) {
+            const catalogue::SkuRenameRequest r{QStringLiteral("MUG-1"), QStringLiteral("MUG-9"), everywhere,
+                                                everywhere ? 0 : second};
+            const catalogue::SkuRenameUser admin{QStringLiteral("Shop Administrator"), {0, "0", {}}};
+            ASSERT_TRUE(catalogue::renameSku(c, admin, r).renamed());
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        bool whileOpen; // the change comes while the editor is open (else before Edit is pressed)
+        std::function<void(db::Connection&)> change;
+        bool opens;           // the editor opens
+        QStringList mug1Names; // MUG-1 rows afterwards, by region
+        QString mug9Price;     // the price of a MUG-9 row afterwards, if any
+    };
+    const QList<Case> cases = {
+        {"renamed everywhere before Edit", false, renamed(true), false, {}, "4.2500"},
+        {"renamed in another region before Edit", false, renamed(false), true,
+         {"Enamel mug", "Enamel mug", "Old mug"}, "4.2500"},
+        {"renamed while open", true, renamed(true), true, {}, "4.2500"},
+        {"made in one more region while open", true,
+         [this](db::Connection& c) {
+             ASSERT_EQ(catalogue::createInRegion(c, QStringLiteral("Manager"), QStringLiteral("MUG-1"), ids[0],
+                                                 addRegion(QStringLiteral("Spain")), 1)
+                           .outcome,
+                       catalogue::RegionProductResult::Outcome::Created);
+         },
+         true, {"Mug", "Mug", "Mug", "Old mug", "Mug"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        login();
+        pointDetail("MUG-1"); // the details as the list's focus read them
+        OtherWorkstation other;
+        const Case& run = c;
+        DialogResponder answers;
+        bool opened = false;
+        if (!run.whileOpen)
+            other.run(run.change);
+        if (run.opens) {
+            answers.expect("dlgProductEdit", [&](QDialog& d) {
+                opened = true;
+                auto& e = static_cast<TdlgProductEdit&>(d);
+                if (run.whileOpen)
+                    other.run(run.change);
+                e.GridProductName->setText("Enamel mug");
+                e.GridPrice->setValue(2.5);
+                return DialogResponder::clickButton(e, "Save");
+            });
+            if (run.whileOpen)
+                answers.expect("", QDialog::Accepted);
+        } else {
+            answers.expect("", QDialog::Accepted);
+        }
+        const bool stands = ShowProductEditDialog(form.get(), false);
+        EXPECT_EQ(opened, run.opens);
+        EXPECT_EQ(stands, !answers.texts().contains(changed));
+        EXPECT_EQ(answers.texts().contains(changed), !run.opens || run.whileOpen) << answers.texts().join('|').toStdString();
+        QStringList names;
+        for (const QVariantList& r : productRows("product_name"))
+            names << r[0].toString();
+        EXPECT_EQ(names, run.mug1Names);
+        for (const QVariantList& p : prices("MUG-9"))
+            EXPECT_EQ(p[0].toString(), run.mug9Price);
+        const bool saved = run.opens && !run.whileOpen;
+        for (const QVariantList& p : prices("MUG-1"))
+            EXPECT_EQ(p[0].toString(), saved ? "2.5000" : "4.2500");
+        // Nothing of another product moved.
+        EXPECT_EQ(productRows("product_name", "CAP-1")[0][0].toString(), "Cap");
+    }
 }
 
 TEST_F(ProductEdit, CoreWritesRefuseARoleThatMayNotEditProducts)
@@ -227,7 +286,7 @@ TEST_F(ProductEdit, CoreWritesRefuseARoleThatMayNotEditProducts)
         EXPECT_THROW(catalogue::storePicture(data->MyConnection, r, "MUG-1", "jpeg"),
                      catalogue::ProductEditRefused);
         EXPECT_THROW(catalogue::clearPicture(data->MyConnection, r, "MUG-1"), catalogue::ProductEditRefused);
-        EXPECT_THROW(catalogue::setProductPublished(data->MyConnection, r, ids[0], false),
+        EXPECT_THROW(catalogue::setProductPublished(data->MyConnection, r, ids[0], "MUG-1", false),
                      catalogue::ProductEditRefused);
     }
     EXPECT_EQ(productRows("product_name")[0][0].toString(), "Mug");
@@ -467,8 +526,8 @@ TEST_F(ProductPicture, ANewProductClosedWithoutSavingIsRemovedAgainWithItsPictur
     const auto left = productRows("product_id", "NEW-1");
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left[0][0].toInt(), before);
-    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_zuk_pictures WHERE sku = 'NEW-1'").toInt(), 0)
-        << "the editor made it";
+    EXPECT_EQ(tdb().scalar("SELECT COUNT(*) FROM jos_zuk_pictures WHERE sku = 'NEW-1'").toInt(), 1)
+        << "the editor made it, but the row that stays shows it";
     EXPECT_EQ(tdb()
                   .scalar("SELECT COUNT(*) FROM jos_vm_product_price pp LEFT JOIN jos_vm_product p ON "
                           "p.product_id = pp.product_id WHERE p.product_id IS NULL")

@@ -1,7 +1,10 @@
 // The products screen after a real login: rights per role, the opening list, search and category,
 // the inactive toggle, deactivation, the hooks to the functions built elsewhere, a large catalogue.
 
+#include "OtherWorkstation.h"
 #include "ProductsScreenFixture.h"
+#include "catalogue/core/ProductScreenRights.h"
+#include "catalogue/core/SkuRename.h"
 #include "catalogue/core/ProductActivation.h"
 #include "catalogue/core/ProductListFilter.h"
 #include "db/Dataset.h"
@@ -14,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -256,6 +260,29 @@ TEST_F(ProductsScreen, DeactivateMovesOnAndNeedsOneSelectedRow)
         EXPECT_EQ(answers.texts(), QStringList({QStringLiteral("Please select at least one product")}));
     }
     EXPECT_EQ(tdb().scalar(QStringLiteral("SELECT SUM(active) FROM jos_vm_product")).toInt(), 3);
+}
+
+// Another workstation renames the focused product before "DeActivate Product" is pressed: no row
+// carries the SKU the list shows, so nothing changes, the person is told, and the list reads again.
+TEST_F(ProductsScreen, DeactivatingAProductRenamedMeanwhileChangesNothingAndSaysSo)
+{
+    open(QStringLiteral("Warehouse Admin"));
+    focus(QStringLiteral("BOX-2"));
+    OtherWorkstation other;
+    other.run([](db::Connection& c) {
+        ASSERT_TRUE(catalogue::renameSku(c, {QStringLiteral("Shop Administrator"), {0, "0", {}}},
+                                         {QStringLiteral("BOX-2"), QStringLiteral("BOX-9"), true, 0})
+                        .renamed());
+    });
+    const auto before = tdb().rows(QStringLiteral("SELECT product_id, product_sku, active FROM jos_vm_product"));
+    DialogResponder answers;
+    answers.expect(QStringLiteral("dlgMessage"), mrOk);
+    QTest::mouseClick(screen->btnDeActivate, Qt::LeftButton);
+    EXPECT_EQ(answers.texts(), QStringList({QString::fromLatin1(catalogue::ChangedMeanwhileMessage)}));
+    EXPECT_EQ(tdb().rows(QStringLiteral("SELECT product_id, product_sku, active FROM jos_vm_product")), before);
+    settle();
+    EXPECT_TRUE(listed().contains(QStringLiteral("BOX-9")));
+    EXPECT_FALSE(listed().contains(QStringLiteral("BOX-2")));
 }
 
 // The list holds every SKU in memory, but the statements stay few: one for the list, a handful for

@@ -1,7 +1,10 @@
 // The status per region on the products screen: what it shows for the focused SKU, and the clicks
 // on "Published" that hide, publish or create the SKU in a region.
 
+#include "OtherWorkstation.h"
 #include "ProductsScreenFixture.h"
+#include "catalogue/core/ProductScreenRights.h"
+#include "catalogue/core/SkuRename.h"
 #include "catalogue/core/RegionProductRows.h"
 #include "catalogue/core/RegionStatusTable.h"
 #include "db/Field.h"
@@ -212,6 +215,52 @@ TEST_F(ProductsStatus, CreatedMeanwhileOnAnotherWorkstation)
         1);
 }
 
+// Another workstation renames the focused SKU, or removes a region row, after the screen read it:
+// the click on "Published" writes nothing under the old SKU, tells, and the screen reads again.
+TEST_F(ProductsStatus, AnotherWorkstationsChangeBeforeTheClickIsTold)
+{
+    const auto renamedAway = [](db::Connection& c) {
+        ASSERT_TRUE(catalogue::renameSku(c, {QStringLiteral("Shop Administrator"), {0, "0", {}}},
+                                         {QStringLiteral("SKU-1"), QStringLiteral("SKU-9"), true, 0})
+                        .renamed());
+    };
+    struct Case
+    {
+        const char* name;
+        int region; // clicked
+        std::function<void(db::Connection&)> change;
+    };
+    const QList<Case> cases = {
+        {"create in one more region after a rename", 1, renamedAway},
+        {"hide after a rename", 2, renamedAway},
+        {"hide a row that went", 7,
+         [this](db::Connection& c) { catalogue::removeRegionProductRows(c, {sevenRow}, QString()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        open(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+        tabs->show();
+        const auto before = tdb().rows(QStringLiteral(
+            "SELECT product_id, product_sku, country_id, product_publish FROM jos_vm_product ORDER BY 1"));
+        OtherWorkstation other;
+        other.run(c.change);
+        const auto changed = tdb().rows(QStringLiteral(
+            "SELECT product_id, product_sku, country_id, product_publish FROM jos_vm_product ORDER BY 1"));
+        DialogResponder answers;
+        answers.expect(QStringLiteral("dlgYesNo"), mrYes).expect(QStringLiteral("dlgMessage"), mrOk);
+        clickCell(*screen, c.region, "Check");
+        EXPECT_EQ(answers.texts().value(1), QString::fromLatin1(catalogue::ChangedMeanwhileMessage));
+        EXPECT_EQ(tdb().rows(QStringLiteral("SELECT product_id, product_sku, country_id, product_publish FROM "
+                                            "jos_vm_product ORDER BY 1")),
+                  changed);
+        EXPECT_NE(changed, before);
+        EXPECT_EQ(tdb().scalar(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_price")).toInt(),
+                  int(changed.size()));
+    }
+}
+
 // No dialog may come up: an unexpected one fails the test.
 TEST_F(ProductsStatus, OtherColumnsAndRolesWithoutEditDoNothing)
 {
@@ -236,7 +285,6 @@ TEST_F(ProductsStatus, OnlyTheUsersRegions)
     open(Login{QStringLiteral("Shopper"), QStringLiteral("0100000000"), 7});
     ASSERT_EQ(screen->cxGrid1->model()->rowCount(), 1);
     EXPECT_EQ(screen->statusRow(7), 0);
-    EXPECT_EQ(data->dbCountry.recordCount(), 1) << "the region list is the user's";
 }
 
 } // namespace

@@ -248,6 +248,9 @@ TEST_F(RegionProductRowsTest, RemovingTakesOnlyTheGivenRows)
                     {w.productId}),
               0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product_category_xref")), 0);
+    // The picture serves the row that stays: it stays too, until the last row of the SKU goes.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_zuk_pictures")), 1);
+    removeRegionProductRows(*conn, {older}, QStringLiteral("NEW-1"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_zuk_pictures")), 0);
 }
 

@@ -262,6 +262,8 @@ TEST_F(RequestEditorTest, SavingKeepsOnlyTheRegionsTheUserSees)
 {
     login(QStringLiteral("Manager"), benelux);
     const int id = addRequest("R", otherUser, "1,11");
+    const auto shared = [&] { return data->dbCountry.isOpen() ? data->dbCountry.recordCount() : -1; };
+    const int before = shared();
     edit(id, [&](TdlgProductRequestEdit& e) {
         answers->expect("dlgYesNo", mrYes);
         EXPECT_EQ(e.RegionCheckBox->count(), 1);
@@ -269,8 +271,8 @@ TEST_F(RequestEditorTest, SavingKeepsOnlyTheRegionsTheUserSees)
         e.btnSaveClick();
     });
     EXPECT_EQ(stored(id, "regions").first(), "1");
-    // The region list is left unfiltered afterwards.
-    EXPECT_EQ(data->dbCountry.recordCount(), 3);
+    // The shared region list is left as the scope set it: the editor reads its own.
+    EXPECT_EQ(shared(), before);
 }
 
 TEST_F(RequestEditorTest, PictureAndPdfAreStoredAndReadBack)

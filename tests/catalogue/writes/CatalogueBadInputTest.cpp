@@ -12,6 +12,7 @@
 #include "catalogue/core/ProductRequestStore.h"
 #include "catalogue/core/RegionProductCreation.h"
 #include "catalogue/core/RequestApproval.h"
+#include "catalogue/core/RequestApprovalValues.h"
 #include "db/Connection.h"
 #include "db/UnitOfWork.h"
 
@@ -117,6 +118,32 @@ TEST_F(CatalogueBadInput, NewSkusThatAreBlankOrCarryControlCharactersOrMissingRe
         }
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+// A requested price the product editor would refuse is refused at approval too: by the conversion
+// of the editor's rows, and by the approval itself whatever its caller hands it.
+TEST_F(CatalogueBadInput, ApprovalRefusesANegativeOrNonNumericPrice)
+{
+    const int request = ProductRequestStore(*conn).insert(requestValues(), QStringLiteral("10"), {});
+    const QString before = snapshot();
+    for (const QVariant& price : {QVariant(-1.0), QVariant(QStringLiteral("abc")), QVariant(QStringLiteral("-0.5"))}) {
+        SCOPED_TRACE(price.toString().toStdString());
+        RequestValues rows = requestValues();
+        rows[RequestRow::Weight] = QStringLiteral("250");
+        rows[RequestRow::Price] = price;
+        const ApprovedProductCheck checked = approvedProduct(rows);
+        EXPECT_FALSE(checked.product);
+        EXPECT_TRUE(checked.refusal.contains(QStringLiteral("Price Estimation"))) << checked.refusal.toStdString();
+    }
+    for (const char* price : {"-1.0000", "abc", "", "1e3"}) {
+        SCOPED_TRACE(price);
+        ApprovalInput in = approval(request, QStringLiteral("PEN-1"), north);
+        in.product.price = QString::fromLatin1(price);
+        const ApprovalResult r = approveRequest(*conn, in);
+        EXPECT_EQ(r.outcome, ApprovalResult::Outcome::BadPrice);
+        EXPECT_FALSE(r.message.isEmpty());
+    }
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(CatalogueBadInput, EditorValuesAndCategoriesOutOfRangeAreRefusedInPlainWords)

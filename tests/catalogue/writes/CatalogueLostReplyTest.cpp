@@ -12,11 +12,13 @@
 #include "catalogue/core/ProductEditStore.h"
 #include "catalogue/core/ProductPicture.h"
 #include "catalogue/core/ProductRequestStore.h"
+#include "catalogue/core/ProductScreenRights.h"
 #include "catalogue/core/RegionProductCreation.h"
 #include "catalogue/core/RegionProductRows.h"
 #include "catalogue/core/RequestApproval.h"
 #include "db/Command.h"
 #include "db/Connection.h"
+#include "catalogue/core/SkuSideTables.h"
 #include "db/Query.h"
 #include "db/UnitOfWork.h"
 #include "shop/core/AddressCopy.h"
@@ -46,6 +48,8 @@ Told told(const std::function<void()>& write)
         return {false, e.message()};
     } catch (const ProductRequestError& e) {
         return {false, e.message()};
+    } catch (const ProductChangedMeanwhile& e) {
+        return {false, QString::fromUtf8(e.what())};
     } catch (const shop::ShopError& e) {
         return {false, e.message()};
     }
@@ -217,7 +221,8 @@ protected:
                  v.price = QStringLiteral("5.5000");
                  v.vrijveld = QStringList(FreeFieldCount, QString());
                  v.adminveld = QStringList(AdminFieldCount, QString());
-                 return told([&] { saveProductEdit(c, kManager, {{id}, {id}}, v); });
+                 const ProductEditRows rows = *productEditRows(c, id, QStringLiteral("MUG-1"), true);
+                 return told([&] { saveProductEdit(c, kManager, rows, v); });
              },
              [](qint64 id) {
                  return scalar("SELECT COUNT(*) FROM jos_vm_product p JOIN jos_vm_product_price pp USING "
@@ -240,7 +245,7 @@ protected:
             {"hide product",
              [this] { return qint64(zuk::test::addProduct(QStringLiteral("MUG-3"), north, 1, 1.0)); },
              [](db::Connection& c, qint64 id) {
-                 return told([&] { setProductPublished(c, kManager, id, false); });
+                 return told([&] { setProductPublished(c, kManager, id, QStringLiteral("MUG-3"), false); });
              },
              [](qint64 id) {
                  return scalar(
@@ -294,6 +299,20 @@ protected:
              [](qint64 id) {
                  return 1 - scalar("SELECT COUNT(*) FROM jos_vm_product WHERE product_id = ?", {id});
              },
+             false},
+            {"add a composite product",
+             [this] {
+                 zuk::test::addProduct(QStringLiteral("SET-9"), north, 1, 1.0);
+                 return qint64(zuk::test::addProduct(QStringLiteral("PART-9"), north, 1, 1.0));
+             },
+             [](db::Connection& c, qint64) {
+                 return told([&] {
+                     const QString refused = addComposite(c, QStringLiteral("SET-9"), QStringLiteral("PART-9"), 2);
+                     if (!refused.isEmpty())
+                         throw db::WorkFailed({}, refused);
+                 });
+             },
+             [](qint64) { return scalar("SELECT COUNT(*) FROM jos_zuk_bom WHERE BOMSKU = 'SET-9'"); },
              false},
             {"copy addresses",
              [this] {
