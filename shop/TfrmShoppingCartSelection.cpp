@@ -84,7 +84,8 @@ void TfrmShoppingCart::SelectionViewQuantityPropertiesButtonClick(int row, int b
                 return;
             }
         } catch (const shop::CartError& e) {
-            ShowMessageDialog(this, e.message());
+            // The card shows what is stored again: a second press must not move a quantity twice.
+            tellCartTrouble(e.message());
             return;
         }
         m_cards->setQuantity(row, 0);

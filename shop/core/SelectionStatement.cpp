@@ -23,6 +23,14 @@ QString withQuickListCondition(const QStringList& conditions, const SelectionMod
 
 } // namespace
 
+QString firstPriceJoin()
+{
+    // One card per product whatever its price rows: the first one, the price the cart and the order take.
+    return QStringLiteral(
+        "left join jos_vm_product_price on (jos_vm_product_price.product_price_id = (select "
+        "min(x.product_price_id) from jos_vm_product_price x where x.product_id = jos_vm_product.product_id))");
+}
+
 QString normalSelectionSQL()
 {
     // A product is listed when it has a category link; testing that with EXISTS instead of joining the
@@ -35,8 +43,7 @@ QString normalSelectionSQL()
             "SELECT jos_vm_product.product_id, product_sku, product_name, product_in_stock, "
             "product_in_reservation, quantity, picture, product_price, packaging_unit from jos_vm_product"),
         QStringLiteral("join userselection on(jos_vm_product.product_sku=userselection.sku) "),
-        QStringLiteral(
-            "left join jos_vm_product_price on (jos_vm_product.product_id=jos_vm_product_price.product_id)"),
+        firstPriceJoin(),
         QStringLiteral("left join jos_zuk_pictures on (jos_vm_product.product_sku=jos_zuk_pictures.sku)"),
         QStringLiteral("where product_publish = 'Y' and country_id = :region"),
         QStringLiteral("and (select 1 from jos_vm_product_category_xref "
@@ -59,8 +66,7 @@ QString quickListSelectionSQL()
         QStringLiteral("join userselection on(jos_vm_product.product_sku=userselection.sku)"),
         QStringLiteral(
             "join jos_zuk_quicklists_items on (jos_vm_product.product_sku=jos_zuk_quicklists_items.sku)"),
-        QStringLiteral(
-            "left join jos_vm_product_price on (jos_vm_product.product_id=jos_vm_product_price.product_id)"),
+        firstPriceJoin(),
         QStringLiteral(
             "where product_publish = 'Y' and country_id = :region and jos_zuk_quicklists_items.id = "
             ":quicklist"),

@@ -11,6 +11,7 @@
 #include "db/Query.h"
 #include "shop/core/SelectionStatement.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -61,6 +62,11 @@ TEST_F(PagedSelectionTest, PagesListExactlyTheWholeList)
                                                 "country_id = ? AND parent_id <> 0 AND category_id > 10000"),
                                  {kRegion})
                          .toInt();
+    // Some products with a second price row, so that pages end between a product's two rows as well.
+    fixture().exec(QStringLiteral("INSERT INTO jos_vm_product_price (product_id, product_price, product_currency) "
+                                  "SELECT p.product_id, 9.99, 'EUR' FROM jos_vm_product p WHERE p.country_id = ? "
+                                  "AND p.product_id % 3 = 0"),
+                   {kRegion});
     fixture().exec(
         QStringLiteral("INSERT INTO jos_zuk_quicklists (id, user_id, description) VALUES (900, 1, 'Big')"));
     fixture().exec(
@@ -84,6 +90,7 @@ TEST_F(PagedSelectionTest, PagesListExactlyTheWholeList)
         SCOPED_TRACE(c.what);
         const QStringList whole = listed(c.mode, c.filter, 0);
         EXPECT_GT(whole.size(), 5);
+        EXPECT_EQ(QSet<QString>(whole.begin(), whole.end()).size(), whole.size()) << "one card per product";
         EXPECT_EQ(listed(c.mode, c.filter, kSelectionPageRows), whole);
         EXPECT_EQ(listed(c.mode, c.filter, 7), whole);
     }

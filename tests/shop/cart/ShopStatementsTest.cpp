@@ -21,10 +21,10 @@ const QString kFormerSelection = QStringLiteral(
     "product_in_reservation, quantity, picture, product_price, packaging_unit from jos_vm_product\n"
     "join userselection on(jos_vm_product.product_sku=userselection.sku) \n"
     "join jos_vm_product_category_xref on(jos_vm_product.product_id=jos_vm_product_category_xref.product_id)\n"
-    "left join jos_vm_product_price on (jos_vm_product.product_id=jos_vm_product_price.product_id)\n"
+    "%1\n"
     "left join jos_zuk_pictures on (jos_vm_product.product_sku=jos_zuk_pictures.sku)\n"
     "where product_publish = 'Y' and country_id = :region\n"
-    "order by product_sku");
+    "order by product_sku").arg(firstPriceJoin()); // one price row per product, as the shop now lists
 
 const QString kFormerFill = QStringLiteral(
     "INSERT INTO userselection \nSELECT distinct product_sku as sku, product_in_stock as quantity\n"

@@ -148,7 +148,7 @@ TEST_F(StockCheckTest, AFailedMoveChangesNothing)
         moveSelectionToCart(*conn, context("Shopper NoStock"), {}, {});
         FAIL() << "no error";
     } catch (const CartError& e) {
-        EXPECT_EQ(e.message(), kMoveFailed);
+        EXPECT_EQ(e.message(), kQuantityTooLargeWords);
         EXPECT_FALSE(e.detail().isEmpty());
     }
     EXPECT_EQ(cartLines(user), 0) << "the first merge was rolled back";
