@@ -147,10 +147,9 @@ CartQuantityChange ShoppingCart::step(const QString& sku, int delta)
         m_connection, kCartChangeNotDone,
         [&] {
             c = {};
-            const std::optional<qint64> had = lockedQuantity(m_connection, m_userId, sku);
-            if (!had)
-                return false;
-            c = writeQuantity(sku, *had + delta);
+            // Never false: inside a caller's transaction that would roll the caller's work back too.
+            if (const std::optional<qint64> had = lockedQuantity(m_connection, m_userId, sku))
+                c = writeQuantity(sku, *had + delta);
             return true;
         },
         [&] { return holds({{sku, c.quantity}}); });
@@ -164,9 +163,8 @@ CartQuantityChange ShoppingCart::setQuantity(const QString& sku, qint64 quantity
         m_connection, kCartChangeNotDone,
         [&] {
             c = {};
-            if (!lockedQuantity(m_connection, m_userId, sku))
-                return false;
-            c = writeQuantity(sku, quantity);
+            if (lockedQuantity(m_connection, m_userId, sku))
+                c = writeQuantity(sku, quantity);
             return true;
         },
         [&] { return holds({{sku, c.quantity}}); });
@@ -209,7 +207,7 @@ bool ShoppingCart::removeLine(const QString& sku)
             db::Command cmd(m_connection);
             cmd.setSQL(QStringLiteral("DELETE FROM jos_zuk_shoppingcart WHERE user_id = :user AND sku = :sku"));
             removed = cmd.execute({{QStringLiteral("user"), m_userId}, {QStringLiteral("sku"), sku}}) > 0;
-            return removed;
+            return true;
         },
         [&] { return !line(sku).has_value(); });
     return removed;

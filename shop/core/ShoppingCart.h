@@ -81,7 +81,8 @@ private:
     int m_userId;
 };
 
-// Runs work (false: nothing to write) as one unit of work; stored answers after a lost COMMIT
+// Runs work (false: nothing to write, and only for a write that is never part of a caller's
+// transaction: there it would roll the caller's work back too) as one unit of work; stored answers after a lost COMMIT
 // whether it is in the database. Returns when it was done or had nothing to write; otherwise throws
 // CartError: notDone followed by why, or that the outcome is not known.
 void runCartWrite(db::Connection& connection, const QString& notDone, const std::function<bool()>& work,

@@ -164,6 +164,19 @@ protected:
                  return told([&] { ShoppingCart(c, user).clearCart([](const QString&) { return true; }); });
              },
              [this](qint64) { return lines() == 0 ? 1 : 0; }, false},
+            {"Next, quantity set to the stock",
+             [this, bag] {
+                 addLine(bag, 60, 2.0); // 50 in stock
+                 return qint64(0);
+             },
+             [this](db::Connection& c, qint64) {
+                 return told([&] {
+                     checkCartForNext(c, context(), {}, [](const OutOfStockList&) {
+                         return StockAnswer::ChangeToAvailable;
+                     });
+                 });
+             },
+             [this, bag](qint64) { return quantity(bag) == 50 ? 1 : 0; }, false},
             {"quick list, cart moved", lineOf3,
              [this](db::Connection& c, qint64) {
                  return told([&] {
