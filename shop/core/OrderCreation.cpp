@@ -322,7 +322,7 @@ public:
         };
         for (int i = 0; i < m_cart.size(); ++i)
             book(i, m_r.region, m_cart.at(i).quantity, m_locked.value(i));
-        // A warehouse that keeps no row of a SKU receives nothing of it, as before.
+        // A warehouse that keeps no row of a SKU has no stock of it to receive.
         if (addressRegion < 0)
             for (int i = 0; i < m_cart.size(); ++i)
                 if (m_warehouse.contains(i))

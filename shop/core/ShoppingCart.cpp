@@ -142,6 +142,16 @@ std::optional<qint64> lockedQuantity(db::Connection& connection, int userId, con
 
 CartQuantityChange ShoppingCart::step(const QString& sku, int delta)
 {
+    return changeQuantity(sku, [delta](qint64 had) { return had + delta; });
+}
+
+CartQuantityChange ShoppingCart::setQuantity(const QString& sku, qint64 quantity)
+{
+    return changeQuantity(sku, [quantity](qint64) { return quantity; });
+}
+
+CartQuantityChange ShoppingCart::changeQuantity(const QString& sku, const std::function<qint64(qint64)>& wanted)
+{
     CartQuantityChange c;
     runCartWrite(
         m_connection, kCartChangeNotDone,
@@ -149,22 +159,7 @@ CartQuantityChange ShoppingCart::step(const QString& sku, int delta)
             c = {};
             // Never false: inside a caller's transaction that would roll the caller's work back too.
             if (const std::optional<qint64> had = lockedQuantity(m_connection, m_userId, sku))
-                c = writeQuantity(sku, *had + delta);
-            return true;
-        },
-        [&] { return holds({{sku, c.quantity}}); });
-    return c;
-}
-
-CartQuantityChange ShoppingCart::setQuantity(const QString& sku, qint64 quantity)
-{
-    CartQuantityChange c;
-    runCartWrite(
-        m_connection, kCartChangeNotDone,
-        [&] {
-            c = {};
-            if (lockedQuantity(m_connection, m_userId, sku))
-                c = writeQuantity(sku, quantity);
+                c = writeQuantity(sku, wanted(*had));
             return true;
         },
         [&] { return holds({{sku, c.quantity}}); });

@@ -75,6 +75,8 @@ public:
     bool asksToKeepItems(const QString& popupvraag);
 
 private:
+    // The line's quantity read under lock and replaced by wanted(it), in one unit of work.
+    CartQuantityChange changeQuantity(const QString& sku, const std::function<qint64(qint64)>& wanted);
     CartQuantityChange writeQuantity(const QString& sku, qint64 quantity);
 
     db::Connection& m_connection;

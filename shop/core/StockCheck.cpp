@@ -121,7 +121,7 @@ CardMove moveCardToCart(db::Connection& connection, const ShopContext& context, 
                 return false;
             const qint64 productId = q.field(QStringLiteral("product_id")).asInt64();
             expected = ShoppingCart(connection, context.userId).mergeProduct(productId, quantity);
-            SelectionStore(connection).setQuantity(sku, 0);
+            SelectionStore(connection).setQuantity(sku, 0, context.region.id());
             move.moved = true;
             return true;
         },

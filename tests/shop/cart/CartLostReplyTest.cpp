@@ -43,8 +43,8 @@ Told told(const std::function<void()>& write)
 void makeSelection(db::Connection& c)
 {
     c.execText(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS userselection (sku VARCHAR(64) NOT NULL "
-                              "PRIMARY KEY, quantity bigint NOT NULL)"));
-    c.execText(QStringLiteral("INSERT IGNORE INTO userselection SELECT product_sku, 0 FROM jos_vm_product "
+                              "PRIMARY KEY, quantity bigint NOT NULL, picked_in INT NOT NULL DEFAULT 0)"));
+    c.execText(QStringLiteral("INSERT IGNORE INTO userselection (sku, quantity) SELECT product_sku, 0 FROM jos_vm_product "
                               "WHERE product_publish = 'Y' AND active = true GROUP BY product_sku"));
 }
 
@@ -105,7 +105,7 @@ protected:
     {
         Told t{true, {}};
         if (card > 0) {
-            SelectionStore(c).setQuantity(sku, card);
+            SelectionStore(c).setQuantity(sku, card, region);
             t = told([&] { move(card); });
         }
         card = t.done ? selectedOn(c, sku) : kPick;

@@ -33,9 +33,9 @@ protected:
         conn->open();
         conn->execText(
             QStringLiteral("CREATE TEMPORARY TABLE userselection (sku VARCHAR(64) NOT NULL PRIMARY "
-                           "KEY, quantity bigint NOT NULL)"));
+                           "KEY, quantity bigint NOT NULL, picked_in INT NOT NULL DEFAULT 0)"));
         conn->execText(
-            QStringLiteral("INSERT INTO userselection SELECT product_sku, 0 FROM jos_vm_product WHERE "
+            QStringLiteral("INSERT INTO userselection (sku, quantity) SELECT product_sku, 0 FROM jos_vm_product WHERE "
                            "product_publish='Y' and active = true ON DUPLICATE KEY UPDATE quantity = 0"));
     }
 
