@@ -190,8 +190,8 @@ CartCheck checkCartForNext(db::Connection& connection, const ShopContext& contex
                 ShoppingCart cart(connection, context.userId);
                 for (const Line& l : lines) {
                     if (check.answer == StockAnswer::ChangeToAvailable && l.available >= 1) {
-                        cart.setQuantity(l.sku, l.available);
-                        expected.append({l.sku, l.available});
+                        const CartQuantityChange set = cart.setQuantity(l.sku, l.available);
+                        expected.append({l.sku, set.found ? set.quantity : 0}); // gone meanwhile: stays gone
                     } else {
                         cart.removeLine(l.sku);
                         expected.append({l.sku, 0});
