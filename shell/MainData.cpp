@@ -225,10 +225,11 @@ void TMainData::declareDatasets()
 
     MYSQLCreateSelection.setSQL(
         lines({"CREATE TEMPORARY TABLE userselection", " (", "    sku VARCHAR(64) NOT NULL PRIMARY KEY,",
-               "    quantity bigint NOT NULL", " )"}));
+               "    quantity bigint NOT NULL,", "    picked_in INT NOT NULL DEFAULT 0", " )"}));
+    // picked_in: the region whose shop picked the quantity; no other region's shop shows or counts it.
     // One row per SKU with quantity 0 straight away: the duplicates of a SKU sold in several regions
     // fold on the table's key instead of a grouping pass, and no second pass zeroes the quantities.
-    MYSQLFillSelection.setSQL(lines({"INSERT INTO userselection ", "SELECT product_sku as sku, 0 as quantity",
+    MYSQLFillSelection.setSQL(lines({"INSERT INTO userselection (sku, quantity) ", "SELECT product_sku as sku, 0 as quantity",
                                      "FROM jos_vm_product", "WHERE product_publish='Y' and active = true",
                                      "ON DUPLICATE KEY UPDATE quantity = 0"}));
     MySQLZeroSelection.setSQL(QStringLiteral("UPDATE userselection SET Quantity = 0"));

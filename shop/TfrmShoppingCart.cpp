@@ -1,5 +1,7 @@
 #include "shop/TfrmShoppingCart.h"
 
+#include "db/Error.h"
+
 #include "db/DatasetModel.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
@@ -9,6 +11,7 @@
 #include "shop/TfrmShoppingCartCommon.h"
 #include "shop/TfrmShoppingCartLines.h"
 #include "shop/core/CategoryTree.h"
+#include "shop/core/CartError.h"
 #include "shop/core/ShoppingCart.h"
 #include "sys/Diagnostics.h"
 #include "sys/Seams.h"
@@ -482,9 +485,13 @@ void TfrmShoppingCart::Initialize()
     if (!popup.isEmpty()) {
         shop::ShoppingCart cart(MainData->MyConnection, user);
         if (cart.asksToKeepItems(popup) && !ShowYesNoDialog(this, shop::kKeepItemsQuestion, false)) {
-            cart.removeAll();
-            refreshCart();
-            lblTotal->setText(shop::kTotalValueEmpty);
+            try {
+                cart.removeAll();
+                refreshCart();
+                lblTotal->setText(shop::kTotalValueEmpty);
+            } catch (const shop::CartError& e) {
+                tellCartTrouble(e.message());
+            }
         }
         PreparePopUpDialog(this, {popup, setting(QStringLiteral("optie1")).toString(),
                                   setting(QStringLiteral("optie2")).toString(),
@@ -549,6 +556,21 @@ void TfrmShoppingCart::refreshCart()
 {
     // Reading the cart again resets it, and the reset shows the new total.
     MainData->dbShoppingCart.refresh();
+}
+
+void TfrmShoppingCart::tellCartTrouble(const QString& message)
+{
+    ShowMessageDialog(this, message);
+    try {
+        refreshCart();
+        if (MainData->dbShoppingCart.isEmpty())
+            lblTotal->setText(shop::kTotalValueEmpty);
+        if (MainData->dbCartSelection.isOpen())
+            MainData->dbCartSelection.refresh();
+        refreshSelectedTotal();
+    } catch (const db::Error& e) {
+        qWarning().noquote() << "cart and selection not read again:" << e.message();
+    }
 }
 
 } // namespace zuk

@@ -127,6 +127,9 @@ private:
     void applyFilter(const db::Condition& condition);
     void refreshSelectedTotal();
     void refreshCart();
+    // A cart write not done or not known to be done: the person is told, and the cart and the cards
+    // are read again, so that what shows is what is stored.
+    void tellCartTrouble(const QString& message);
     void leaveQuickListMode();
     void fillQuickListChooser();
     void openAddresses();

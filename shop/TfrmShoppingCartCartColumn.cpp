@@ -35,17 +35,6 @@ namespace {
 
 const QString kQuantityTooLarge = CartLinesModel::tooLargeWords();
 
-// Why a cart quantity was not written, in plain words.
-QString quantityNotWritten(const db::Error& e)
-{
-    constexpr int OutOfRange = 1264; // ER_WARN_DATA_OUT_OF_RANGE: the line value beyond its column
-    if (e.number() == OutOfRange)
-        return kQuantityTooLarge;
-    if (e.isConnectionLost())
-        return QStringLiteral("The quantity was not saved: the connection to the database was lost.");
-    return QStringLiteral("The quantity was not saved: the database refused it (error %1).").arg(e.number());
-}
-
 } // namespace
 
 // ---- the cart ----
@@ -62,7 +51,7 @@ void TfrmShoppingCart::AddToShoppingCart()
     try {
         move = shop::moveSelectionToCart(MainData->MyConnection, context(), m_mode, dialog);
     } catch (const shop::CartError& e) {
-        ShowMessageDialog(this, e.message());
+        tellCartTrouble(e.message());
         return;
     }
     if (move.selectionReset()) {
@@ -108,7 +97,8 @@ void TfrmShoppingCart::CartViewquantityPropertiesButtonClick(int delta)
         if (!change.message.isEmpty())
             ShowMessageDialog(this, change.message);
     } catch (const shop::CartError& e) {
-        ShowMessageDialog(this, e.message());
+        tellCartTrouble(e.message());
+        return;
     }
     refreshCart();
 }
@@ -142,11 +132,9 @@ void TfrmShoppingCart::CartViewquantityPropertiesValidate(const QString& text)
         if (!change.message.isEmpty())
             ShowMessageDialog(this, change.message);
     } catch (const shop::CartError& e) {
-        ShowMessageDialog(this, e.message());
-    } catch (const db::Error& e) {
-        // The server's own words go to the diagnostics; the person hears what went wrong.
-        qWarning().noquote() << "cart quantity not written:" << e.number() << e.message();
-        ShowMessageDialog(this, quantityNotWritten(e));
+        qWarning().noquote() << "cart quantity not written:" << e.detail();
+        tellCartTrouble(e.message());
+        return;
     }
     refreshCart();
 }
@@ -168,8 +156,14 @@ void TfrmShoppingCart::btnDeleteItemClick()
     if (!c.isOpen() || c.isEmpty())
         return;
     shop::ShoppingCart cart(MainData->MyConnection, session().user().id);
-    const bool deleted = cart.clearItem(cartSku(c.currentRow()), session().user().opties,
-                                        [this](const QString& q) { return ShowYesNoDialog(this, q, true); });
+    bool deleted = false;
+    try {
+        deleted = cart.clearItem(cartSku(c.currentRow()), session().user().opties,
+                                 [this](const QString& q) { return ShowYesNoDialog(this, q, true); });
+    } catch (const shop::CartError& e) {
+        tellCartTrouble(e.message());
+        return;
+    }
     if (deleted) {
         refreshCart();
         if (c.isEmpty())
@@ -180,7 +174,14 @@ void TfrmShoppingCart::btnDeleteItemClick()
 void TfrmShoppingCart::btnClearCartClick()
 {
     shop::ShoppingCart cart(MainData->MyConnection, session().user().id);
-    if (cart.clearCart([this](const QString& q) { return ShowYesNoDialog(this, q, false); })) {
+    bool cleared = false;
+    try {
+        cleared = cart.clearCart([this](const QString& q) { return ShowYesNoDialog(this, q, false); });
+    } catch (const shop::CartError& e) {
+        tellCartTrouble(e.message());
+        return;
+    }
+    if (cleared) {
         refreshCart();
         lblTotal->setText(shop::kTotalValueEmpty);
     }
@@ -214,8 +215,7 @@ void TfrmShoppingCart::CheckShoppingCart()
                                        shop::readMinimumOrder(MainData->MyConnection, settingsId), dialog,
                                        locale);
     } catch (const shop::CartError& e) {
-        ShowMessageDialog(this, e.message());
-        refreshCart();
+        tellCartTrouble(e.message());
         return;
     }
     refreshCart();

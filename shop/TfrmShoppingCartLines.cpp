@@ -1,6 +1,7 @@
 #include "shop/TfrmShoppingCartLines.h"
 
 #include "shell/LookWidgets.h"
+#include "shop/core/ShoppingCart.h"
 #include "ui/EditableGridModel.h"
 
 #include <QPainter>
@@ -18,7 +19,7 @@ Qt::ItemFlags CartLinesModel::flags(const QModelIndex& index) const
 
 QString CartLinesModel::tooLargeWords()
 {
-    return QStringLiteral("Quantity is too large.");
+    return shop::kQuantityTooLargeWords;
 }
 
 QVariant CartLinesModel::data(const QModelIndex& index, int role) const

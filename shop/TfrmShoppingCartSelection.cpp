@@ -84,7 +84,8 @@ void TfrmShoppingCart::SelectionViewQuantityPropertiesButtonClick(int row, int b
                 return;
             }
         } catch (const shop::CartError& e) {
-            ShowMessageDialog(this, e.message());
+            // The card shows what is stored again: a second press must not move a quantity twice.
+            tellCartTrouble(e.message());
             return;
         }
         m_cards->setQuantity(row, 0);
@@ -92,7 +93,7 @@ void TfrmShoppingCart::SelectionViewQuantityPropertiesButtonClick(int row, int b
         refreshSelectedTotal();
         return;
     }
-    shop::SelectionStore(MainData->MyConnection).setQuantity(sku, q);
+    shop::SelectionStore(MainData->MyConnection).setQuantity(sku, q, m_region ? m_region->id() : 0);
     refreshSelectedTotal();
 }
 
@@ -108,7 +109,7 @@ qint64 TfrmShoppingCart::SelectionViewQuantityPropertiesValidate(int row, const 
     for (const QString& m : t.messages)
         ShowMessageDialog(this, m);
     shop::SelectionStore(MainData->MyConnection)
-        .setQuantity(index.data(ShopCardModel::SkuRole).toString(), t.value);
+        .setQuantity(index.data(ShopCardModel::SkuRole).toString(), t.value, m_region ? m_region->id() : 0);
     refreshSelectedTotal();
     return t.value;
 }

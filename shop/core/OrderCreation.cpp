@@ -9,7 +9,7 @@
 #include "db/Query.h"
 #include "db/SqlHelpers.h"
 #include "db/SqlText.h"
-#include "db/Transaction.h"
+#include "db/UnitOfWork.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
 #include "shell/StockBookings.h"
@@ -18,6 +18,7 @@
 #include "shop/core/CustomerReference.h"
 
 #include <QHash>
+#include <QUuid>
 #include <QVariantMap>
 #include <optional>
 #include <stdexcept>
@@ -102,6 +103,13 @@ const QString kShortStockSQL =
                    "FORCE INDEX (product_sku_country) WHERE %2 AND country_id = :region "
                    "AND product_publish = 'Y' AND active = true "
                    "ORDER BY product_sku, product_id FOR UPDATE");
+// A booking reaches the row its line locked, and only while it still carries the line's SKU there.
+const QString kOnLockedRow = QStringLiteral(" AND product_id = :product_id");
+// An external warehouse's rows of the cart's SKUs: its stock is booked whether it is published or not.
+const QString kWarehouseRowsSQL =
+    QStringLiteral("SELECT %1 AS line_no, product_id FROM jos_vm_product "
+                   "FORCE INDEX (product_sku_country) WHERE %2 AND country_id = :region "
+                   "ORDER BY product_sku, product_id FOR UPDATE");
 const QString kReadBackSQL =
     QStringLiteral("(SELECT 'H' AS part, order_id, order_number, NULL AS line_no, NULL AS product_id, "
                    "NULL AS saldo, NULL AS product_price FROM jos_vm_orders WHERE order_id = :order_id) "
@@ -137,7 +145,7 @@ const QString kInsertHeaderSQL = QStringLiteral(
     "order_status, shipdate, order_currency, order_tax, order_tax_details, order_shipping, "
     "order_shipping_tax, coupon_discount, order_discount, user_info_id, ip_address, "
     "deliveryinstr, personalmsg, sendercomment, customerref, emailversturen, vendor_id, "
-    "ship_method_id) VALUES (:user_id, REPLACE(UUID(), '-', ''), :country_id, :cdate, :mdate, "
+    "ship_method_id) VALUES (:user_id, :order_number, :country_id, :cdate, :mdate, "
     ":customer_note, :order_status, :shipdate, 'EUR', 0, 'a:0:{}', 0, 0, 0, 0, :user_info_id, "
     "'unknown', :deliveryinstr, :personalmsg, :sendercomment, :customerref, 1, 1, '')");
 const QString kInsertLinesSQL =
@@ -187,8 +195,10 @@ struct CartLine
 class ShipRun
 {
 public:
-    ShipRun(db::Connection& connection, const ShipRequest& request, const ShipCallbacks& callbacks)
-        : m_connection(connection), m_r(request), m_callbacks(callbacks), m_now(toUnixLocalAsUtc(request.now))
+    ShipRun(db::Connection& connection, const ShipRequest& request, const ShipCallbacks& callbacks,
+            const QString& orderNumber)
+        : m_connection(connection), m_r(request), m_callbacks(callbacks), m_orderNumber(orderNumber),
+          m_now(toUnixLocalAsUtc(request.now))
     {
     }
 
@@ -246,51 +256,102 @@ public:
     const QList<CartLine>& cart() const { return m_cart; }
     const QVariantMap& delivery() const { return m_delivery; }
 
-    // Locks every line's stock row and reads its figure with one statement: nobody else can book
-    // them until this transaction ends. The SKU index is forced so that the rows are locked in SKU
-    // order, as the cart is read, and no row of another SKU is locked by a table scan.
+    // Locks every line's product row in the region and reads its id and stock with one statement, for
+    // every role: nobody else can book, rename or remove them until this transaction ends, and the
+    // bookings go to exactly these rows. The SKU index is forced so that the rows are locked in SKU
+    // order, as the cart is read, and no row of another SKU is locked by a table scan. An external
+    // warehouse's rows of the same SKUs are locked next, the same way.
+    void lockProductRows(int addressRegion)
+    {
+        m_locked.clear();
+        m_warehouse.clear();
+        if (m_cart.isEmpty())
+            return;
+        m_locked = productRows(kShortStockSQL);
+        if (addressRegion < 0)
+            m_warehouse = productRows(kWarehouseRowsSQL, QString(), {{QStringLiteral("region"), -addressRegion}});
+    }
+
+    // The lines asking more than their row's stock (a line without a row has none); nothing for a role
+    // that is not stock-bound.
     OutOfStockList shortStock() const
     {
         OutOfStockList shorts;
         if (roleIs(m_r.role, Role::ShopperNoStock) || m_cart.isEmpty())
             return shorts;
-        const QHash<int, QVariantMap> rows = productRows(kShortStockSQL);
         for (int i = 0; i < m_cart.size(); ++i) {
             const CartLine& line = m_cart.at(i);
-            const auto it = rows.constFind(i);
+            const auto it = m_locked.constFind(i);
             const int available =
-                it == rows.constEnd() ? 0 : it->value(QStringLiteral("product_in_stock")).toInt();
+                it == m_locked.constEnd() ? 0 : it->value(QStringLiteral("product_in_stock")).toInt();
             if (line.quantity > available)
                 shorts.append({line.sku, line.quantity, available, line.description});
         }
         return shorts;
     }
 
-    // All bookings in one request, the checkout's first and then, for an external warehouse's
-    // address, the opposite ones: the same relative update with the quantity negated.
-    void bookStock(int addressRegion) const
+    // The first line whose product row is not there as the cart names it (renamed, unpublished or
+    // removed meanwhile): no booking could reach it.
+    std::optional<CartLine> lineWithoutRow() const
     {
-        QList<BoundStatement> bookings;
-        const auto book = [&](const QString& sku, int region, qint64 quantity) {
-            bookings.append(m_r.reservation ? StockBooking::reservationCheckedOut(sku, region, quantity)
-                                            : StockBooking::orderCheckedOut(sku, region, quantity));
+        for (int i = 0; i < m_cart.size(); ++i)
+            if (!m_locked.contains(i))
+                return m_cart.at(i);
+        return std::nullopt;
+    }
+
+    // All bookings in one request, the checkout's first and then, for an external warehouse's
+    // address, the opposite ones: the same relative update with the quantity negated. Each goes to
+    // the row locked for its line by its id, and only while that row still carries the line's SKU in
+    // the region; returns the first line whose booking changed no row (none when all did).
+    std::optional<CartLine> bookStock(int addressRegion) const
+    {
+        struct Booking
+        {
+            BoundStatement statement;
+            int line;
         };
-        for (const CartLine& line : m_cart)
-            book(line.sku, m_r.region, line.quantity);
+        QList<Booking> bookings;
+        const auto book = [&](int line, int region, qint64 quantity, const QVariantMap& row) {
+            const QString& sku = m_cart.at(line).sku;
+            BoundStatement s = m_r.reservation ? StockBooking::reservationCheckedOut(sku, region, quantity)
+                                               : StockBooking::orderCheckedOut(sku, region, quantity);
+            s.sql += kOnLockedRow;
+            s.params.append({QStringLiteral("product_id"), row.value(QStringLiteral("product_id")).toLongLong()});
+            bookings.append({s, line});
+        };
+        for (int i = 0; i < m_cart.size(); ++i)
+            book(i, m_r.region, m_cart.at(i).quantity, m_locked.value(i));
+        // A warehouse that keeps no row of a SKU has no stock of it to receive.
         if (addressRegion < 0)
-            for (const CartLine& line : m_cart)
-                book(line.sku, -addressRegion, -qint64(line.quantity));
-        const QStringList names = db::sql::parameterNames(bookings.first().sql);
+            for (int i = 0; i < m_cart.size(); ++i)
+                if (m_warehouse.contains(i))
+                    book(i, -addressRegion, -qint64(m_cart.at(i).quantity), m_warehouse.value(i));
+        const QStringList names = db::sql::parameterNames(bookings.first().statement.sql);
         QList<QVariantList> rows;
-        for (const BoundStatement& booking : bookings) {
+        for (const Booking& booking : bookings) {
             QVariantList row;
             for (const QString& name : names)
-                row.append(booking.param(name));
+                row.append(booking.statement.param(name));
             rows.append(row);
         }
         db::Command command(m_connection);
-        command.setSQL(bookings.first().sql);
-        command.executeBulk(rows);
+        command.setSQL(bookings.first().statement.sql);
+        // Each booking can reach one row at most (its id): the total tells whether every one did.
+        if (command.executeBulk(rows) == bookings.size())
+            return std::nullopt;
+        for (const Booking& booking : bookings) {
+            db::Query still(m_connection);
+            still.setSQL(QStringLiteral("SELECT COUNT(*) AS n FROM jos_vm_product WHERE product_id = :product_id "
+                                        "AND product_sku = :sku AND country_id = :country_id"));
+            for (const QString& name : {QStringLiteral("product_id"), QStringLiteral("sku"),
+                                        QStringLiteral("country_id")})
+                still.setParam(name, booking.statement.param(name));
+            still.open();
+            if (still.field(QStringLiteral("n")).asInt64() == 0)
+                return m_cart.at(booking.line);
+        }
+        return m_cart.first(); // not told which: the whole order is refused all the same
     }
 
     // The header with its values, in status 'N' while the rest is written; its number is a server
@@ -301,6 +362,7 @@ public:
             m_r.reservation ? m_r.reservationEnd : QDateTime(m_r.now.date(), QTime(0, 0));
         const qint64 orderId = exec(
             kInsertHeaderSQL, {{QStringLiteral("user_id"), m_r.userId},
+                               {QStringLiteral("order_number"), m_orderNumber},
                                {QStringLiteral("country_id"), m_r.region},
                                {QStringLiteral("cdate"), m_now},
                                {QStringLiteral("mdate"), m_now},
@@ -548,11 +610,14 @@ private:
     db::Connection& m_connection;
     const ShipRequest& m_r;
     const ShipCallbacks& m_callbacks;
+    const QString m_orderNumber; // made before the transaction: what a lookup after a lost COMMIT finds
     const qint64 m_now; // the time columns' form of the request's clock value
     QList<CartLine> m_cart;
     QVariantMap m_delivery;
     QVariantMap m_sender; // the user's own 'BT' row, empty without one
     QHash<int, QVariantMap> m_products;
+    QHash<int, QVariantMap> m_locked;    // each line's product row in the region, locked
+    QHash<int, QVariantMap> m_warehouse; // each line's row in an external warehouse's region, locked
 };
 
 struct Round
@@ -562,26 +627,29 @@ struct Round
     ShipResult result;
 };
 
-// committing receives the result just before the COMMIT, for when its reply is lost.
-Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallbacks& callbacks,
-               const QHash<QString, int>& answered, ShipResult& committing)
+QString lineName(const CartLine& line)
 {
-    if (r.reservation && !r.reservationEnd.isValid())
-        throw Refusal(QStringLiteral("the reservation has no end date."));
-    if (r.region <= 0)
-        throw Refusal(QStringLiteral("no single region is chosen."));
-    Round round;
-    ShipRun run(connection, r, callbacks);
-    // Held until after the commit, so that no other client stores the same reference meanwhile.
-    std::optional<CustomerReference::Lock> referenceLock;
-    if (CustomerReference::needsTest(r.customerRef, r.referenceShown))
-        referenceLock.emplace(connection, r.region, r.customerRef);
-    db::Transaction transaction(connection);
+    return line.description.isEmpty() || line.description == line.sku
+               ? line.sku
+               : line.sku + QStringLiteral(" (") + line.description + QLatin1Char(')');
+}
 
+QString cartAsItWas()
+{
+    return QStringLiteral(" Nothing was written; your cart is as it was.");
+}
+
+// One round of the checkout: the whole of it in one transaction, or nothing. committing receives the
+// result just before the COMMIT, for the lookup when its reply is lost.
+void shipInTransaction(db::Connection& connection, const ShipRequest& r, const ShipCallbacks& callbacks,
+                       const QHash<QString, int>& answered, const QString& orderNumber, Round& round,
+                       ShipResult& committing)
+{
+    ShipRun run(connection, r, callbacks, orderNumber);
     if (run.referenceTaken()) {
         round.result.outcome = ShipOutcome::ReferenceTaken;
         round.result.message = CheckoutTexts::referenceNotUnique();
-        return round;
+        return;
     }
     run.reached(ShipStep::ReferenceTested);
 
@@ -590,32 +658,47 @@ Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallb
     const QVariantMap& delivery = run.delivery();
     // Read under the transaction: an address of another region never receives this region's goods
     // (an external warehouse's address, 0 - N, takes them on purpose).
-    const int deliveryRegion = delivery.value(QStringLiteral("country_id")).toInt();
-    if (deliveryRegion != r.region && deliveryRegion >= 0)
+    const int addressRegion = delivery.value(QStringLiteral("country_id")).toInt();
+    if (addressRegion != r.region && addressRegion >= 0)
         throw Refusal(QStringLiteral("the delivery address belongs to another region than this order. Choose "
                                      "the delivery address again in the address book."));
+    run.lockProductRows(addressRegion);
     round.shorts = run.shortStock();
     if (!round.shorts.isEmpty()) {
         round.shortage = true;
-        return round; // rolled back: the locks go before the user is asked
+        return; // rolled back: the locks go before the user is asked
     }
     run.reached(ShipStep::StockChecked);
-
+    // A stock-bound user was asked about a line without a row (it has no stock); anyone else's order
+    // would take the goods from no row.
+    if (const std::optional<CartLine> gone = run.lineWithoutRow()) {
+        round.result.message = CheckoutTexts::noOrderPlaced(
+            QStringLiteral("the product ") + lineName(*gone) +
+            QStringLiteral(" is no longer offered in this region as your cart names it: another user changed "
+                           "or removed it meanwhile.") +
+            cartAsItWas());
+        return;
+    }
     if (cart.isEmpty()) {
         round.result.outcome = ShipOutcome::NoLinesLeft;
         round.result.message = CheckoutTexts::noOrderPlaced(QStringLiteral("no product was left to order."));
     } else {
-        const int addressRegion = delivery.value(QStringLiteral("country_id")).toInt();
         const QString addressId = textOrEmpty(delivery.value(QStringLiteral("user_info_id")));
-        run.bookStock(addressRegion);
+        if (const std::optional<CartLine> missed = run.bookStock(addressRegion)) {
+            round.result.message = CheckoutTexts::noOrderPlaced(
+                QStringLiteral("the stock of ") + lineName(*missed) +
+                QStringLiteral(" could not be booked: another user changed the product meanwhile.") +
+                cartAsItWas());
+            return;
+        }
         run.reached(ShipStep::StockBooked);
         const qint64 orderId = run.insertHeader(addressId);
-        const QString orderNumber = run.readBack(orderId);
-        if (orderNumber.isEmpty()) {
+        const QString readNumber = run.readBack(orderId);
+        if (readNumber.isEmpty()) {
             round.result.outcome = ShipOutcome::HeaderNotReadBack;
             round.result.message = CheckoutTexts::noOrderPlaced(
                 QStringLiteral("the new order could not be read back. The program will close."));
-            return round;
+            return;
         }
         run.reached(ShipStep::HeaderWritten);
         const qint64 total = run.writeLines(orderId, addressId);
@@ -633,7 +716,7 @@ Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallb
 
         round.result.outcome = ShipOutcome::Created;
         round.result.orderId = orderId;
-        round.result.orderNumber = orderNumber;
+        round.result.orderNumber = readNumber;
         round.result.message =
             r.reservation ? CheckoutTexts::reservationMade(orderId) : CheckoutTexts::orderProcessed(orderId);
         if (addressRegion < 0)
@@ -645,35 +728,111 @@ Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallb
     run.emptyCart();
     run.reached(ShipStep::CartEmptied);
     committing = round.result;
-    transaction.commit();
-    return round;
 }
 
-// After a COMMIT whose reply was lost: the order exists exactly when its number can be found.
-ShipResult lookUpAfterLostCommit(db::Connection& connection, const ShipResult& committing)
+// After a COMMIT whose reply was lost, on a new session: the order is there exactly when its number,
+// made before the transaction, is found; a round that only emptied the cart is done when the cart is
+// empty.
+bool wasCommitted(db::Connection& connection, const ShipRequest& r, const ShipResult& committing)
+{
+    if (committing.outcome == ShipOutcome::Created) {
+        db::Query order(connection);
+        order.setSQL(QStringLiteral("SELECT order_id FROM jos_vm_orders WHERE order_number = :number"));
+        order.setParam(QStringLiteral("number"), committing.orderNumber);
+        order.open();
+        return !order.isEmpty() && order.field(QStringLiteral("order_id")).asInt64() == committing.orderId;
+    }
+    db::Query cart(connection);
+    cart.setSQL(QStringLiteral("SELECT COUNT(*) AS n FROM jos_zuk_shoppingcart WHERE user_id = :user"));
+    cart.setParam(QStringLiteral("user"), r.userId);
+    cart.open();
+    return cart.field(QStringLiteral("n")).asInt64() == 0;
+}
+
+constexpr int kDeadlock = 1213;        // ER_LOCK_DEADLOCK, still there after the unit of work's retries
+constexpr int kLockWaitTimeout = 1205; // ER_LOCK_WAIT_TIMEOUT, likewise
+
+// What the person is told when the unit of work was not done, or its outcome is not known.
+ShipResult notDone(const db::WorkResult& work, const ShipResult& committing)
 {
     ShipResult result;
     result.outcome = ShipOutcome::Failed;
-    if (committing.outcome == ShipOutcome::Created) {
-        try {
-            db::Query order(connection);
-            order.setSQL(QStringLiteral("SELECT order_id FROM jos_vm_orders WHERE order_number = :number"));
-            order.setParam(QStringLiteral("number"), committing.orderNumber);
-            order.open();
-            if (!order.isEmpty() && order.field(QStringLiteral("order_id")).asInt64() == committing.orderId)
-                return committing;
-            result.message = CheckoutTexts::noOrderPlaced(
-                QStringLiteral("the connection to the database was lost while the order was being saved, "
-                               "and it was not saved. Your cart is as it was."));
-            return result;
-        } catch (const db::Error& e) {
-            result.errorDetail = e.message();
-        }
+    result.errorDetail = work.detail;
+    const bool emptyingOnly = committing.outcome == ShipOutcome::NoLinesLeft;
+    if (work.outcome == db::Outcome::Unknown) {
+        result.message =
+            emptyingOnly
+                ? CheckoutTexts::noOrderPlaced(
+                      QStringLiteral("no product was left to order, so there is no order to look for. The "
+                                     "connection to the database was lost while your cart was being emptied, "
+                                     "and it could not be found out whether it was emptied."))
+                : QStringLiteral("The connection to the database was lost while the order was being saved, "
+                                 "and it could not be found out whether it was saved. Look for it in the "
+                                 "orders screen before you order again.");
+    } else if (work.lookedUp) {
+        result.message =
+            emptyingOnly
+                ? CheckoutTexts::noOrderPlaced(
+                      QStringLiteral("no product was left to order. The connection to the database was lost "
+                                     "before your cart was emptied; your cart is as it was."))
+                : CheckoutTexts::noOrderPlaced(
+                      QStringLiteral("the connection to the database was lost while the order was being "
+                                     "saved, and it was not saved. Your cart is as it was."));
+    } else if (work.lost) {
+        result.message = CheckoutTexts::noOrderPlaced(
+            QStringLiteral("the connection to the database was lost.") + cartAsItWas());
+    } else if (work.serverError == kDeadlock || work.serverError == kLockWaitTimeout) {
+        result.message = CheckoutTexts::noOrderPlaced(
+            QStringLiteral("other users were ordering the same products at this moment.") + cartAsItWas() +
+            QStringLiteral(" Please try again."));
+    } else {
+        result.message =
+            CheckoutTexts::noOrderPlaced(QStringLiteral("the database refused to store it.") + cartAsItWas());
     }
-    result.message = QStringLiteral(
-        "The connection to the database was lost while the order was being saved, and it could not be "
-        "found out whether it was saved. Look for it in the orders screen before you order again.");
     return result;
+}
+
+Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallbacks& callbacks,
+               const QHash<QString, int>& answered, const QString& orderNumber)
+{
+    if (r.reservation && !r.reservationEnd.isValid())
+        throw Refusal(QStringLiteral("the reservation has no end date."));
+    if (r.region <= 0)
+        throw Refusal(QStringLiteral("no single region is chosen."));
+    Round round;
+    ShipResult committing;
+    // Held until after the commit, so that no other client stores the same reference meanwhile.
+    std::optional<CustomerReference::Lock> referenceLock;
+    if (CustomerReference::needsTest(r.customerRef, r.referenceShown))
+        referenceLock.emplace(connection, r.region, r.customerRef);
+    // A deadlock or a lock wait runs the whole round again before anyone hears of it.
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            round = Round{};
+            committing = ShipResult{};
+            shipInTransaction(connection, r, callbacks, answered, orderNumber, round, committing);
+            return committing.outcome == ShipOutcome::Created || committing.outcome == ShipOutcome::NoLinesLeft;
+        },
+        [&] { return wasCommitted(connection, r, committing); });
+    if (work.done()) {
+        if (work.lookedUp)
+            round.result = committing;
+        return round;
+    }
+    if (work.serverError == 0 && !work.lost && !work.lookedUp)
+        return round; // the round itself said no: its own result (or a shortage to ask about)
+    Round failed;
+    failed.result = notDone(work, committing);
+    return failed;
+}
+
+// The order's number, made before its transaction so that a lookup after a lost COMMIT finds only
+// this order: a random UUID without its dashes (32 hexadecimal digits), made here so that it costs no
+// request.
+QString newOrderNumber()
+{
+    return QUuid::createUuid().toString(QUuid::Id128);
 }
 
 } // namespace
@@ -691,11 +850,11 @@ void OrderCreation::prepare(const Preparation& next)
         db::inList(QStringLiteral("product_sku"), paddedSkus(skus), QStringLiteral("sku"));
     const db::Condition inP =
         db::inList(QStringLiteral("p.product_sku"), paddedSkus(skus), QStringLiteral("sku"));
-    if (next.cartLines > 0 && next.stockBound)
+    if (next.cartLines > 0)
         statements << productRowsSQL(kShortStockSQL, QString(), in);
-    statements << StockBooking::orderCheckedOut(QString(), 0, 0).sql;
+    statements << StockBooking::orderCheckedOut(QString(), 0, 0).sql + kOnLockedRow;
     if (next.reservations)
-        statements << StockBooking::reservationCheckedOut(QString(), 0, 0).sql;
+        statements << StockBooking::reservationCheckedOut(QString(), 0, 0).sql + kOnLockedRow;
     statements << kInsertHeaderSQL;
     if (next.cartLines > 0)
         statements << productRowsSQL(kReadBackSQL, QStringLiteral("p."), inP);
@@ -710,10 +869,10 @@ ShipResult OrderCreation::ship(const ShipRequest& request, const ShipCallbacks& 
     OutOfStockList lastShortage;
     ShipResult failed;
     failed.outcome = ShipOutcome::Failed;
-    ShipResult committing;
     try {
+        const QString orderNumber = newOrderNumber();
         for (;;) {
-            Round round = runRound(m_connection, request, callbacks, answered, committing);
+            Round round = runRound(m_connection, request, callbacks, answered, orderNumber);
             if (!round.shortage) {
                 round.result.lastShortage = lastShortage;
                 return round.result;
@@ -740,23 +899,14 @@ ShipResult OrderCreation::ship(const ShipRequest& request, const ShipCallbacks& 
         failed.message = CheckoutTexts::noOrderPlaced(
             QStringLiteral("another order with the same reference is being placed at this moment. Please "
                            "try again."));
-    } catch (const db::CommitUnknown& e) {
-        ShipResult found = lookUpAfterLostCommit(m_connection, committing);
-        if (found.errorDetail.isEmpty())
-            found.errorDetail = e.message();
-        found.lastShortage = lastShortage;
-        return found;
     } catch (const db::Error& e) {
+        // Outside the unit of work: the reference's lock or the order number could not be had.
         failed.message = CheckoutTexts::noOrderPlaced(
-            e.isConnectionLost()
-                ? QStringLiteral("the connection to the database was lost. Nothing was written; your cart is "
-                                 "as it was.")
-                : QStringLiteral("the database refused to store it. Nothing was written; your cart is as it "
-                                 "was."));
+            e.isConnectionLost() ? QStringLiteral("the connection to the database was lost.") + cartAsItWas()
+                                 : QStringLiteral("the database refused to store it.") + cartAsItWas());
         failed.errorDetail = e.message();
     } catch (const std::exception& e) {
-        failed.message = CheckoutTexts::noOrderPlaced(
-            QStringLiteral("it could not be written. Nothing was written; your cart is as it was."));
+        failed.message = CheckoutTexts::noOrderPlaced(QStringLiteral("it could not be written.") + cartAsItWas());
         failed.errorDetail = QString::fromLocal8Bit(e.what());
     }
     failed.lastShortage = lastShortage;

@@ -119,6 +119,19 @@ QuickListSave QuickListRules::saveCart(const QString& name, bool permanent, int 
             cart.removeAll();
             save.cartEmptied = true;
         }
+    }, [&] {
+        // Only this save can have made a list of the user under this name (the name test refuses a
+        // second one); a move also emptied the cart.
+        db::Query q(m_connection);
+        q.setSQL(QStringLiteral("SELECT id FROM jos_zuk_quicklists WHERE user_id = :user AND "
+                                "BINARY description = BINARY :description"));
+        q.setParam(QStringLiteral("user"), m_userId);
+        q.setParam(QStringLiteral("description"), name);
+        q.open();
+        if (q.isEmpty())
+            return false;
+        save.listId = q.field(QStringLiteral("id")).asInt();
+        return answer != SaveAnswer::Move || cart.isEmpty();
     });
     save.outcome = QuickListSave::Outcome::Saved;
     return save;

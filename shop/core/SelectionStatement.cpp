@@ -13,6 +13,10 @@ QString joinLines(const QStringList& lines)
     return lines.join(QLatin1Char('\n'));
 }
 
+// A quantity counts in the shop of the region that picked it; every other region's shop reads 0.
+const QString kQuantityHere =
+    QStringLiteral("if(userselection.picked_in = :region, userselection.quantity, 0) as quantity");
+
 QString withQuickListCondition(const QStringList& conditions, const SelectionMode& mode)
 {
     QStringList all = conditions;
@@ -22,6 +26,14 @@ QString withQuickListCondition(const QStringList& conditions, const SelectionMod
 }
 
 } // namespace
+
+QString firstPriceJoin()
+{
+    // One card per product whatever its price rows: the first one, the price the cart and the order take.
+    return QStringLiteral(
+        "left join jos_vm_product_price on (jos_vm_product_price.product_price_id = (select "
+        "min(x.product_price_id) from jos_vm_product_price x where x.product_id = jos_vm_product.product_id))");
+}
 
 QString normalSelectionSQL()
 {
@@ -33,10 +45,9 @@ QString normalSelectionSQL()
     return joinLines({
         QStringLiteral(
             "SELECT jos_vm_product.product_id, product_sku, product_name, product_in_stock, "
-            "product_in_reservation, quantity, picture, product_price, packaging_unit from jos_vm_product"),
+            "product_in_reservation, %1, picture, product_price, packaging_unit from jos_vm_product").arg(kQuantityHere),
         QStringLiteral("join userselection on(jos_vm_product.product_sku=userselection.sku) "),
-        QStringLiteral(
-            "left join jos_vm_product_price on (jos_vm_product.product_id=jos_vm_product_price.product_id)"),
+        firstPriceJoin(),
         QStringLiteral("left join jos_zuk_pictures on (jos_vm_product.product_sku=jos_zuk_pictures.sku)"),
         QStringLiteral("where product_publish = 'Y' and country_id = :region"),
         QStringLiteral("and (select 1 from jos_vm_product_category_xref "
@@ -53,14 +64,13 @@ QString quickListSelectionSQL()
     return joinLines({
         QStringLiteral(
             "SELECT distinct jos_vm_product.product_id, product_sku, product_name, product_in_stock, "
-            "product_in_reservation, picture,userselection.quantity, product_price, packaging_unit "
-            "from jos_vm_product"),
+            "product_in_reservation, picture,%1, product_price, packaging_unit "
+            "from jos_vm_product").arg(kQuantityHere),
         QStringLiteral("left join jos_zuk_pictures on (jos_vm_product.product_sku=jos_zuk_pictures.sku)"),
         QStringLiteral("join userselection on(jos_vm_product.product_sku=userselection.sku)"),
         QStringLiteral(
             "join jos_zuk_quicklists_items on (jos_vm_product.product_sku=jos_zuk_quicklists_items.sku)"),
-        QStringLiteral(
-            "left join jos_vm_product_price on (jos_vm_product.product_id=jos_vm_product_price.product_id)"),
+        firstPriceJoin(),
         QStringLiteral(
             "where product_publish = 'Y' and country_id = :region and jos_zuk_quicklists_items.id = "
             ":quicklist"),
@@ -76,11 +86,13 @@ QString listedInSelectionCondition(const SelectionMode& mode)
             "exists (select 1 from jos_vm_product join jos_zuk_quicklists_items on "
             "(jos_vm_product.product_sku=jos_zuk_quicklists_items.sku) where "
             "jos_vm_product.product_sku = userselection.sku and product_publish = 'Y' and country_id = :region "
-            "and jos_zuk_quicklists_items.id = :quicklist and jos_vm_product.active = 1)");
+            "and jos_zuk_quicklists_items.id = :quicklist and jos_vm_product.active = 1) and "
+            "userselection.picked_in = :region");
     return QStringLiteral(
         "exists (select 1 from jos_vm_product where jos_vm_product.product_sku = userselection.sku and "
         "product_publish = 'Y' and country_id = :region and (select 1 from jos_vm_product_category_xref "
-        "where jos_vm_product_category_xref.product_id=jos_vm_product.product_id limit 1) is not null)");
+        "where jos_vm_product_category_xref.product_id=jos_vm_product.product_id limit 1) is not null) and "
+        "userselection.picked_in = :region");
 }
 
 QVariantMap listedInSelectionValues(int region, const SelectionMode& mode)
@@ -140,7 +152,9 @@ db::Condition selectionFilter(const SelectionFilterInput& input, const Selection
 
 db::Condition selectedOnlyFilter(const SelectionMode& mode)
 {
-    return {withQuickListCondition({QStringLiteral("userselection.quantity <> 0")}, mode), {}};
+    return {withQuickListCondition(
+                {QStringLiteral("userselection.quantity <> 0 and userselection.picked_in = :region")}, mode),
+            {}};
 }
 
 } // namespace zuk::shop

@@ -20,6 +20,8 @@ struct SelectionMode
     bool quickList() const { return quickListId != 0; }
 };
 
+// The price join of both forms: a product's first price row only.
+QString firstPriceJoin();
 // The normal form: every published product row of :region that has a userselection row and a category
 // link, by SKU.
 QString normalSelectionSQL();

@@ -9,11 +9,13 @@
 
 namespace zuk::shop {
 
-void SelectionStore::setQuantity(const QString& sku, qint64 quantity)
+void SelectionStore::setQuantity(const QString& sku, qint64 quantity, int region)
 {
     db::Command cmd(m_connection);
-    cmd.setSQL(QStringLiteral("UPDATE userselection SET quantity = :quantity WHERE sku = :sku"));
-    cmd.execute({{QStringLiteral("quantity"), quantity}, {QStringLiteral("sku"), sku}});
+    cmd.setSQL(QStringLiteral(
+        "UPDATE userselection SET quantity = :quantity, picked_in = :region WHERE sku = :sku"));
+    cmd.execute({{QStringLiteral("quantity"), quantity}, {QStringLiteral("region"), region},
+                 {QStringLiteral("sku"), sku}});
 }
 
 QList<SelectedProduct> SelectionStore::selected(int region, const SelectionMode& mode)
@@ -76,7 +78,8 @@ SelectionStore::QuickListLoad SelectionStore::loadQuickList(int userId, int list
     db::Command cmd(m_connection);
     cmd.setSQL(QStringLiteral("UPDATE userselection JOIN jos_zuk_quicklists_items "
                               "ON (userselection.sku = jos_zuk_quicklists_items.sku) "
-                              "SET userselection.quantity = jos_zuk_quicklists_items.quantity "
+                              "SET userselection.quantity = jos_zuk_quicklists_items.quantity, "
+                              "userselection.picked_in = :region "
                               "WHERE jos_zuk_quicklists_items.id = :list "
                               "AND EXISTS (SELECT 1 FROM jos_vm_product WHERE "
                               "jos_vm_product.product_sku = jos_zuk_quicklists_items.sku "

@@ -24,14 +24,15 @@ struct SelectedProduct
 // The selected quantities in the per-connection table userselection (one row per SKU; 0 = not
 // selected), on the connection that created it. The table outlives the shop and its region, so
 // what the shop counts, clears or loads is limited to the products its selection lists in the region
-// (in the form given): a quantity picked in another region's shop is neither seen nor touched here.
+// (in the form given): a quantity picked in another region's shop is neither seen nor touched here,
+// also for a SKU both regions sell (each row remembers the region whose shop picked it).
 class SelectionStore
 {
 public:
     explicit SelectionStore(db::Connection& connection) : m_connection(connection) {}
 
-    // The quantity of one SKU's row; a SKU without a row changes nothing.
-    void setQuantity(const QString& sku, qint64 quantity);
+    // The quantity of one SKU's row, picked in the shop of region; a SKU without a row changes nothing.
+    void setQuantity(const QString& sku, qint64 quantity, int region);
 
     // The selection's products with a quantity, by SKU, each product once.
     QList<SelectedProduct> selected(int region, const SelectionMode& mode);

@@ -3,7 +3,8 @@
 #include "db/Command.h"
 #include "db/Field.h"
 #include "db/Query.h"
-#include "db/Transaction.h"
+#include "db/UnitOfWork.h"
+#include "shop/core/CartError.h"
 #include "shell/Codes.h"
 
 namespace zuk::shop {
@@ -62,10 +63,18 @@ std::optional<double> ShoppingCart::total()
     return f.asDouble();
 }
 
-void ShoppingCart::mergeProduct(qint64 productId, qint64 quantity)
+qint64 ShoppingCart::mergeProduct(qint64 productId, qint64 quantity)
 {
     if (quantity <= 0)
-        return;
+        return 0;
+    db::Query before(m_connection);
+    before.setSQL(QStringLiteral(
+        "SELECT c.quantity FROM jos_zuk_shoppingcart c JOIN jos_vm_product p ON (p.product_sku = c.sku) "
+        "WHERE c.user_id = :user AND p.product_id = :product FOR UPDATE"));
+    before.setParam(QStringLiteral("user"), m_userId);
+    before.setParam(QStringLiteral("product"), productId);
+    before.open();
+    const qint64 had = before.isEmpty() ? 0 : before.field(QStringLiteral("quantity")).asInt64();
     // line_price is written before quantity, so it is right whether the server applies the assignments
     // one after the other or all at once.
     db::Command cmd(m_connection);
@@ -84,28 +93,83 @@ void ShoppingCart::mergeProduct(qint64 productId, qint64 quantity)
     cmd.execute({{QStringLiteral("user"), m_userId},
                  {QStringLiteral("quantity"), quantity},
                  {QStringLiteral("product"), productId}});
+    return had + quantity;
 }
 
-CartQuantityChange ShoppingCart::step(const QString& sku, int delta)
+bool ShoppingCart::holds(const QList<QPair<QString, qint64>>& quantities)
 {
-    db::Transaction t(m_connection);
-    db::Query q(m_connection);
+    for (const auto& [sku, quantity] : quantities) {
+        const std::optional<CartLine> l = line(sku);
+        if ((l ? l->quantity : 0) != quantity)
+            return false;
+    }
+    return true;
+}
+
+void runCartWrite(db::Connection& connection, const QString& notDone, const std::function<bool()>& work,
+                  const std::function<bool()>& stored)
+{
+    const db::WorkResult result = db::runUnitOfWork(connection, work, stored);
+    if (result.done() || (result.outcome == db::Outcome::NotDone && result.serverError == 0 && !result.lost &&
+                          !result.lookedUp))
+        return; // done, or the work itself found nothing to write
+    if (result.outcome == db::Outcome::Unknown)
+        throw CartError(outcomeUnknownMessage(), result.detail);
+    if (result.lost)
+        throw CartError(notDone + QStringLiteral(" The connection to the database was lost."), result.detail);
+    if (result.serverError == 1264) // ER_WARN_DATA_OUT_OF_RANGE: the line value beyond its column
+        throw CartError(kQuantityTooLargeWords, result.detail);
+    throw CartError(notDone + QLatin1Char(' ') + result.plain, result.detail);
+}
+
+namespace {
+
+// The line's quantity, read under lock; none when the user has no line of the SKU.
+std::optional<qint64> lockedQuantity(db::Connection& connection, int userId, const QString& sku)
+{
+    db::Query q(connection);
     q.setSQL(QStringLiteral(
         "SELECT quantity FROM jos_zuk_shoppingcart WHERE user_id = :user AND sku = :sku FOR UPDATE"));
-    q.setParam(QStringLiteral("user"), m_userId);
+    q.setParam(QStringLiteral("user"), userId);
     q.setParam(QStringLiteral("sku"), sku);
     q.open();
     if (q.isEmpty())
-        return {};
-    const qint64 wanted = q.field(QStringLiteral("quantity")).asInt64() + delta;
-    CartQuantityChange c = setQuantity(sku, wanted);
-    t.commit();
-    return c;
+        return std::nullopt;
+    return q.field(QStringLiteral("quantity")).asInt64();
+}
+
+} // namespace
+
+CartQuantityChange ShoppingCart::step(const QString& sku, int delta)
+{
+    return changeQuantity(sku, [delta](qint64 had) { return had + delta; });
 }
 
 CartQuantityChange ShoppingCart::setQuantity(const QString& sku, qint64 quantity)
 {
+    return changeQuantity(sku, [quantity](qint64) { return quantity; });
+}
+
+CartQuantityChange ShoppingCart::changeQuantity(const QString& sku, const std::function<qint64(qint64)>& wanted)
+{
     CartQuantityChange c;
+    runCartWrite(
+        m_connection, kCartChangeNotDone,
+        [&] {
+            c = {};
+            // Never false: inside a caller's transaction that would roll the caller's work back too.
+            if (const std::optional<qint64> had = lockedQuantity(m_connection, m_userId, sku))
+                c = writeQuantity(sku, wanted(*had));
+            return true;
+        },
+        [&] { return holds({{sku, c.quantity}}); });
+    return c;
+}
+
+CartQuantityChange ShoppingCart::writeQuantity(const QString& sku, qint64 quantity)
+{
+    CartQuantityChange c;
+    c.found = true;
     c.quantity = quantity;
     if (quantity < 1) {
         c.quantity = 1;
@@ -117,9 +181,6 @@ CartQuantityChange ShoppingCart::setQuantity(const QString& sku, qint64 quantity
     cmd.execute({{QStringLiteral("quantity"), c.quantity},
                  {QStringLiteral("user"), m_userId},
                  {QStringLiteral("sku"), sku}});
-    c.found = line(sku).has_value();
-    if (!c.found)
-        c = {};
     return c;
 }
 
@@ -134,9 +195,17 @@ bool ShoppingCart::clearItem(const QString& sku, const QString& opties, const As
 
 bool ShoppingCart::removeLine(const QString& sku)
 {
-    db::Command cmd(m_connection);
-    cmd.setSQL(QStringLiteral("DELETE FROM jos_zuk_shoppingcart WHERE user_id = :user AND sku = :sku"));
-    return cmd.execute({{QStringLiteral("user"), m_userId}, {QStringLiteral("sku"), sku}}) > 0;
+    bool removed = false;
+    runCartWrite(
+        m_connection, kCartChangeNotDone,
+        [&] {
+            db::Command cmd(m_connection);
+            cmd.setSQL(QStringLiteral("DELETE FROM jos_zuk_shoppingcart WHERE user_id = :user AND sku = :sku"));
+            removed = cmd.execute({{QStringLiteral("user"), m_userId}, {QStringLiteral("sku"), sku}}) > 0;
+            return true;
+        },
+        [&] { return !line(sku).has_value(); });
+    return removed;
 }
 
 bool ShoppingCart::clearCart(const AskYesNo& ask)
@@ -149,9 +218,15 @@ bool ShoppingCart::clearCart(const AskYesNo& ask)
 
 void ShoppingCart::removeAll()
 {
-    db::Command cmd(m_connection);
-    cmd.setSQL(QStringLiteral("DELETE FROM jos_zuk_shoppingcart where user_id = :user"));
-    cmd.execute({{QStringLiteral("user"), m_userId}});
+    runCartWrite(
+        m_connection, kCartChangeNotDone,
+        [&] {
+            db::Command cmd(m_connection);
+            cmd.setSQL(QStringLiteral("DELETE FROM jos_zuk_shoppingcart where user_id = :user"));
+            cmd.execute({{QStringLiteral("user"), m_userId}});
+            return true;
+        },
+        [&] { return isEmpty(); });
 }
 
 bool ShoppingCart::asksToKeepItems(const QString& popupvraag)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QLocale>
 #include <QString>
 #include <functional>
@@ -32,7 +33,10 @@ struct CartQuantityChange
 
 using AskYesNo = std::function<bool(const QString& question)>;
 
-// One user's shopping cart. Every change that touches more than one row runs in one transaction.
+// One user's shopping cart. Every change is one unit of work: a deadlock runs it again, and after a lost
+// reply to its COMMIT a lookup of what only this change left (the quantity it set, the line gone) tells
+// whether it is stored. A change not done, or whose outcome is not known, throws CartError with the
+// words for the person; inside a caller's transaction it joins that one.
 class ShoppingCart
 {
 public:
@@ -48,8 +52,11 @@ public:
 
     // Adds q (> 0) of a product row to the user's line of its SKU: a new line takes the row's name and
     // price, an existing one keeps its price and gets the quantity added on the server, so two clients
-    // adding at once both count.
-    void mergeProduct(qint64 productId, qint64 quantity);
+    // adding at once both count. Runs inside the caller's transaction; returns the line's quantity
+    // after the merge (read under lock before it), what a lookup after a lost COMMIT expects.
+    qint64 mergeProduct(qint64 productId, qint64 quantity);
+    // Whether each SKU's line holds the quantity given (0: there is no line).
+    bool holds(const QList<QPair<QString, qint64>>& quantities);
 
     // The "+" and "-" buttons: one piece more or less; below 1 stays 1 with a message.
     CartQuantityChange step(const QString& sku, int delta);
@@ -58,7 +65,7 @@ public:
 
     // "Clear Item": asks first unless option 5 says not to; true when the line was deleted.
     bool clearItem(const QString& sku, const QString& opties, const AskYesNo& ask);
-    bool removeLine(const QString& sku);
+    bool removeLine(const QString& sku); // runs inside the caller's transaction when there is one
     // "Clear Cart": asks, then deletes every line of the user; true when it did.
     bool clearCart(const AskYesNo& ask);
     // Every line of the user, without a question (the keep-items question answered No).
@@ -68,9 +75,22 @@ public:
     bool asksToKeepItems(const QString& popupvraag);
 
 private:
+    // The line's quantity read under lock and replaced by wanted(it), in one unit of work.
+    CartQuantityChange changeQuantity(const QString& sku, const std::function<qint64(qint64)>& wanted);
+    CartQuantityChange writeQuantity(const QString& sku, qint64 quantity);
+
     db::Connection& m_connection;
     int m_userId;
 };
+
+// Runs work (false: nothing to write, and only for a write that is never part of a caller's
+// transaction: there it would roll the caller's work back too) as one unit of work; stored answers after a lost COMMIT
+// whether it is in the database. Returns when it was done or had nothing to write; otherwise throws
+// CartError: notDone followed by why, or that the outcome is not known.
+void runCartWrite(db::Connection& connection, const QString& notDone, const std::function<bool()>& work,
+                  const std::function<bool()>& stored);
+inline const QString kCartChangeNotDone = QStringLiteral("The shopping cart was not changed.");
+inline const QString kQuantityTooLargeWords = QStringLiteral("Quantity is too large.");
 
 // "Clear Item" asks unless option 5 ("Do not warn on deleting single items") is set.
 bool clearItemAsks(const QString& opties);

@@ -50,37 +50,44 @@ SelectionMove moveSelectionToCart(db::Connection& connection, const ShopContext&
         }
     }
 
-    allOrNothing(connection, kMoveFailed, [&] {
-        move.movedSkus.clear();
-        ShoppingCart cart(connection, context.userId);
-        for (const SelectedProduct& p : selected) {
-            if (p.quantity <= 0)
-                continue;
-            cart.mergeProduct(p.productId, p.quantity);
-            move.movedSkus << p.sku;
-        }
-        if (mode.quickList() && !move.movedSkus.isEmpty()) {
-            // Only the user's own one-use list, and only once something of it is in the cart.
-            const QVariantMap ids{{QStringLiteral("list"), mode.quickListId},
-                                  {QStringLiteral("user"), context.userId}};
-            db::Command items(connection);
-            items.setSQL(QStringLiteral(
-                "DELETE jos_zuk_quicklists_items FROM jos_zuk_quicklists_items JOIN jos_zuk_quicklists "
-                "ON (jos_zuk_quicklists.id = jos_zuk_quicklists_items.id) WHERE jos_zuk_quicklists.id = "
-                ":list "
-                "AND jos_zuk_quicklists.user_id = :user AND jos_zuk_quicklists.permanent = 'N'"));
-            items.execute(ids);
-            db::Command list(connection);
-            list.setSQL(QStringLiteral(
-                "DELETE FROM jos_zuk_quicklists WHERE id = :list AND user_id = :user AND permanent = 'N'"));
-            move.quickListDeleted = list.execute(ids) > 0;
-        }
-        // Every quantity this shop lists goes back to 0; after a quick list the shop lists its
-        // normal form again, so those too.
-        store.zero(context.region.id(), mode);
-        if (mode.quickList())
-            store.zero(context.region.id(), {});
-    });
+    QList<QPair<QString, qint64>> expected; // each moved line's quantity once merged
+    runCartWrite(
+        connection, kMoveNotDone,
+        [&] {
+            move.movedSkus.clear();
+            move.quickListDeleted = false;
+            expected.clear();
+            ShoppingCart cart(connection, context.userId);
+            for (const SelectedProduct& p : selected) {
+                if (p.quantity <= 0)
+                    continue;
+                expected.append({p.sku, cart.mergeProduct(p.productId, p.quantity)});
+                move.movedSkus << p.sku;
+            }
+            if (mode.quickList() && !move.movedSkus.isEmpty()) {
+                // Only the user's own one-use list, and only once something of it is in the cart.
+                const QVariantMap ids{{QStringLiteral("list"), mode.quickListId},
+                                      {QStringLiteral("user"), context.userId}};
+                db::Command items(connection);
+                items.setSQL(QStringLiteral(
+                    "DELETE jos_zuk_quicklists_items FROM jos_zuk_quicklists_items JOIN jos_zuk_quicklists "
+                    "ON (jos_zuk_quicklists.id = jos_zuk_quicklists_items.id) WHERE jos_zuk_quicklists.id = "
+                    ":list "
+                    "AND jos_zuk_quicklists.user_id = :user AND jos_zuk_quicklists.permanent = 'N'"));
+                items.execute(ids);
+                db::Command list(connection);
+                list.setSQL(QStringLiteral(
+                    "DELETE FROM jos_zuk_quicklists WHERE id = :list AND user_id = :user AND permanent = 'N'"));
+                move.quickListDeleted = list.execute(ids) > 0;
+            }
+            // Every quantity this shop lists goes back to 0; after a quick list the shop lists its
+            // normal form again, so those too.
+            store.zero(context.region.id(), mode);
+            if (mode.quickList())
+                store.zero(context.region.id(), {});
+            return true;
+        },
+        [&] { return ShoppingCart(connection, context.userId).holds(expected); });
     move.outcome =
         move.movedSkus.isEmpty() ? SelectionMove::Outcome::NothingMoved : SelectionMove::Outcome::Moved;
     return move;
@@ -91,25 +98,35 @@ CardMove moveCardToCart(db::Connection& connection, const ShopContext& context, 
 {
     if (quantity <= 0)
         return {};
-    db::Query q(connection);
-    q.setSQL(
-        QStringLiteral("SELECT product_id, product_in_stock FROM jos_vm_product WHERE product_sku = :sku "
-                       "AND country_id = :region AND product_publish = 'Y' ORDER BY product_id LIMIT 1"));
-    q.setParam(QStringLiteral("sku"), sku);
-    q.setParam(QStringLiteral("region"), context.region.id());
-    q.open();
-    const qint64 available = q.isEmpty() ? 0 : q.field(QStringLiteral("product_in_stock")).asInt64();
-    const QString refusal = quantity::intoCartRefusal(quantity, available, context.stockBound());
-    if (!refusal.isEmpty())
-        return {false, refusal};
-    if (q.isEmpty())
-        return {false, QString::fromLatin1(kProductGone)};
-    const qint64 productId = q.field(QStringLiteral("product_id")).asInt64();
-    allOrNothing(connection, kMoveFailed, [&] {
-        ShoppingCart(connection, context.userId).mergeProduct(productId, quantity);
-        SelectionStore(connection).setQuantity(sku, 0);
-    });
-    return {true, {}};
+    // The row is read under lock inside the unit of work, so the stock tested is the stock the line
+    // goes in against, and a deadlock runs the whole move again.
+    CardMove move;
+    qint64 expected = 0;
+    runCartWrite(
+        connection, kMoveNotDone,
+        [&] {
+            move = {};
+            db::Query q(connection);
+            q.setSQL(QStringLiteral(
+                "SELECT product_id, product_in_stock FROM jos_vm_product WHERE product_sku = :sku "
+                "AND country_id = :region AND product_publish = 'Y' ORDER BY product_id LIMIT 1 FOR UPDATE"));
+            q.setParam(QStringLiteral("sku"), sku);
+            q.setParam(QStringLiteral("region"), context.region.id());
+            q.open();
+            const qint64 available = q.isEmpty() ? 0 : q.field(QStringLiteral("product_in_stock")).asInt64();
+            move.message = quantity::intoCartRefusal(quantity, available, context.stockBound());
+            if (move.message.isEmpty() && q.isEmpty())
+                move.message = QString::fromLatin1(kProductGone);
+            if (!move.message.isEmpty())
+                return false;
+            const qint64 productId = q.field(QStringLiteral("product_id")).asInt64();
+            expected = ShoppingCart(connection, context.userId).mergeProduct(productId, quantity);
+            SelectionStore(connection).setQuantity(sku, 0, context.region.id());
+            move.moved = true;
+            return true;
+        },
+        [&] { return ShoppingCart(connection, context.userId).holds({{sku, expected}}); });
+    return move;
 }
 
 MinimumOrder readMinimumOrder(db::Connection& connection, int settingsId)
@@ -165,15 +182,24 @@ CartCheck checkCartForNext(db::Connection& connection, const ShopContext& contex
             check.outcome = CartCheck::Outcome::Cancelled;
             return check;
         }
-        allOrNothing(connection, kCartChangeFailed, [&] {
-            ShoppingCart cart(connection, context.userId);
-            for (const Line& l : lines) {
-                if (check.answer == StockAnswer::ChangeToAvailable && l.available >= 1)
-                    cart.setQuantity(l.sku, l.available);
-                else
-                    cart.removeLine(l.sku);
-            }
-        });
+        QList<QPair<QString, qint64>> expected; // each line as the answer leaves it (0: deleted)
+        runCartWrite(
+            connection, kCartChangeNotDone,
+            [&] {
+                expected.clear();
+                ShoppingCart cart(connection, context.userId);
+                for (const Line& l : lines) {
+                    if (check.answer == StockAnswer::ChangeToAvailable && l.available >= 1) {
+                        const CartQuantityChange set = cart.setQuantity(l.sku, l.available);
+                        expected.append({l.sku, set.found ? set.quantity : 0}); // gone meanwhile: stays gone
+                    } else {
+                        cart.removeLine(l.sku);
+                        expected.append({l.sku, 0});
+                    }
+                }
+                return true;
+            },
+            [&] { return ShoppingCart(connection, context.userId).holds(expected); });
     }
     check.total = ShoppingCart(connection, context.userId).total();
     if (!check.total) {

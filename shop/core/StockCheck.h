@@ -94,10 +94,7 @@ CartCheck checkCartForNext(db::Connection& connection, const ShopContext& contex
 QString minimumOrderQuestion(const MinimumOrder& minimum, const QLocale& locale = QLocale());
 inline const QString kContinueShopping = QStringLiteral("Continue Shopping"); // the Yes place, focused
 inline const QString kProceed = QStringLiteral("Proceed");                    // the No place
-// What the user is told when a move or a change of the cart failed and was rolled back (CartError).
-inline const QString kMoveFailed =
-    QStringLiteral("The products could not be put into the shopping cart; nothing was changed.");
-inline const QString kCartChangeFailed =
-    QStringLiteral("The shopping cart could not be changed; nothing was changed.");
+// What the user is told when a move into the cart was not done (CartError), before why.
+inline const QString kMoveNotDone = QStringLiteral("Nothing was put into the shopping cart.");
 
 } // namespace zuk::shop

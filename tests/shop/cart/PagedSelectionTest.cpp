@@ -11,6 +11,7 @@
 #include "db/Query.h"
 #include "shop/core/SelectionStatement.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -32,9 +33,9 @@ protected:
         conn->open();
         conn->execText(
             QStringLiteral("CREATE TEMPORARY TABLE userselection (sku VARCHAR(64) NOT NULL PRIMARY "
-                           "KEY, quantity bigint NOT NULL)"));
+                           "KEY, quantity bigint NOT NULL, picked_in INT NOT NULL DEFAULT 0)"));
         conn->execText(
-            QStringLiteral("INSERT INTO userselection SELECT product_sku, 0 FROM jos_vm_product WHERE "
+            QStringLiteral("INSERT INTO userselection (sku, quantity) SELECT product_sku, 0 FROM jos_vm_product WHERE "
                            "product_publish='Y' and active = true ON DUPLICATE KEY UPDATE quantity = 0"));
     }
 
@@ -61,6 +62,11 @@ TEST_F(PagedSelectionTest, PagesListExactlyTheWholeList)
                                                 "country_id = ? AND parent_id <> 0 AND category_id > 10000"),
                                  {kRegion})
                          .toInt();
+    // Some products with a second price row, so that pages end between a product's two rows as well.
+    fixture().exec(QStringLiteral("INSERT INTO jos_vm_product_price (product_id, product_price, product_currency) "
+                                  "SELECT p.product_id, 9.99, 'EUR' FROM jos_vm_product p WHERE p.country_id = ? "
+                                  "AND p.product_id % 3 = 0"),
+                   {kRegion});
     fixture().exec(
         QStringLiteral("INSERT INTO jos_zuk_quicklists (id, user_id, description) VALUES (900, 1, 'Big')"));
     fixture().exec(
@@ -84,6 +90,7 @@ TEST_F(PagedSelectionTest, PagesListExactlyTheWholeList)
         SCOPED_TRACE(c.what);
         const QStringList whole = listed(c.mode, c.filter, 0);
         EXPECT_GT(whole.size(), 5);
+        EXPECT_EQ(QSet<QString>(whole.begin(), whole.end()).size(), whole.size()) << "one card per product";
         EXPECT_EQ(listed(c.mode, c.filter, kSelectionPageRows), whole);
         EXPECT_EQ(listed(c.mode, c.filter, 7), whole);
     }

@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "shop/core/SelectionStatement.h"
 #include "shop/core/SelectionStore.h"
+#include "shop/core/StockCheck.h"
 
 #include <QSet>
 
@@ -84,7 +85,7 @@ TEST_F(SelectionTest, QuickListFormListsTheListsProductsAndIgnoresTheCategory)
                        "SELECT 7, COUNT(*) + 1, ?, 1 FROM jos_zuk_quicklists_items WHERE id = 7",
                        {QString::fromLatin1(sku)});
     fillSelection();
-    conn->execText("INSERT INTO userselection VALUES ('P-4', 0)"); // deactivated after the start
+    conn->execText("INSERT INTO userselection (sku, quantity) VALUES ('P-4', 0)"); // deactivated after the start
 
     EXPECT_EQ(listed({7}), (QStringList{"P-1", "P-2"}));
     // With a category focused the quick-list form still runs (it has no category link).
@@ -104,10 +105,10 @@ TEST_F(SelectionTest, QuantitiesTotalZeroAndQuickListLoading)
     fillSelection();
     SelectionStore store(*conn);
     EXPECT_EQ(store.total(region, {}), 0);
-    store.setQuantity("S-1", 6);
-    store.setQuantity("S-2", 4);
-    store.setQuantity("X-1", 5);
-    store.setQuantity("NONE", 9); // no row: nothing happens
+    store.setQuantity("S-1", 6, region);
+    store.setQuantity("S-2", 4, region);
+    store.setQuantity("X-1", 5, elsewhere);
+    store.setQuantity("NONE", 9, region); // no row: nothing happens
     EXPECT_EQ(store.total(region, {}), 10) << "another region's quantity is not this shop's";
     EXPECT_EQ(store.total(elsewhere, {}), 5);
     for (const int none : {0, -1, 999999}) {
@@ -161,7 +162,8 @@ TEST_F(SelectionTest, TheFigureCountsWhatTheSelectionListsInEitherForm)
     fillSelection();
     // Rows for the products filtered out at the start, as a product changed since would have.
     for (const char* sku : {"INACTIVE", "UNPUBLISHED"})
-        conn->execText(QStringLiteral("INSERT IGNORE INTO userselection VALUES ('%1', 0)").arg(QLatin1String(sku)));
+        conn->execText(QStringLiteral("INSERT IGNORE INTO userselection (sku, quantity) VALUES ('%1', 0)")
+                           .arg(QLatin1String(sku)));
 
     SelectionStore store(*conn);
     const QStringList all{"LISTED", "NO-PICTURE", "NO-CATEGORY", "INACTIVE", "UNPUBLISHED", "OTHER-REGION",
@@ -170,7 +172,7 @@ TEST_F(SelectionTest, TheFigureCountsWhatTheSelectionListsInEitherForm)
         SCOPED_TRACE(mode.quickListId);
         qint64 weight = 1;
         for (const QString& sku : all) {
-            store.setQuantity(sku, weight);
+            store.setQuantity(sku, weight, region);
             weight *= 2; // each SKU its own bit, so the figure names what it counted
         }
         qint64 listedSum = 0;
@@ -185,4 +187,36 @@ TEST_F(SelectionTest, TheFigureCountsWhatTheSelectionListsInEitherForm)
             left += selected(sku);
         EXPECT_EQ(left, 127 - listedSum) << "only what the selection lists is cleared";
     }
+}
+
+// A SKU both regions sell, picked on a card of one region's shop: the other region's shop shows it at 0,
+// leaves it out of its figure, moves nothing of it into the cart and clears nothing of it; back in the
+// first shop it is still there.
+TEST_F(SelectionTest, AQuantityPickedInOneRegionsShopIsNotAnotherRegionsEvenForTheSameSku)
+{
+    const int benelux = region;
+    const int france = addRegion("France");
+    addProduct("BAG-7", benelux, 10, 1.0, {.categoryId = addCategory("Bags", benelux)});
+    addProduct("BAG-7", france, 10, 1.0, {.categoryId = addCategory("Sacs", france)});
+    fillSelection();
+    SelectionStore store(*conn);
+    store.setQuantity("BAG-7", 3, benelux);
+
+    const auto cardQuantity = [&](int shop) {
+        db::Query q(*conn);
+        applySelectionForm(q, shop, {});
+        q.open();
+        EXPECT_EQ(q.recordCount(), 1);
+        return q.field("quantity").asInt64();
+    };
+    EXPECT_EQ(cardQuantity(france), 0);
+    EXPECT_EQ(store.total(france, {}), 0);
+    EXPECT_TRUE(store.selected(france, {}).isEmpty());
+    const ShopContext inFrance{user, *ShopRegion::capture(france), "Shopper", "0100000000"};
+    EXPECT_EQ(moveSelectionToCart(*conn, inFrance, {}, {}).outcome, SelectionMove::Outcome::NothingSelected);
+    store.zero(france, {});
+
+    EXPECT_EQ(cardQuantity(benelux), 3);
+    EXPECT_EQ(store.total(benelux, {}), 3);
+    EXPECT_EQ(cartLines(user), 0);
 }

@@ -12,7 +12,7 @@ void ShopTest::SetUp()
     conn = std::make_unique<db::Connection>(dbSettings());
     conn->open();
     conn->execText(QStringLiteral("CREATE TEMPORARY TABLE userselection (sku VARCHAR(64) NOT NULL PRIMARY "
-                                  "KEY, quantity bigint NOT NULL)"));
+                                  "KEY, quantity bigint NOT NULL, picked_in INT NOT NULL DEFAULT 0)"));
     region = addRegion(QStringLiteral("Netherlands"));
     user = addUser(QStringLiteral("shopper"), QStringLiteral("secret"), QStringLiteral("Shopper"), region);
 }
@@ -25,7 +25,7 @@ void ShopTest::TearDown()
 void ShopTest::fillSelection()
 {
     conn->execText(
-        QStringLiteral("INSERT INTO userselection SELECT distinct product_sku as sku, 0 as quantity\n"
+        QStringLiteral("INSERT INTO userselection (sku, quantity) SELECT distinct product_sku as sku, 0 as quantity\n"
                        "FROM jos_vm_product\nWHERE product_publish='Y' and active = true\n"
                        "GROUP BY product_sku"));
 }
@@ -33,8 +33,9 @@ void ShopTest::fillSelection()
 void ShopTest::select(const QString& sku, qint64 quantity)
 {
     db::Command cmd(*conn);
-    cmd.setSQL(QStringLiteral("UPDATE userselection SET quantity = :q WHERE sku = :sku"));
-    cmd.execute({{"q", quantity}, {"sku", sku}});
+    // Picked in the fixture's region's shop.
+    cmd.setSQL(QStringLiteral("UPDATE userselection SET quantity = :q, picked_in = :region WHERE sku = :sku"));
+    cmd.execute({{"q", quantity}, {"region", region}, {"sku", sku}});
     ASSERT_EQ(selected(sku), quantity) << "no selection row for " << sku.toStdString();
 }
 

@@ -148,7 +148,7 @@ TEST_F(StockCheckTest, AFailedMoveChangesNothing)
         moveSelectionToCart(*conn, context("Shopper NoStock"), {}, {});
         FAIL() << "no error";
     } catch (const CartError& e) {
-        EXPECT_EQ(e.message(), kMoveFailed);
+        EXPECT_EQ(e.message(), kQuantityTooLargeWords);
         EXPECT_FALSE(e.detail().isEmpty());
     }
     EXPECT_EQ(cartLines(user), 0) << "the first merge was rolled back";
@@ -181,6 +181,47 @@ TEST_F(StockCheckTest, CardCartButton)
     EXPECT_EQ(m.message, kProductGone);
     EXPECT_EQ(selected("S-09"), 5);
     EXPECT_EQ(cartLine(user, "S-09"), (std::pair<qint64, double>{39, 78.0}));
+}
+
+// Another workstation holds the product's row until this session's lock wait runs out: the move runs
+// again inside its unit of work and goes through, instead of ending in an error.
+TEST_F(StockCheckTest, ALockWaitWhileAProductGoesIntoTheCartIsRunAgain)
+{
+    conn->execText("SET SESSION innodb_lock_wait_timeout = 1");
+    db::Connection holder(dbSettings());
+    holder.open();
+    holder.execText("START TRANSACTION");
+    holder.execText("SELECT product_in_stock FROM jos_vm_product WHERE product_sku = 'E-10' FOR UPDATE");
+    int reads = 0;
+    conn->setStatementObserver([&](const QString& statement) {
+        if (statement.contains("FROM jos_vm_product WHERE product_sku") && ++reads == 2)
+            holder.execText("ROLLBACK"); // the other workstation is done before the second attempt
+    });
+    select("E-10", 4);
+    const CardMove m = moveCardToCart(*conn, context(), "E-10", 4);
+    conn->setStatementObserver({});
+    EXPECT_TRUE(m.moved) << qPrintable(m.message);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(cartLine(user, "E-10"), (std::pair<qint64, double>{4, 4.0}));
+    EXPECT_EQ(selected("E-10"), 0);
+}
+
+// While the stock dialog is open, another workstation of the same user removes one of the short lines:
+// the answer is applied to the lines still there, and nothing is refused for the one that is gone.
+TEST_F(StockCheckTest, ALineRemovedElsewhereWhileTheUserAnswersLeavesTheOthersToTheAnswer)
+{
+    ShoppingCart cart(*conn, user);
+    cart.mergeProduct(fixture().scalar("SELECT product_id FROM jos_vm_product WHERE product_sku = 'E-10'").toLongLong(), 12);
+    cart.mergeProduct(fixture().scalar("SELECT product_id FROM jos_vm_product WHERE product_sku = 'S-09'").toLongLong(), 10);
+    const StockDialog dialog = [&](const OutOfStockList& list) {
+        EXPECT_EQ(list.size(), 2);
+        fixture().exec("DELETE FROM jos_zuk_shoppingcart WHERE sku = 'S-09'");
+        return StockAnswer::ChangeToAvailable;
+    };
+    const CartCheck c = checkCartForNext(*conn, context(), {}, dialog);
+    EXPECT_EQ(c.outcome, CartCheck::Outcome::Proceed);
+    EXPECT_EQ(cartLine(user, "E-10"), (std::pair<qint64, double>{10, 10.0}));
+    EXPECT_EQ(cartLine(user, "S-09").first, -1);
 }
 
 TEST_F(StockCheckTest, NextChecksStockThenTheMinimumOrder)

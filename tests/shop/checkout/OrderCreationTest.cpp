@@ -407,16 +407,22 @@ TEST_F(CheckoutTest, NoStockRoleIsNotHeldBackByStock)
         ++asked;
         return StockAnswer::Cancel;
     };
-    const ShipResult result = ship(r, callbacks);
+    // A line whose product has no row in the region would take its goods from no row: refused, with
+    // the product named, and nothing written.
+    const ShipResult refused = ship(r, callbacks);
+    EXPECT_EQ(refused.outcome, ShipOutcome::Failed);
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("SKU-GONE"))) << qPrintable(refused.message);
+    expectNothingWritten({{QStringLiteral("SKU-A"), 5}, {QStringLiteral("SKU-GONE"), 1}});
+    EXPECT_EQ(stock(QStringLiteral("SKU-A"), kRegion), 2);
 
+    fixture().exec(QStringLiteral("DELETE FROM jos_zuk_shoppingcart WHERE sku = 'SKU-GONE'"));
+    const ShipResult result = ship(r, callbacks);
     ASSERT_EQ(result.outcome, ShipOutcome::Created) << qPrintable(result.message + result.errorDetail);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(stock(QStringLiteral("SKU-A"), kRegion), -3);
     const qint64 t = toUnixLocalAsUtc(kNow);
     EXPECT_EQ(linesOf(result.orderId), (QStringList{address + "|1|SKU-A|Product SKU-A|5|EUR|P|" + num(t) +
-                                                        "|" + num(t) + "|-3|" + num(a) + "|3.0000|15.0000",
-                                                    address + "|1|SKU-GONE|Product SKU-GONE|1|EUR|P|" +
-                                                        num(t) + "|" + num(t) + "|NULL|NULL|NULL|NULL"}));
+                                                        "|" + num(t) + "|-3|" + num(a) + "|3.0000|15.0000"}));
     EXPECT_EQ(headerOf(result.orderId)[24].toString(), QStringLiteral("15.0000"));
 }
 

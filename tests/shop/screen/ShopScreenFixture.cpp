@@ -115,8 +115,8 @@ void ShopScreenTest::select(const QString& sku, qint64 quantity)
 void ShopScreenTest::store(const QString& sku, qint64 quantity)
 {
     db::Command cmd(data->MyConnection);
-    cmd.setSQL(QStringLiteral("UPDATE userselection SET quantity = :q WHERE sku = :sku"));
-    cmd.execute({{QStringLiteral("q"), quantity}, {QStringLiteral("sku"), sku}});
+    cmd.setSQL(QStringLiteral("UPDATE userselection SET quantity = :q, picked_in = :region WHERE sku = :sku"));
+    cmd.execute({{QStringLiteral("q"), quantity}, {QStringLiteral("region"), region}, {QStringLiteral("sku"), sku}});
     shop->CalculateQuantities(false);
 }
 

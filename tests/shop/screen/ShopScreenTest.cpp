@@ -412,7 +412,7 @@ TEST_F(ShopSelection, ThousandsOfProductsOpenQuicklyAndReadOnlyVisiblePictures)
                "WHERE product_sku LIKE 'BULK-%'",
                {picture});
     // userselection lives on the program's own connection.
-    data->MyConnection.execText(QStringLiteral("INSERT INTO userselection SELECT product_sku, 0 FROM "
+    data->MyConnection.execText(QStringLiteral("INSERT INTO userselection (sku, quantity) SELECT product_sku, 0 FROM "
                                                "jos_vm_product WHERE product_sku LIKE 'BULK-%'"));
     QElapsedTimer t;
     t.start();
