@@ -107,6 +107,7 @@ QList<ui::RecordRow> settingRecordRows()
         switch (s.editor) {
         case orders::SettingEditor::Number:
             r.emptyValue = 0;
+            r.range = ui::NumberRange{-orders::MinimumOrderLimit, orders::MinimumOrderLimit};
             break;
         case orders::SettingEditor::Choice:
             r.kind = ui::CellKind::Codes;
@@ -144,9 +145,7 @@ void TfrmCustomer::buildControls()
     CustomerDetails->setModel(CustomerDetailsModel);
     CustomerDetails->setPostOnLeave(true);
     // Every post of the settings, also the one leaving the grid makes, is refused without a name.
-    CustomerDetailsModel->setRecordCheck([] {
-        return orders::customerNameRefusal(MainData->dbParameters.value(QStringLiteral("klantNaam")).toString());
-    });
+    CustomerDetailsModel->setRecordCheck([] { return orders::settingsRowRefusal(MainData->dbParameters); });
     CustomerDetails->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     CustomerDetails->setEditTriggers(QAbstractItemView::AllEditTriggers);
     CustomerDetails->setWordWrap(false);
@@ -173,10 +172,7 @@ void TfrmCustomer::buildControls()
         cxGrid1DBTableView1->setColumnEdit(QString::fromLatin1(field), e);
     }
     // Every post of the grid, also the one a move to another row makes, is refused without a name.
-    cxGrid1DBTableView1->setRowCheck([] {
-        return orders::customerNameRefusal(
-            MainData->dbCountry.value(QStringLiteral("country_name")).toString());
-    });
+    cxGrid1DBTableView1->setRowCheck([] { return orders::regionRowRefusal(MainData->dbCountry); });
     cxGrid1Sorted = new HiddenColumnSort(&MainData->dbCountry, QStringLiteral("tamberlix_region"), this);
     cxGrid1Sorted->setSourceModel(cxGrid1DBTableView1);
     cxGrid1Sorted->setDynamicSortFilter(false);
@@ -258,8 +254,10 @@ void TfrmCustomer::cxGrid1DBTableView1FocusedRecordChanged()
     if (!countries.isOpen() || countries.isEmpty() || !settings.isOpen())
         return;
     CustomerDetailsExit();
-    // A region without a settings row leaves the current one.
-    settings.locate(QStringLiteral("ID"), countries.value(QStringLiteral("country_id")));
+    // A region without a settings row leaves the current one. The row chosen is the one in force for
+    // every screen afterwards, so the session holds it.
+    if (settings.locate(QStringLiteral("ID"), countries.value(QStringLiteral("country_id"))))
+        session().setSettingsRow(settings.value(QStringLiteral("ID")).toInt());
 }
 
 void TfrmCustomer::CustomerDetailsExit()

@@ -285,16 +285,16 @@ QList<ui::ThemedButton*> TfrmOrders::quickButtons() const
 void TfrmOrders::Initialize()
 {
     const orders::OrderListUser user = currentUser();
-    db::Query& settings = MainData->dbParameters;
-    const bool haveSettings = settings.isOpen() && !settings.isEmpty();
+    const TMainData& settings = *MainData; // the settings row in force
+    const bool haveSettings = settings.dbParameters.isOpen() && !settings.dbParameters.isEmpty();
     orders::OrdersStartInput in;
     in.function = user.function;
     in.usertype = user.usertype;
     in.programTitle = mainFormText(MainForm ? MainForm->lblProgram : nullptr);
-    if (haveSettings && settings.hasField(QStringLiteral("ToonCustomerRef")))
-        in.toonCustomerRef = settings.value(QStringLiteral("ToonCustomerRef")).toString();
-    if (haveSettings && settings.hasField(QStringLiteral("Reservations")))
-        in.reservations = settings.value(QStringLiteral("Reservations")).toString();
+    if (haveSettings && settings.hasSetting(QStringLiteral("ToonCustomerRef")))
+        in.toonCustomerRef = settings.setting(QStringLiteral("ToonCustomerRef")).toString();
+    if (haveSettings && settings.hasSetting(QStringLiteral("Reservations")))
+        in.reservations = settings.setting(QStringLiteral("Reservations")).toString();
     const orders::OrdersStartRights rights = orders::ordersStartRights(in);
 
     OrderviewModel->setColumnVisible(QStringLiteral("customerref"), rights.refColumn);

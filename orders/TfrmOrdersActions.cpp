@@ -10,6 +10,7 @@
 #include "orders/TdlgOrderDetail.h"
 #include "orders/TdlgShippingconfirmation.h"
 #include "orders/TfrmOrders.h"
+#include "orders/TfrmShipReservation.h"
 #include "orders/core/OrderCancellation.h"
 #include "orders/core/OrderResend.h"
 #include "orders/core/ShipmentConfirmation.h"
@@ -127,8 +128,13 @@ void TfrmOrders::btnShipReservationClick()
     addresses.setFilterSQL(QString());
     addresses.refresh();
     MainData->dbShipCountry.open();
-    if (MainForm && MainForm->PageControl)
-        MainForm->PageControl->openScreen(QStringLiteral("TfrmShipReservation"));
+    if (MainForm && MainForm->PageControl) {
+        const qint64 chosen = focusedOrderId();
+        // A tab already open for another reservation is brought forward and told which one is meant.
+        if (auto* tab = qobject_cast<TfrmShipReservation*>(
+                MainForm->PageControl->openScreen(QStringLiteral("TfrmShipReservation"))))
+            tab->showReservation(chosen);
+    }
 }
 
 void TfrmOrders::btnCancelReservationClick()

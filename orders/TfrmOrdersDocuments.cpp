@@ -64,6 +64,7 @@ void printDocument(TfrmOrders& screen, orders::OrderDocument document)
         MainData->dbParameters,
         MainData->dbCountry,
         session().formats().locale,
+        session().settingsRow(),
     };
     orders::OrderDocumentData data = orders::collectOrderDocument(sources);
     data.serials = serials;

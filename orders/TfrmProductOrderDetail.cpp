@@ -310,8 +310,7 @@ void TfrmProductOrderDetail::Initialize()
 
     // Reservations only where the settings row offers them; no mail from this screen.
     const bool reservations =
-        data.dbParameters.isOpen() && data.dbParameters.hasField(QStringLiteral("Reservations")) &&
-        data.dbParameters.value(QStringLiteral("Reservations")).toString() == QLatin1String("J");
+        data.setting(QStringLiteral("Reservations")).toString() == QLatin1String("J");
     btnReservations->setVisible(reservations);
     btnEmailExcel->hide();
     btnEmailPDF->hide();
@@ -364,7 +363,11 @@ void TfrmProductOrderDetail::Initialize()
         }
     }
     qCDebug(lcProductOrderDetail) << "Regionr bis" << Region;
-    fillRegionBox(regionNames(), QString());
+    // Under a scope of one region the box opens on that region, not on the first of the user's.
+    const QString scopeRegion = data.dbCountry.recordCount() == 1
+                                    ? data.dbCountry.value(QStringLiteral("country_name")).toString()
+                                    : QString();
+    fillRegionBox(regionNames(), scopeRegion);
     m_regionText = RegionBox->currentText();
     m_regionChoice = regionChoice(m_regionText);
 

@@ -255,8 +255,7 @@ void TfrmShipReservation::Initialize()
 
     // 2. The reference, shown unless the settings say 'N'.
     const bool refShown =
-        textOf(data.dbParameters.isOpen() ? data.dbParameters.value(QStringLiteral("ToonCustomerRef"))
-                                          : QVariant()) != QLatin1String("N");
+        textOf(data.setting(QStringLiteral("ToonCustomerRef"))) != QLatin1String("N");
     RefEdit->setVisible(refShown);
     cxLabel3->setVisible(refShown);
 
@@ -322,15 +321,47 @@ void TfrmShipReservation::readLines()
     }
 }
 
+void TfrmShipReservation::showReservation(qint64 orderId)
+{
+    // Opened again for another reservation: that one, whole. For the one shown, what was typed stays.
+    if (orderId != m_orderId)
+        loadOrder(orderId);
+    else
+        TabActivated();
+}
+
 void TfrmShipReservation::TabActivated()
 {
-    // Opened again for another order (or the list now focuses one): that order, whole. For the same
-    // order what the user typed stays; only the lines are read again.
-    const qint64 listed = listedOrderId();
-    if (listed != m_orderId)
-        loadOrder(listed);
-    else
-        readLines();
+    // The tab keeps the reservation it shows, whatever the order list focuses now; the lines are read
+    // again, and a reservation that someone shipped or cancelled meanwhile closes the tab with a word.
+    if (m_orderId == 0)
+        return;
+    readLines();
+    if (m_closing)
+        return;
+    const QString status = storedStatus();
+    if (status.isNull() || status == QString(QChar(OrderStatus::Reservation)))
+        return; // unknown (not read) or still a reservation: the screen stays as it is
+    m_closing = true;
+    ShowMessageDialog(this, QStringLiteral("Order %1 is no longer a reservation: it has been shipped or "
+                                           "cancelled in the meantime. Nothing was changed here; the tab "
+                                           "is closed.")
+                                .arg(m_orderId));
+    btnSluitenClick();
+}
+
+QString TfrmShipReservation::storedStatus() const
+{
+    db::Query header(MainData->MyConnection);
+    header.setSQL(QStringLiteral("SELECT order_status FROM jos_vm_orders WHERE order_id = :order_id"));
+    header.setParam(QStringLiteral("order_id"), m_orderId);
+    try {
+        header.open();
+    } catch (const db::Error& e) {
+        qCWarning(lcShipReservation).noquote() << "order status not read:" << e.message();
+        return {};
+    }
+    return header.isEmpty() ? QStringLiteral("") : header.value(QStringLiteral("order_status")).toString();
 }
 
 void TfrmShipReservation::showAddress()
@@ -464,6 +495,7 @@ void TfrmShipReservation::btnShipClick()
         return; // nothing changed; the screen stays as it is
     case orders::ReservationShipOutcome::NoLongerReservation:
     case orders::ReservationShipOutcome::Shipped:
+        m_closing = true;
         ShowMessageDialog(this, result.message);
         rereadOrders();
         btnSluitenClick();

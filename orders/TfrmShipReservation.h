@@ -26,9 +26,9 @@ namespace orders {
 struct ReservationEdits;
 }
 
-// A reservation (the current row of MainData->qryOrders, its lines MainData->QryOrderLines) turned
-// into an order to be shipped: the user reviews its delivery address and texts, then ships it or
-// keeps it as a reservation. The edits stay on this screen until it ships: keeping the reservation
+// A reservation (the current row of MainData->qryOrders when the tab opens, then held by its id)
+// turned into an order to be shipped: the user reviews its delivery address and texts, then ships it
+// or keeps it as a reservation. The edits stay on this screen until it ships: keeping the reservation
 // discards them.
 class TfrmShipReservation : public TfrmZUKFrame
 {
@@ -39,8 +39,11 @@ public:
 
     void Initialize();
     void btnShipClick();
-    // Brought forward (also by opening it again): the order the list focuses now, whole.
+    // Brought forward: the reservation it shows stays, with what was typed; one that is no longer a
+    // reservation closes the tab with a word.
     void TabActivated() override;
+    // Opened again by the orders screen's "Ship Reservation" for a reservation.
+    void showReservation(qint64 orderId);
 
     // The order's delivery address ('ST').
     QLabel* cxLabel2;               // "Addressee :"
@@ -92,6 +95,7 @@ private:
     qint64 listedOrderId() const;
     void loadOrder(qint64 orderId);
     void readLines();
+    QString storedStatus() const; // NULL when it could not be read, empty when the order is gone
 
     qint64 m_orderId = 0;
     db::Query m_lines;           // the shown order's lines
@@ -99,6 +103,7 @@ private:
     QVariantMap m_loadedAddress; // the same for the delivery address
     QStringList m_loadedDelivery;
     bool m_hasAddress = false;
+    bool m_closing = false; // told and closing: later activations say nothing more
 };
 
 } // namespace zuk

@@ -397,8 +397,7 @@ void TfrmStockList::Initialize()
         break;
     }
 
-    if (data.dbParameters.isOpen() && data.dbParameters.hasField(QStringLiteral("reservations")) &&
-        data.dbParameters.value(QStringLiteral("reservations")).toString() == QLatin1String("J")) {
+    if (data.setting(QStringLiteral("reservations")).toString() == QLatin1String("J")) {
         setColumnShown(StockView, QStringLiteral("avstock"), true);
         setColumnShown(StockView, QStringLiteral("resstock"), true);
         if (m_shown == &StockView)

@@ -93,9 +93,14 @@ QList<ui::RecordRow> addressRows()
 
 } // namespace
 
-TfrmUsers::TfrmUsers(QWidget* parent) : TfrmZUKFrame(parent)
+TfrmUsers::TfrmUsers(QWidget* parent)
+    : TfrmZUKFrame(parent), m_users(MainData->MyConnection), m_sender(MainData->MyConnection)
 {
     setObjectName(QStringLiteral("frmUsers"));
+    m_users.setSQL(MainData->dbUsers.sql());
+    m_users.setUpdateTable(QStringLiteral("jos_users"), {QStringLiteral("id")});
+    m_sender.setSQL(MainData->dbAddressFrom.sql());
+    m_sender.setUpdateTable(QStringLiteral("jos_vm_user_info"), {QStringLiteral("user_info_id")});
     CountryData.addField(QStringLiteral("country_id"), db::FieldType::Int);
     CountryData.addField(QStringLiteral("country_name"), db::FieldType::Text, 30);
     CountryData.addField(QStringLiteral("country_nummer"), db::FieldType::Int);
@@ -124,7 +129,7 @@ void TfrmUsers::buildControls()
     UserGrid = new ui::Grid(Panel);
     UserGrid->setObjectName(QStringLiteral("UserGrid"));
     UserView = new ui::EditableGridModel(
-        &MainData->dbUsers,
+        &m_users,
         {db::gridColumn(QStringLiteral("username"), QStringLiteral("Login name"), 130),
          db::gridColumn(QStringLiteral("name"), QStringLiteral("Full Name"), 170),
          db::gridColumn(QStringLiteral("block"), QStringLiteral("Status"), 60),
@@ -147,7 +152,7 @@ void TfrmUsers::buildControls()
     lblAddress = makeLabel(QStringLiteral("Shipped from information"), QStringLiteral("lblAddress"), Panel);
     AddressGrid = new ui::RecordGrid(Panel, 110);
     AddressGrid->setObjectName(QStringLiteral("AddressGrid"));
-    AddressModel = new ui::RecordGridModel(&MainData->dbAddressFrom, addressRows(), this);
+    AddressModel = new ui::RecordGridModel(&m_sender, addressRows(), this);
     AddressGrid->setModel(AddressModel);
     AddressGrid->setPostOnLeave(true);
     AddressGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -252,7 +257,7 @@ void TfrmUsers::buildControls()
     connect(RegionView, &ui::EditableGridModel::writeFailed, this, &TfrmUsers::report);
     connect(AddressModel, &ui::RecordGridModel::writeFailed, this, &TfrmUsers::report);
 
-    db::Query& users = MainData->dbUsers;
+    db::Query& users = m_users;
     connect(&users, &db::Dataset::currentRowChanged, this, &TfrmUsers::UserViewFocusedRecordChanged);
     connect(&users, &db::Dataset::reset, this, &TfrmUsers::UserViewFocusedRecordChanged);
 }
@@ -276,13 +281,13 @@ void TfrmUsers::Initialize()
     fillRegions();
 
     // Open already: read again, for the rows other screens and users wrote since.
-    db::Query& users = MainData->dbUsers;
+    db::Query& users = m_users;
     if (users.isOpen())
         users.refresh();
     else
         users.open();
-    if (!MainData->dbAddressFrom.isOpen())
-        MainData->dbAddressFrom.open();
+    if (!m_sender.isOpen())
+        m_sender.open();
     SearchEdit->setFocus();
 
     UserView->setReadOnly(!m_rights.open);
@@ -373,9 +378,9 @@ void TfrmUsers::fillRegions()
     }
 }
 
-orders::UserAdmin TfrmUsers::admin() const
+orders::UserAdmin TfrmUsers::admin()
 {
-    return orders::UserAdmin(MainData->dbUsers, actingRole());
+    return orders::UserAdmin(m_users, actingRole());
 }
 
 void TfrmUsers::report(const QString& message)
@@ -386,13 +391,13 @@ void TfrmUsers::report(const QString& message)
 void TfrmUsers::UpdateExtraCountries()
 {
     UserView->setEditable(QStringLiteral("country_id"), false);
-    db::Query& users = MainData->dbUsers;
+    db::Query& users = m_users;
     if (!users.isOpen() || users.isEmpty() || users.currentRow() < 0)
         return;
     const QVariant more = users.value(QStringLiteral("more_country"));
     if (more.isNull())
         return;
-    db::Query& sender = MainData->dbAddressFrom;
+    db::Query& sender = m_sender;
     if (!sender.isOpen())
         return;
     const QVariant block = users.value(QStringLiteral("block"));
@@ -403,13 +408,21 @@ void TfrmUsers::UpdateExtraCountries()
 
     if (!m_rights.open)
         return;
+    const int userId = users.value(QStringLiteral("id")).toInt();
     try {
-        orders::ensureSenderAddress(sender, users.value(QStringLiteral("id")).toInt(),
-                                    users.value(QStringLiteral("email")).toString(),
-                                    clientIdFromUuid(MainData->NewUUID()));
+        orders::ensureSenderAddress(MainData->MyConnection, userId, clientIdFromUuid(MainData->NewUUID()));
+    } catch (const orders::AdminError& e) {
+        qCWarning(lcUsers).noquote() << "sender address not made:" << e.detail();
+        report(e.message());
     } catch (const db::Error& e) {
         qCWarning(lcUsers).noquote() << "sender address not made:" << e.message();
         report(QStringLiteral("The sender address could not be saved."));
+    }
+    sender.setParam(QStringLiteral("id"), userId);
+    try {
+        sender.refresh();
+    } catch (const db::Error& e) {
+        qCWarning(lcUsers).noquote() << "sender address not read:" << e.message();
     }
 }
 
@@ -443,7 +456,7 @@ void TfrmUsers::regionTickChanged(bool shop, bool on)
     const int row = RegionData.currentRow();
     if (row < 0)
         return;
-    db::Query& users = MainData->dbUsers;
+    db::Query& users = m_users;
     if (!users.isOpen() || users.isEmpty() || users.currentRow() < 0)
         return;
     // Only the ticked region changes in the lists as stored; regions the grid does not show (a
@@ -482,10 +495,10 @@ void TfrmUsers::btnBlockClick()
 
 void TfrmUsers::btnPasswordClick()
 {
-    db::Query& users = MainData->dbUsers;
+    db::Query& users = m_users;
     if (!m_rights.open || !users.isOpen() || users.isEmpty())
         return;
-    ShowPasswordDialog(this);
+    ShowPasswordDialog(this, m_users);
 }
 
 void TfrmUsers::btnAddClick()
@@ -495,7 +508,7 @@ void TfrmUsers::btnAddClick()
     SearchEdit->clear();
     SlowSearchTimer->stop();
     try {
-        MainData->dbUsers.setFilterSQL(QString());
+        m_users.setFilterSQL(QString());
     } catch (const db::Error& e) {
         report(db::plainRefusalLogged(e));
         return;
@@ -509,7 +522,7 @@ void TfrmUsers::btnAddClick()
         report(e.message());
         return;
     }
-    ShowPasswordDialog(this);
+    ShowPasswordDialog(this, m_users);
 }
 
 void TfrmUsers::editColumn(const QString& field)
@@ -548,7 +561,7 @@ void TfrmUsers::UserViewusertypePropertiesCloseUp(const QVariant& role)
 
 void TfrmUsers::UserGridExit()
 {
-    db::Query& users = MainData->dbUsers;
+    db::Query& users = m_users;
     if (users.state() != db::Dataset::State::Edit && users.state() != db::Dataset::State::Insert)
         return;
     try {
@@ -560,7 +573,7 @@ void TfrmUsers::UserGridExit()
 
 void TfrmUsers::AddressGridExit()
 {
-    db::Query& sender = MainData->dbAddressFrom;
+    db::Query& sender = m_sender;
     if (sender.state() != db::Dataset::State::Edit && sender.state() != db::Dataset::State::Insert)
         return;
     try {
@@ -580,7 +593,7 @@ void TfrmUsers::SlowSearchTimerTimer()
     SlowSearchTimer->stop();
     const db::Condition c = orders::userSearchCondition(SearchEdit->text());
     try {
-        MainData->dbUsers.setFilterSQL(c.sql, c.values);
+        m_users.setFilterSQL(c.sql, c.values);
     } catch (const db::Error& e) {
         report(db::plainRefusalLogged(e));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Query.h"
+
 // The user administration: login names, names, e-mail, roles, blocking, default and additional
 // regions, the sender address ("Shipped from information"), new users and their passwords.
 
@@ -46,6 +48,11 @@ public:
     QLineEdit* SearchEdit;
     QTimer* SlowSearchTimer;
 
+    // The screen's own list of users and the focused user's sender address: other screens move and
+    // filter the shared ones, never these.
+    db::Query& users() { return m_users; }
+    db::Query& senderAddress() { return m_sender; }
+
     // Lookup of the default region column, and the additional regions with their ticks.
     db::VirtualTable CountryData;
     db::VirtualTable RegionData;
@@ -78,10 +85,12 @@ private:
     void regionTickChanged(bool shop, bool on);
     // The region grid's ticks from the user's stored lists.
     void showRegionTicks(const QString& moreCountry, const QString& viewCountry);
-    orders::UserAdmin admin() const;
+    orders::UserAdmin admin();
     void report(const QString& message);
     void editColumn(const QString& field);
 
+    db::Query m_users;
+    db::Query m_sender;
     orders::UserAdminRights m_rights;
     bool m_customers = false; // the qorshop wording
 };

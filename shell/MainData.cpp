@@ -2,6 +2,7 @@
 
 #include "db/Field.h"
 #include "shell/ProgramInfo.h"
+#include "shell/Session.h"
 #include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "ui/ModalRunner.h"
@@ -342,6 +343,20 @@ void TMainData::onReconnected()
                 e.message(),
             QMessageBox::Ok, QMessageBox::Ok);
     }
+}
+
+QVariant TMainData::setting(const QString& column) const
+{
+    const int at = dbParameters.isOpen() ? dbParameters.fieldIndex(column) : -1;
+    if (at < 0)
+        return {};
+    const int id = session().settingsRow();
+    const int idColumn = dbParameters.fieldIndex(QStringLiteral("ID"));
+    if (id != 0 && idColumn >= 0)
+        for (int row = 0; row < dbParameters.recordCount(); ++row)
+            if (dbParameters.valueAt(row, idColumn).toInt() == id)
+                return dbParameters.valueAt(row, at);
+    return dbParameters.isEmpty() ? QVariant() : dbParameters.value(column);
 }
 
 } // namespace zuk

@@ -90,6 +90,12 @@ public:
     db::Command RepopulateContactScript1{MyConnection}; // kontakt of addresses with a middle name
     db::Command RepopulateContactScript2{MyConnection}; // kontakt of addresses without one
 
+    // A column of the settings row in force (session().settingsRow()), read from dbParameters without
+    // moving it; the dataset's current row while the session holds none. Null when dbParameters is
+    // not open or has no such column.
+    QVariant setting(const QString& column) const;
+    bool hasSetting(const QString& column) const { return dbParameters.isOpen() && dbParameters.hasField(column); }
+
     // The per-connection table userselection: created, filled with one row per published, active SKU,
     // every quantity 0. Errors propagate.
     void PrepareSelectionTable();

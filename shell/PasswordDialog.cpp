@@ -20,7 +20,12 @@
 namespace zuk {
 
 TdlgPassword::TdlgPassword(QWidget* owner, TMainData& data, const Look& look)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_data(data)
+    : TdlgPassword(owner, data, look, data.dbUsers)
+{
+}
+
+TdlgPassword::TdlgPassword(QWidget* owner, TMainData& data, const Look& look, db::Query& users)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_data(data), m_users(users)
 {
     setObjectName(QStringLiteral("dlgPassword"));
     setWindowTitle(QStringLiteral("Change password "));
@@ -69,8 +74,8 @@ TdlgPassword::TdlgPassword(QWidget* owner, TMainData& data, const Look& look)
     }
     outer->addLayout(buttons);
 
-    lblUsername->setText(data.dbUsers.field(QStringLiteral("username")).asString() + QStringLiteral(" : ") +
-                         data.dbUsers.field(QStringLiteral("name")).asString());
+    lblUsername->setText(m_users.field(QStringLiteral("username")).asString() + QStringLiteral(" : ") +
+                         m_users.field(QStringLiteral("name")).asString());
 
     connect(cxButton1, &QPushButton::clicked, this, &TdlgPassword::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &QDialog::reject);
@@ -84,7 +89,7 @@ void TdlgPassword::cxButton1Click()
         return;
     }
     const QString salt = saltFromUuid(m_data.NewUUID());
-    db::Query& users = m_data.dbUsers;
+    db::Query& users = m_users;
     users.edit();
     users.setValue(QStringLiteral("password"), storedPasswordForm(password, salt));
     users.post();
@@ -96,6 +101,14 @@ void ShowPasswordDialog(QWidget* AOwner)
     if (!MainData)
         return;
     TdlgPassword dialog(AOwner, *MainData, currentLook());
+    ui::runModal(dialog);
+}
+
+void ShowPasswordDialog(QWidget* AOwner, db::Query& users)
+{
+    if (!MainData)
+        return;
+    TdlgPassword dialog(AOwner, *MainData, currentLook(), users);
     ui::runModal(dialog);
 }
 

@@ -9,6 +9,10 @@
 class QLabel;
 class QLineEdit;
 
+namespace db {
+class Query;
+}
+
 namespace ui {
 class ThemedButton;
 }
@@ -22,6 +26,8 @@ class TdlgPassword : public QDialog
     Q_OBJECT
 public:
     TdlgPassword(QWidget* owner, TMainData& data, const Look& look);
+    // For the current row of users (a screen's own list of jos_users).
+    TdlgPassword(QWidget* owner, TMainData& data, const Look& look, db::Query& users);
 
     QLabel* lblUsername = nullptr;
     QLineEdit* cxTextEdit1 = nullptr;
@@ -32,10 +38,13 @@ public:
 
 private:
     TMainData& m_data;
+    db::Query& m_users;
 };
 
 // Shows the dialog modally for the current row of MainData.dbUsers, in the current look.
 void ShowPasswordDialog(QWidget* AOwner);
+// The same for the current row of a screen's own users list.
+void ShowPasswordDialog(QWidget* AOwner, db::Query& users);
 
 inline constexpr int MinimumPasswordLength = 6;
 

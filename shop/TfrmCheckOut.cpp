@@ -336,14 +336,13 @@ void TfrmCheckOut::Initialize()
 
     // 2. The reference field.
     const bool refShown =
-        shop::CustomerReference::isShown(textOf(data.dbParameters.value(QStringLiteral("ToonCustomerRef"))));
+        shop::CustomerReference::isShown(textOf(data.setting(QStringLiteral("ToonCustomerRef"))));
     RefEdit->setVisible(refShown);
     cxLabel3->setVisible(refShown);
 
     // 3. Reservations (an older settings table has no such column).
     const bool reservations =
-        data.dbParameters.hasField(QStringLiteral("Reservations")) &&
-        textOf(data.dbParameters.value(QStringLiteral("Reservations"))) == QLatin1String("J");
+        textOf(data.setting(QStringLiteral("Reservations"))) == QLatin1String("J");
     btnCreateReservation->setVisible(reservations);
 
     // 5. The sender's comment proposed by the address.

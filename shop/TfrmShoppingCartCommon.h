@@ -25,8 +25,7 @@ inline QString userText(const char* field)
 // A field of the settings row, null when there is none.
 inline QVariant setting(const QString& field)
 {
-    db::Query& p = MainData->dbParameters;
-    return p.isOpen() && p.hasField(field) ? p.value(field) : QVariant();
+    return MainData->setting(field); // the row in force
 }
 
 } // namespace zuk::shopframe

@@ -1,7 +1,9 @@
 #include "orders/core/CustomerAdmin.h"
 
 #include "db/Command.h"
+#include "db/Dataset.h"
 #include "db/Error.h"
+#include "db/Field.h"
 #include "db/Query.h"
 #include "db/UnitOfWork.h"
 #include "orders/core/AdminError.h"
@@ -68,6 +70,80 @@ QString customerNameRefusal(const QString& name)
     if (trimmed(name).isEmpty())
         return QStringLiteral("A customer needs a name; nothing was saved.");
     return {};
+}
+
+namespace {
+
+bool editing(const db::Dataset& d)
+{
+    return d.state() == db::Dataset::State::Edit || d.state() == db::Dataset::State::Insert;
+}
+
+QVariant currentValue(const db::Dataset& d, const char* field)
+{
+    const int at = d.fieldIndex(QString::fromLatin1(field));
+    return at < 0 || d.currentRow() < 0 ? QVariant() : d.valueAt(d.currentRow(), at);
+}
+
+void postChecked(db::Query& dataset, const QString& actingRole, const QString& refusal)
+{
+    if (!editing(dataset))
+        return;
+    if (!mayEditCustomers(actingRole)) {
+        dataset.cancel();
+        throw AdminError(QStringLiteral("Only the shop administrator may change customers; nothing was saved."));
+    }
+    if (!refusal.isEmpty()) {
+        dataset.cancel();
+        throw AdminError(refusal);
+    }
+    try {
+        dataset.post();
+    } catch (const db::Error& e) {
+        throw AdminError(db::plainRefusal(e), e.message());
+    }
+}
+
+} // namespace
+
+QString settingsRowRefusal(const db::Dataset& settings)
+{
+    if (settings.hasField(QStringLiteral("klantNaam"))) {
+        const QString refused = customerNameRefusal(currentValue(settings, "klantNaam").toString());
+        if (!refused.isEmpty())
+            return refused;
+    }
+    const struct
+    {
+        const char* field;
+        const char* caption;
+    } amounts[] = {{"minimumorder", "Minimum Order"}, {"minimumorderkost", "Minimum order kosten"}};
+    for (const auto& a : amounts) {
+        const QVariant v = currentValue(settings, a.field);
+        if (v.isNull())
+            continue;
+        bool ok = false;
+        const double amount = v.toDouble(&ok);
+        if (!ok || amount < -MinimumOrderLimit || amount > MinimumOrderLimit)
+            return QStringLiteral("%1 must lie between -99999999.99 and 99999999.99; nothing was saved.")
+                .arg(QString::fromLatin1(a.caption));
+    }
+    return {};
+}
+
+QString regionRowRefusal(const db::Dataset& regions)
+{
+    return customerNameRefusal(currentValue(regions, "country_name").toString());
+}
+
+void postSettingsRow(db::Query& settings, const QString& actingRole)
+{
+    postChecked(settings, actingRole, settingsRowRefusal(settings));
+}
+
+void postRegionRow(db::Query& regions, const QString& actingRole)
+{
+    postChecked(regions, actingRole, regionRowRefusal(regions));
 }
 
 namespace {

@@ -9,7 +9,9 @@
 
 namespace db {
 class Connection;
-}
+class Dataset;
+class Query;
+} // namespace db
 
 namespace zuk::orders {
 
@@ -29,6 +31,22 @@ int addCustomer(db::Connection& connection, const QString& actingRole, const QSt
 // Why a customer's (or region's) name may not be stored as typed: empty when it may. A name that is
 // empty or only blanks is refused.
 QString customerNameRefusal(const QString& name);
+
+// What a minimum order (DECIMAL(10,2)) holds.
+inline constexpr double MinimumOrderLimit = 99999999.99;
+
+// Why the edited settings row (the current row of a jos_zuk_parameters dataset) may not be stored:
+// a customer name (klantNaam) that is empty or only blanks, or a minimum order or its cost outside
+// what its column holds. Empty when it may.
+QString settingsRowRefusal(const db::Dataset& settings);
+// Why the edited region row (jos_country) may not be stored: a name that is empty or only blanks.
+QString regionRowRefusal(const db::Dataset& regions);
+
+// Posts the pending edit of the current settings row, or of the current region row, as one unit of
+// work: refused (AdminError, the edit given up) for a role that may not edit customers or for what
+// settingsRowRefusal / regionRowRefusal say no to.
+void postSettingsRow(db::Query& settings, const QString& actingRole);
+void postRegionRow(db::Query& regions, const QString& actingRole);
 
 // How a settings row is edited.
 enum class SettingEditor

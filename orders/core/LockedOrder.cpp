@@ -5,6 +5,7 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/UnitOfWork.h"
+#include "orders/core/OrderHistory.h"
 
 namespace zuk::orders {
 
@@ -56,6 +57,26 @@ std::optional<ActionResult> expectStatus(const LockedOrder& order, QChar expecte
     if (order.status != QString(expected))
         return ActionResult::changedElsewhere(orderChangedMessage());
     return std::nullopt;
+}
+
+bool AppendedRowLookup::wasDone(db::Connection& connection)
+{
+    movedOn = false;
+    if (historyWritten(connection, historyId, orderId))
+        return true;
+    db::Query q(connection);
+    q.setSQL(QStringLiteral("SELECT order_status FROM jos_vm_orders WHERE order_id = :order_id"));
+    q.setParam(QStringLiteral("order_id"), orderId);
+    q.open();
+    movedOn = q.isEmpty() || q.field(QStringLiteral("order_status")).asString() != QString(expected);
+    return false;
+}
+
+ActionResult AppendedRowLookup::told(ActionResult result) const
+{
+    if (movedOn && result.outcome == ActionOutcome::Failed)
+        return {ActionOutcome::ChangedElsewhere, orderChangedMessage(), result.detail};
+    return result;
 }
 
 } // namespace zuk::orders

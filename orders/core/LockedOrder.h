@@ -33,4 +33,19 @@ ActionResult runAllOrNothing(db::Connection& connection, const std::function<Act
 // Otherwise the result says why nothing is done.
 std::optional<ActionResult> expectStatus(const LockedOrder& order, QChar expected);
 
+// The lookup after a lost COMMIT of an action that appends a history row: done when that very row, by
+// the id the server gave it, is stored. When it is not, movedOn says whether the order has left the
+// status the action expected meanwhile: another user did the same (or another thing) to it.
+struct AppendedRowLookup
+{
+    qint64 orderId = 0;
+    QChar expected;
+    qint64 historyId = 0; // set by the action's body on each attempt
+    bool movedOn = false;
+
+    bool wasDone(db::Connection& connection);
+    // What the person is told: a lookup that found the order moved on says so.
+    ActionResult told(ActionResult result) const;
+};
+
 } // namespace zuk::orders

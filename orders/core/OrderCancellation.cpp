@@ -36,25 +36,39 @@ QList<LineBooking> bookableLines(db::Connection& connection, qint64 orderId)
     return lines;
 }
 
-// The booking statement for every line, sent in one request; each row binds the statement's
-// parameters in the order the statement first uses them.
-void bookBack(db::Connection& connection, const QList<LineBooking>& lines,
-              const std::function<BoundStatement(qint64 productId, qint64 quantity)>& booking)
+// Books every line back, each on its own product row; returns the product id of the first line
+// whose row is gone (another user removed it meanwhile), 0 when every booking reached its row.
+qint64 bookBack(db::Connection& connection, const QList<LineBooking>& lines,
+                const std::function<BoundStatement(qint64 productId, qint64 quantity)>& booking)
 {
-    if (lines.isEmpty())
-        return;
     db::Command command(connection);
-    command.setSQL(booking(lines.front().productId, lines.front().quantity).sql);
-    const QStringList names = command.paramNames();
-    QList<QVariantList> rows;
     for (const LineBooking& line : lines) {
+        if (line.quantity == 0)
+            continue; // nothing to book, and an update that changes nothing counts no row
         const BoundStatement s = booking(line.productId, line.quantity);
-        QVariantList row;
-        for (const QString& name : names)
-            row.append(s.param(name));
-        rows.append(row);
+        if (command.sql() != s.sql)
+            command.setSQL(s.sql);
+        QVariantMap values;
+        for (const auto& [name, value] : s.params)
+            values.insert(name, value);
+        if (command.execute(values) < 1)
+            return line.productId;
     }
-    command.executeBulk(rows);
+    return 0;
+}
+
+// Which line's product is gone, in the words of the order line.
+QString productGoneMessage(db::Connection& connection, qint64 productId)
+{
+    db::Query q(connection);
+    q.setSQL(QStringLiteral("SELECT order_item_sku FROM jos_vm_order_item WHERE product_id = :id LIMIT 1"));
+    q.setParam(QStringLiteral("id"), productId);
+    q.open();
+    const QString sku = q.isEmpty() ? QString::number(productId) : q.field(QStringLiteral("order_item_sku")).asString();
+    return QStringLiteral("The product %1 of this order no longer exists in its region (another user has "
+                          "removed it in the meantime), so its stock cannot be booked back and nothing has "
+                          "been changed.")
+        .arg(sku);
 }
 
 ActionResult cancel(db::Connection& connection, qint64 orderId, QChar expected,
@@ -62,9 +76,11 @@ ActionResult cancel(db::Connection& connection, qint64 orderId, QChar expected,
                     const QDateTime& now,
                     const std::function<std::optional<ActionResult>(const LockedOrder&)>& check)
 {
-    return runAllOrNothing(
+    AppendedRowLookup lookup{orderId, expected};
+    return lookup.told(runAllOrNothing(
         connection,
         [&]() -> ActionResult {
+            lookup.historyId = 0;
             const LockedOrder order = lockOrder(connection, orderId);
             if (auto stop = expectStatus(order, expected))
                 return *stop;
@@ -72,14 +88,15 @@ ActionResult cancel(db::Connection& connection, qint64 orderId, QChar expected,
                 if (auto stop = check(order))
                     return *stop;
             }
-            bookBack(connection, bookableLines(connection, orderId), booking);
+            if (const qint64 gone = bookBack(connection, bookableLines(connection, orderId), booking))
+                return ActionResult::changedElsewhere(productGoneMessage(connection, gone));
 
             const QVariantMap id{{QStringLiteral("order_id"), orderId}};
             db::Command lines(connection);
             lines.setSQL(
                 QStringLiteral("UPDATE jos_vm_order_item SET order_status = 'X' WHERE order_id = :order_id"));
             lines.execute(id);
-            appendHistory(connection, history, now);
+            lookup.historyId = appendHistory(connection, history, now);
             db::Command header(connection);
             header.setSQL(QStringLiteral("UPDATE jos_vm_orders SET order_status = 'X' "
                                          "WHERE order_id = :order_id AND order_status = :expected"));
@@ -89,7 +106,7 @@ ActionResult cancel(db::Connection& connection, qint64 orderId, QChar expected,
                 return ActionResult::changedElsewhere(orderChangedMessage());
             return ActionResult::success();
         },
-        [&] { return historyWritten(connection, history, now); });
+        [&] { return lookup.wasDone(connection); }));
 }
 
 } // namespace

@@ -24,13 +24,14 @@ ActionResult addStaffComment(db::Connection& connection, const StaffComment& com
     if (trimmed(comment.text).isEmpty())
         return ActionResult::refused(emptyCommentMessage());
     const HistoryRow row{comment.orderId, comment.statusCode, CustomerNotified::Checkout, comment.text};
+    qint64 written = 0;
     ActionResult result = runAllOrNothing(
         connection,
         [&] {
-            appendHistory(connection, row, now);
+            written = appendHistory(connection, row, now);
             return ActionResult::success();
         },
-        [&] { return historyWritten(connection, row, now); });
+        [&] { return historyWritten(connection, written, comment.orderId); });
     if (result.outcome == ActionOutcome::Failed)
         result.message = QStringLiteral("The comment could not be added. Please try again later.");
     return result;

@@ -119,7 +119,15 @@ OrderDocumentData collectOrderDocument(const OrderDocumentSources& s)
             data.lines << recordAt(s.lines, r);
     data.orderAddress = currentRecord(s.orderAddress);
     data.fromAddress = currentRecord(s.fromAddress);
-    const QVariantMap settings = currentRecord(s.settings);
+    QVariantMap settings = currentRecord(s.settings);
+    if (s.settingsRow != 0 && s.settings.isOpen()) {
+        const int id = s.settings.fieldIndex(QStringLiteral("ID"));
+        for (int r = 0; id >= 0 && r < s.settings.recordCount(); ++r)
+            if (s.settings.valueAt(r, id).toInt() == s.settingsRow) {
+                settings = recordAt(s.settings, r);
+                break;
+            }
+    }
     data.logo = settings.value(QStringLiteral("Logo")).toByteArray();
     data.reportName = settings.value(QStringLiteral("ReportNaam")).toString();
     for (const char* line : {"ReportLine1", "ReportLine2", "ReportLine3"})

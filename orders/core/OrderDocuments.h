@@ -59,6 +59,7 @@ struct OrderDocumentSources
     const db::Dataset& settings;
     const db::Dataset& regions;
     QLocale locale;
+    int settingsRow = 0; // ID of the settings row in force (the session's); 0: settings' current row
 };
 
 OrderDocumentData collectOrderDocument(const OrderDocumentSources& sources);

@@ -16,7 +16,7 @@ QDateTime wholeSeconds(const QDateTime& now)
 }
 } // namespace
 
-void appendHistory(db::Connection& connection, const HistoryRow& row, const QDateTime& now)
+qint64 appendHistory(db::Connection& connection, const HistoryRow& row, const QDateTime& now)
 {
     db::Command insert(connection);
     insert.setSQL(QStringLiteral("INSERT INTO jos_vm_order_history (order_id, order_status_code, date_added, "
@@ -27,18 +27,18 @@ void appendHistory(db::Connection& connection, const HistoryRow& row, const QDat
                     {QStringLiteral("date_added"), wholeSeconds(now)},
                     {QStringLiteral("notified"), row.customerNotified},
                     {QStringLiteral("comments"), row.comments}});
+    return insert.lastInsertId();
 }
 
-bool historyWritten(db::Connection& connection, const HistoryRow& row, const QDateTime& now)
+bool historyWritten(db::Connection& connection, qint64 historyId, qint64 orderId)
 {
+    if (historyId == 0)
+        return false;
     db::Query q(connection);
-    q.setSQL(
-        QStringLiteral("SELECT COUNT(*) AS n FROM jos_vm_order_history WHERE order_id = :order_id AND "
-                       "order_status_code = :code AND date_added = :date_added AND comments = :comments"));
-    q.setParam(QStringLiteral("order_id"), row.orderId);
-    q.setParam(QStringLiteral("code"), row.statusCode);
-    q.setParam(QStringLiteral("date_added"), wholeSeconds(now));
-    q.setParam(QStringLiteral("comments"), row.comments);
+    q.setSQL(QStringLiteral("SELECT COUNT(*) AS n FROM jos_vm_order_history WHERE order_status_history_id = "
+                            ":id AND order_id = :order_id"));
+    q.setParam(QStringLiteral("id"), historyId);
+    q.setParam(QStringLiteral("order_id"), orderId);
     q.open();
     return q.field(QStringLiteral("n")).asInt() > 0;
 }

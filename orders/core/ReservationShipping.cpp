@@ -7,7 +7,7 @@
 #include "db/Query.h"
 #include "db/SqlHelpers.h"
 #include "db/SqlText.h"
-#include "db/Transaction.h"
+#include "db/UnitOfWork.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
 #include "shell/OrderReference.h"
@@ -29,20 +29,33 @@ struct Line
     qint64 quantity = 0;
 };
 
-// Thrown when the header is not (or no longer) a reservation; rolls everything back.
-struct NotReservation
+// Why an attempt wrote nothing; it rolls everything back.
+enum class Stop
 {
-};
-
-// Thrown when the user may not ship the reservation; nothing is written.
-struct NotAllowed
-{
+    NotReservation, // the header is gone or no longer 'R'
+    NotAllowed,     // the user may not ship it
+    ReferenceTaken, // the edited reference is another order's in the region
+    ProductGone,    // a line's product row is no longer in the region
+    AddressGone     // the delivery address that was edited is no longer there
 };
 
 QString statusText(char16_t status)
 {
     return QString(QChar(status));
 }
+
+QString textOf(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// The header's texts and the delivery address as a shipping leaves them, to compare with what is
+// stored after a lost COMMIT. An empty text and NULL count as the same.
+struct ShippedState
+{
+    QVariantMap header;  // every column of ReservationEdits::headerColumns()
+    QVariantMap address; // the edited columns only
+};
 
 class ShipRun
 {
@@ -59,21 +72,49 @@ public:
             m_stepReached(step);
     }
 
-    // Locks the header so that nobody ships or cancels it while this runs; returns its region.
-    // The region of the reservation, locked; throws NotAllowed when user may not ship it.
-    int lockHeader(const ActingUser& user) const
+    struct Header
+    {
+        bool reservation = false;
+        int userId = 0;
+        int region = 0;
+        QVariantMap texts;
+    };
+
+    // Locks the header so that nobody ships or cancels it while this runs.
+    Header lockHeader() const
     {
         db::Query header(m_connection);
-        header.setSQL(QStringLiteral("SELECT order_status, country_id, user_id FROM jos_vm_orders "
-                                     "WHERE order_id = :order_id FOR UPDATE"));
+        header.setSQL(QStringLiteral("SELECT order_status, country_id, user_id, ") +
+                      ReservationEdits::headerColumns().join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM jos_vm_orders WHERE order_id = :order_id FOR UPDATE"));
         header.setParam(QStringLiteral("order_id"), m_orderId);
         header.open();
-        if (header.isEmpty() ||
-            header.field(QStringLiteral("order_status")).asString() != statusText(OrderStatus::Reservation))
-            throw NotReservation{};
-        if (!mayActOnReservation(header.field(QStringLiteral("user_id")).asInt(), user))
-            throw NotAllowed{};
-        return header.field(QStringLiteral("country_id")).asInt();
+        Header h;
+        if (header.isEmpty())
+            return h;
+        h.reservation =
+            header.field(QStringLiteral("order_status")).asString() == statusText(OrderStatus::Reservation);
+        h.userId = header.field(QStringLiteral("user_id")).asInt();
+        h.region = header.field(QStringLiteral("country_id")).asInt();
+        for (const QString& column : ReservationEdits::headerColumns())
+            h.texts.insert(column, textOf(header.value(column)));
+        return h;
+    }
+
+    // The delivery address's edited columns as they stand, locked; empty when there is no such row.
+    std::optional<QVariantMap> lockAddress(const QVariantMap& edited) const
+    {
+        db::Query address(m_connection);
+        address.setSQL(QStringLiteral("SELECT * FROM jos_vm_order_user_info WHERE order_id = :order_id AND "
+                                      "address_type = 'ST' FOR UPDATE"));
+        address.setParam(QStringLiteral("order_id"), m_orderId);
+        address.open();
+        if (address.isEmpty())
+            return std::nullopt;
+        QVariantMap stored;
+        for (auto it = edited.constBegin(); it != edited.constEnd(); ++it)
+            stored.insert(it.key(), textOf(address.value(it.key())));
+        return stored;
     }
 
     QList<Line> lines() const
@@ -132,30 +173,31 @@ public:
         return saldo;
     }
 
-    void releaseStock(const QList<Line>& lines, int region) const
+    // Each line's release must reach its product row; the SKU of the first that reaches none (its row
+    // was renamed or removed meanwhile), empty when all did.
+    QString releaseStock(const QList<Line>& lines, int region) const
     {
-        if (lines.isEmpty())
-            return;
-        QList<BoundStatement> bookings;
-        for (const Line& line : lines)
-            bookings.append(StockBooking::reservationShipped(line.sku, region, line.quantity));
-        const QStringList names = db::sql::parameterNames(bookings.first().sql);
-        QList<QVariantList> rows;
-        for (const BoundStatement& booking : bookings) {
-            QVariantList row;
-            for (const QString& name : names)
-                row.append(booking.param(name));
-            rows.append(row);
-        }
         db::Command command(m_connection);
-        command.setSQL(bookings.first().sql);
-        command.executeBulk(rows);
+        for (const Line& line : lines) {
+            if (line.quantity == 0)
+                continue; // nothing to release, and an update that changes nothing counts no row
+            const BoundStatement booking = StockBooking::reservationShipped(line.sku, region, line.quantity);
+            if (command.sql() != booking.sql)
+                command.setSQL(booking.sql);
+            QVariantMap values;
+            for (const auto& [name, value] : booking.params)
+                values.insert(name, value);
+            if (command.execute(values) < 1)
+                return line.sku;
+        }
+        return {};
     }
 
-    void writeLines(const QList<Line>& lines, const QHash<QString, qint64>& saldo) const
+    // Whether every line was written.
+    bool writeLines(const QList<Line>& lines, const QHash<QString, qint64>& saldo) const
     {
         if (lines.isEmpty())
-            return;
+            return true;
         QList<QVariantList> rows;
         for (const Line& line : lines) {
             const auto it = saldo.constFind(line.sku);
@@ -165,13 +207,14 @@ public:
         }
         db::Command command(m_connection);
         command.setSQL(QStringLiteral("UPDATE jos_vm_order_item SET order_status = :status, saldo = :saldo "
-                                      "WHERE order_item_id = :id"));
-        command.executeBulk(rows);
+                                      "WHERE order_item_id = :id AND order_status <> :status"));
+        // Each line leaves 'R' here, so each counts once.
+        return command.executeBulk(rows) == lines.size();
     }
 
     // Guarded by the status once more, so that a header that is no longer a reservation is never
-    // overwritten, whatever happened before.
-    void writeHeader(const QDate& today, const QVariantMap& texts) const
+    // overwritten, whatever happened before. Whether it was written.
+    bool writeHeader(const QDate& today, const QVariantMap& texts) const
     {
         QString set = QStringLiteral("order_status = :status, shipdate = :shipdate, emailversturen = 1");
         QVariantMap values{{QStringLiteral("status"), statusText(OrderStatus::Pending)},
@@ -187,8 +230,7 @@ public:
         db::Command command(m_connection);
         command.setSQL(QStringLiteral("UPDATE jos_vm_orders SET ") + set +
                        QStringLiteral(" WHERE order_id = :order_id AND order_status = :reservation"));
-        if (command.execute(values) != 1)
-            throw NotReservation{};
+        return command.execute(values) == 1;
     }
 
     void writeAddress(const QVariantMap& address) const
@@ -227,36 +269,65 @@ QString orderText(qint64 orderId)
     return QStringLiteral("Order ") + QString::number(orderId);
 }
 
-// Thrown when the edited reference is already another order's in the region; rolls back.
-struct ReferenceTaken
-{
-};
-
 int regionOf(db::Connection& connection, qint64 orderId)
 {
     db::Query header(connection);
     header.setSQL(QStringLiteral("SELECT country_id FROM jos_vm_orders WHERE order_id = :order_id"));
     header.setParam(QStringLiteral("order_id"), orderId);
     header.open();
-    if (header.isEmpty())
-        throw NotReservation{};
-    return header.field(QStringLiteral("country_id")).asInt();
+    return header.isEmpty() ? 0 : header.field(QStringLiteral("country_id")).asInt();
 }
 
-// After a COMMIT whose reply was lost: shipped exactly when the header is no longer a reservation.
-std::optional<bool> shippedAfterLostCommit(db::Connection& connection, qint64 orderId)
+// What a lookup after a lost COMMIT found.
+enum class Found
 {
-    try {
-        db::Query header(connection);
-        header.setSQL(QStringLiteral("SELECT order_status FROM jos_vm_orders WHERE order_id = :order_id"));
-        header.setParam(QStringLiteral("order_id"), orderId);
-        header.open();
-        if (header.isEmpty())
-            return std::nullopt;
-        return header.field(QStringLiteral("order_status")).asString() == statusText(OrderStatus::Pending);
-    } catch (const db::Error&) {
-        return std::nullopt;
+    Missing,         // the order is gone
+    StillReserved,   // this shipping was not stored, nor anyone else's
+    ShippedByThis,   // pending with exactly the texts this shipping wrote
+    ShippedByOther,  // pending, but with texts this shipping did not write: another client's
+    ChangedByOther   // cancelled or moved on by another client
+};
+
+// The order as it stands, compared with what this shipping leaves: a pending order carrying its own
+// texts is this shipping's; any other is another client's.
+Found lookUp(db::Connection& connection, qint64 orderId, const ShippedState& expected)
+{
+    db::Query header(connection);
+    header.setSQL(QStringLiteral("SELECT order_status, ") +
+                  ReservationEdits::headerColumns().join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM jos_vm_orders WHERE order_id = :order_id"));
+    header.setParam(QStringLiteral("order_id"), orderId);
+    header.open();
+    if (header.isEmpty())
+        return Found::Missing;
+    const QString status = header.field(QStringLiteral("order_status")).asString();
+    if (status == statusText(OrderStatus::Reservation))
+        return Found::StillReserved;
+    if (status != statusText(OrderStatus::Pending))
+        return Found::ChangedByOther;
+    for (auto it = expected.header.constBegin(); it != expected.header.constEnd(); ++it)
+        if (textOf(header.value(it.key())) != textOf(it.value()))
+            return Found::ShippedByOther;
+    if (!expected.address.isEmpty()) {
+        db::Query address(connection);
+        address.setSQL(QStringLiteral("SELECT * FROM jos_vm_order_user_info WHERE order_id = :order_id AND "
+                                      "address_type = 'ST'"));
+        address.setParam(QStringLiteral("order_id"), orderId);
+        address.open();
+        if (address.isEmpty())
+            return Found::ShippedByOther;
+        for (auto it = expected.address.constBegin(); it != expected.address.constEnd(); ++it)
+            if (textOf(address.value(it.key())) != textOf(it.value()))
+                return Found::ShippedByOther;
     }
+    return Found::ShippedByThis;
+}
+
+QString noLongerReservationMessage(qint64 orderId)
+{
+    return orderText(orderId) +
+           QStringLiteral(" is no longer a reservation: another user has shipped or cancelled it "
+                          "in the meantime. Nothing was changed.");
 }
 
 } // namespace
@@ -291,6 +362,8 @@ ReservationShipResult ReservationShipping::ship(qint64 orderId, const Reservatio
     checkKeys(edits.header, ReservationEdits::headerColumns());
     checkKeys(edits.address, ReservationEdits::addressColumns());
     ReservationShipResult result;
+    const QString notShipped = QStringLiteral(" could not be shipped: ");
+    const QString stillReserved = QStringLiteral(" Nothing was changed; it is still a reservation.");
     try {
         ShipRun run(m_connection, orderId, stepReached);
         // An edited reference must stay unique in the region: held from the test until the commit.
@@ -298,71 +371,156 @@ ReservationShipResult ReservationShipping::ship(qint64 orderId, const Reservatio
         std::optional<OrderReference::Lock> referenceLock;
         if (!zuk::trimmed(reference).isEmpty())
             referenceLock.emplace(m_connection, regionOf(m_connection, orderId), reference);
-        db::Transaction transaction(m_connection);
-        const int region = run.lockHeader(user);
-        if (referenceLock && OrderReference::isTaken(m_connection, region, reference, orderId))
-            throw ReferenceTaken{};
-        run.reached(ReservationStep::HeaderLocked);
-        const QList<Line> lines = run.lines();
-        const QHash<QString, qint64> saldo = run.saldoBefore(lines, region);
-        run.reached(ReservationStep::ProductsRead);
-        run.releaseStock(lines, region);
-        run.reached(ReservationStep::StockReleased);
-        run.writeLines(lines, saldo);
-        run.reached(ReservationStep::LinesWritten);
-        run.writeHeader(today, edits.header);
-        run.reached(ReservationStep::HeaderWritten);
-        run.writeAddress(edits.address);
-        run.reached(ReservationStep::AddressWritten);
-        transaction.commit();
-        result.outcome = ReservationShipOutcome::Shipped;
-        result.linesShipped = int(lines.size());
-        result.message = processedMessage(orderId);
-    } catch (const NotReservation&) {
-        result.outcome = ReservationShipOutcome::NoLongerReservation;
-        result.message =
-            orderText(orderId) +
-            QStringLiteral(" is no longer a reservation: another user has shipped or cancelled it "
-                           "in the meantime. Nothing was changed.");
-    } catch (const NotAllowed&) {
+
+        std::optional<Stop> stop;
+        QString goneSku;
+        int linesShipped = 0;
+        ShippedState expected; // what the last attempt would leave, known before its COMMIT
+        Found found = Found::StillReserved;
+        const db::WorkResult work = db::runUnitOfWork(
+            m_connection,
+            [&] {
+                stop.reset();
+                const ShipRun::Header header = run.lockHeader();
+                if (!header.reservation) {
+                    stop = Stop::NotReservation;
+                    return false;
+                }
+                if (!mayActOnReservation(header.userId, user)) {
+                    stop = Stop::NotAllowed;
+                    return false;
+                }
+                if (referenceLock && OrderReference::isTaken(m_connection, header.region, reference, orderId)) {
+                    stop = Stop::ReferenceTaken;
+                    return false;
+                }
+                expected.header = header.texts;
+                for (auto it = edits.header.constBegin(); it != edits.header.constEnd(); ++it)
+                    expected.header.insert(it.key(), it.value());
+                expected.address = edits.address;
+                if (!edits.address.isEmpty() && !run.lockAddress(edits.address)) {
+                    stop = Stop::AddressGone;
+                    return false;
+                }
+                run.reached(ReservationStep::HeaderLocked);
+                const QList<Line> lines = run.lines();
+                const QHash<QString, qint64> saldo = run.saldoBefore(lines, header.region);
+                run.reached(ReservationStep::ProductsRead);
+                goneSku = run.releaseStock(lines, header.region);
+                if (!goneSku.isEmpty()) {
+                    stop = Stop::ProductGone;
+                    return false;
+                }
+                run.reached(ReservationStep::StockReleased);
+                if (!run.writeLines(lines, saldo)) {
+                    stop = Stop::NotReservation;
+                    return false;
+                }
+                run.reached(ReservationStep::LinesWritten);
+                if (!run.writeHeader(today, edits.header)) {
+                    stop = Stop::NotReservation;
+                    return false;
+                }
+                run.reached(ReservationStep::HeaderWritten);
+                run.writeAddress(edits.address);
+                run.reached(ReservationStep::AddressWritten);
+                linesShipped = int(lines.size());
+                return true;
+            },
+            [&] {
+                found = lookUp(m_connection, orderId, expected);
+                return found == Found::ShippedByThis;
+            });
+
+        if (work.done()) {
+            result.outcome = ReservationShipOutcome::Shipped;
+            result.linesShipped = linesShipped;
+            result.message = processedMessage(orderId);
+            return result;
+        }
+        result.errorDetail = work.detail;
         result.outcome = ReservationShipOutcome::Failed;
-        result.message = QStringLiteral("Only the owner of this reservation or a manager can ship this order.");
-    } catch (const ReferenceTaken&) {
-        result.outcome = ReservationShipOutcome::Failed;
-        result.message = QStringLiteral("Ref / Documentnr is not Unique, leave empty for automatic numbering.");
+        if (work.outcome == db::Outcome::Unknown) {
+            result.message = orderText(orderId) +
+                             QStringLiteral(": the connection to the database was lost while it was being "
+                                            "shipped, and it could not be found out whether it was. Look at "
+                                            "its status in the orders screen.");
+            return result;
+        }
+        if (work.lookedUp) {
+            switch (found) {
+            case Found::StillReserved:
+                result.message = orderText(orderId) + notShipped +
+                                 QStringLiteral("the connection to the database was lost.") + stillReserved;
+                break;
+            case Found::ShippedByOther:
+                result.outcome = ReservationShipOutcome::NoLongerReservation;
+                result.message = orderText(orderId) +
+                                 QStringLiteral(" was shipped by another user in the meantime, while the "
+                                                "connection to the database was lost; the changes made "
+                                                "here were not stored.");
+                break;
+            case Found::Missing:
+            case Found::ChangedByOther:
+            case Found::ShippedByThis:
+                result.outcome = ReservationShipOutcome::NoLongerReservation;
+                result.message = noLongerReservationMessage(orderId);
+                break;
+            }
+            return result;
+        }
+        if (stop) {
+            switch (*stop) {
+            case Stop::NotReservation:
+                result.outcome = ReservationShipOutcome::NoLongerReservation;
+                result.message = noLongerReservationMessage(orderId);
+                break;
+            case Stop::NotAllowed:
+                result.message =
+                    QStringLiteral("Only the owner of this reservation or a manager can ship this order.");
+                break;
+            case Stop::ReferenceTaken:
+                result.message =
+                    QStringLiteral("Ref / Documentnr is not Unique, leave empty for automatic numbering.");
+                break;
+            case Stop::ProductGone:
+                result.message = orderText(orderId) + notShipped + QStringLiteral("the product ") + goneSku +
+                                 QStringLiteral(" is no longer in the order's region; another user has "
+                                                "renamed or removed it in the meantime.") +
+                                 stillReserved;
+                break;
+            case Stop::AddressGone:
+                result.message = orderText(orderId) + notShipped +
+                                 QStringLiteral("its delivery address has been removed in the meantime.") +
+                                 stillReserved;
+                break;
+            }
+            return result;
+        }
+        if (work.lost)
+            result.message =
+                orderText(orderId) + notShipped + QStringLiteral("the connection to the database was lost.") +
+                stillReserved;
+        else if (db::isRetryable(db::Error(work.serverError, QString(), work.detail)))
+            result.message = orderText(orderId) + notShipped +
+                             QStringLiteral("other users were changing the same stock at this moment.") +
+                             stillReserved + QStringLiteral(" Please try again.");
+        else
+            result.message =
+                orderText(orderId) + notShipped + QStringLiteral("the database refused to store it.") +
+                stillReserved;
     } catch (const OrderReference::Lock::Busy&) {
         result.outcome = ReservationShipOutcome::Failed;
         result.message = orderText(orderId) +
                          QStringLiteral(" could not be shipped: another order with the same reference is being "
                                         "stored at this moment. Nothing was changed; please try again.");
-    } catch (const db::CommitUnknown& e) {
-        result.errorDetail = e.message();
-        const std::optional<bool> shipped = shippedAfterLostCommit(m_connection, orderId);
-        if (shipped && *shipped) {
-            result.outcome = ReservationShipOutcome::Shipped;
-            result.message = processedMessage(orderId);
-        } else if (shipped) {
-            result.outcome = ReservationShipOutcome::Failed;
-            result.message = orderText(orderId) +
-                             QStringLiteral(" could not be shipped: the connection to the database was lost. "
-                                            "Nothing was changed; it is still a reservation.");
-        } else {
-            result.outcome = ReservationShipOutcome::Failed;
-            result.message = orderText(orderId) +
-                             QStringLiteral(": the connection to the database was lost while it was being "
-                                            "shipped, and it could not be found out whether it was. Look at "
-                                            "its status in the orders screen.");
-        }
     } catch (const db::Error& e) {
+        // Taking the reference's lock, before anything is written.
         result.outcome = ReservationShipOutcome::Failed;
-        result.message =
-            orderText(orderId) +
-            (e.isConnectionLost()
-                 ? QStringLiteral(
-                       " could not be shipped: the connection to the database was lost. Nothing was "
-                       "changed; it is still a reservation.")
-                 : QStringLiteral(" could not be shipped: the database refused to store it. Nothing was "
-                                  "changed; it is still a reservation."));
+        result.message = orderText(orderId) + notShipped +
+                         (e.isConnectionLost() ? QStringLiteral("the connection to the database was lost.")
+                                               : QStringLiteral("the database refused to store it.")) +
+                         stillReserved;
         result.errorDetail = e.message();
     } catch (const std::exception& e) {
         result.outcome = ReservationShipOutcome::Failed;

@@ -45,9 +45,11 @@ ActionResult confirmShipment(db::Connection& connection, qint64 orderId, const S
         return ActionResult::refused(notAllowedMessage());
     const HistoryRow history{orderId, QString(QChar(OrderStatus::Shipped)),
                              CustomerNotified::ShipmentOrCancellation, shipmentComment(answer)};
-    return runAllOrNothing(
+    AppendedRowLookup lookup{orderId, QChar(OrderStatus::Pending)};
+    return lookup.told(runAllOrNothing(
         connection,
         [&]() -> ActionResult {
+            lookup.historyId = 0;
             const LockedOrder order = lockOrder(connection, orderId);
             if (auto stop = expectStatus(order, QChar(OrderStatus::Pending)))
                 return *stop;
@@ -64,10 +66,10 @@ ActionResult confirmShipment(db::Connection& connection, qint64 orderId, const S
                                          "WHERE order_id = :order_id AND order_status = 'P'"));
             if (header.execute(id) != 1)
                 return ActionResult::changedElsewhere(orderChangedMessage());
-            appendHistory(connection, history, now);
+            lookup.historyId = appendHistory(connection, history, now);
             return ActionResult::success();
         },
-        [&] { return historyWritten(connection, history, now); });
+        [&] { return lookup.wasDone(connection); }));
 }
 
 } // namespace zuk::orders

@@ -283,7 +283,9 @@ RedistributionResult bookRedistribution(db::Connection& connection, const Redist
     case db::Outcome::NotDone:
         break;
     }
-    if (work.serverError != 0 || work.lookedUp)
+    if (work.lost || work.lookedUp)
+        return {Outcome::Failed, stockConnectionLostMessage(), work.detail};
+    if (work.serverError != 0)
         return {Outcome::Failed, stockNotChangedMessage(), work.detail};
     return told;
 }

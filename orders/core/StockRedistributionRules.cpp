@@ -115,6 +115,12 @@ QString stockNotChangedMessage()
                           "changed.");
 }
 
+QString stockConnectionLostMessage()
+{
+    return QStringLiteral("The connection to the database was lost, so the stock could not be saved. No "
+                          "stock was changed.");
+}
+
 QString stockOutcomeUnknownMessage()
 {
     return QStringLiteral("The connection to the database broke off while the stock was being saved, so "

@@ -49,6 +49,8 @@ inline constexpr const char* TotalChangeRefused = "Amount of total stock can not
 QString stockChangedElsewhereMessage(const QString& regionName);
 QString stockNotChangedMessage();
 QString stockOutcomeUnknownMessage();
+// A lost connection (while the work ran, or at its COMMIT and it was found not stored): nothing refused.
+QString stockConnectionLostMessage();
 QString redistributionRefusedMessage();
 QString regionRefusedMessage(int countryId);
 

@@ -3,13 +3,16 @@
 #include "db/Command.h"
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "db/Field.h"
 #include "db/Query.h"
 #include "db/UnitOfWork.h"
+#include "db/WriteGuard.h"
 #include "orders/core/AdminError.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
 
 #include <QStringList>
+#include <stdexcept>
 
 namespace zuk::orders {
 
@@ -372,30 +375,52 @@ int UserAdmin::addUser(db::Connection& connection, const QDateTime& now)
     return static_cast<int>(id);
 }
 
-bool ensureSenderAddress(db::Query& senderAddress, int userId, const QString& email,
-                         const QString& newClientId)
+bool ensureSenderAddress(db::Connection& connection, int userId, const QString& newClientId)
 {
-    senderAddress.setParam(QStringLiteral("id"), userId);
-    if (senderAddress.isOpen())
-        senderAddress.refresh();
-    else
-        senderAddress.open();
-    if (!senderAddress.isEmpty())
-        return false;
-    senderAddress.append();
-    senderAddress.setValue(QStringLiteral("address_type"), QString(AddressType::Sender));
-    senderAddress.setValue(QStringLiteral("user_id"), userId);
-    senderAddress.setValue(QStringLiteral("address_type_name"), QString(AddressType::SenderName));
-    senderAddress.setValue(QStringLiteral("user_email"), email);
-    senderAddress.setValue(QStringLiteral("user_info_id"), newClientId);
-    try {
-        senderAddress.post();
-    } catch (...) {
-        senderAddress.cancel();
-        throw;
-    }
-    senderAddress.refresh();
-    return true;
+    if (userId <= 0 || newClientId.isEmpty())
+        throw std::invalid_argument("a sender address needs a user and an id");
+    bool written = false;
+    const db::WorkResult work = db::runUnitOfWork(
+        connection,
+        [&] {
+            written = false;
+            // Two browsing the same user: the second waits here for the first one's row, then sees it.
+            db::takeWriteGuard(connection, QStringLiteral("sender_address"), QString::number(userId));
+            db::Query existing(connection);
+            existing.setSQL(QStringLiteral("SELECT COUNT(*) AS n FROM jos_vm_user_info WHERE user_id = :id AND "
+                                           "address_type = :type"));
+            existing.setParam(QStringLiteral("id"), userId);
+            existing.setParam(QStringLiteral("type"), QString(AddressType::Sender));
+            existing.open();
+            if (existing.field(QStringLiteral("n")).asInt() > 0)
+                return false; // nothing to write
+            db::Command address(connection);
+            address.setSQL(QStringLiteral(
+                "INSERT INTO jos_vm_user_info (user_info_id, user_id, address_type, address_type_name, "
+                "user_email) SELECT :info_id, id, :type, :type_name, email FROM jos_users WHERE id = :user_id"));
+            written = address.execute({{QStringLiteral("info_id"), newClientId},
+                                       {QStringLiteral("type"), QString(AddressType::Sender)},
+                                       {QStringLiteral("type_name"), QString(AddressType::SenderName)},
+                                       {QStringLiteral("user_id"), userId}}) == 1;
+            return written; // a user that is gone meanwhile gets none
+        },
+        [&] {
+            db::Query stored(connection);
+            stored.setSQL(QStringLiteral("SELECT COUNT(*) AS n FROM jos_vm_user_info WHERE user_info_id = :info_id"));
+            stored.setParam(QStringLiteral("info_id"), newClientId);
+            stored.open();
+            return stored.field(QStringLiteral("n")).asInt() > 0;
+        });
+    if (work.done())
+        return true;
+    if (work.outcome == db::Outcome::Unknown)
+        throw AdminError(QStringLiteral("The connection to the database was lost while the sender address was "
+                                        "being saved, and whether it was could not be checked. Look at the "
+                                        "user again."),
+                         work.detail);
+    if (work.serverError != 0 || work.lookedUp)
+        throw AdminError(QStringLiteral("The sender address could not be saved."), work.detail);
+    return false;
 }
 
 } // namespace zuk::orders

@@ -114,10 +114,9 @@ private:
     UserAdminRights m_rights;
 };
 
-// The user's sender address is the current row of senderAddress (MainData.dbAddressFrom, parameter id)
-// after this: re-read for the user, and written first when the user has none (type BT,
-// "-default-", the user's e-mail, a client-made id). Returns true when one was written.
-bool ensureSenderAddress(db::Query& senderAddress, int userId, const QString& email,
-                         const QString& newClientId);
+// The user's sender address (type BT, "-default-", the user's e-mail as stored, newClientId as its id),
+// written when the user has none, once however many workstations browse the user at the same moment.
+// Returns true when this call wrote it; throws AdminError when it could not be found out or saved.
+bool ensureSenderAddress(db::Connection& connection, int userId, const QString& newClientId);
 
 } // namespace zuk::orders

@@ -49,7 +49,7 @@ QString refusedNumber(const QString& text, NumberKind kind, NumberRange range)
     if (!looksLike(t, kind))
         return QStringLiteral("\"%1\" is not %2; the value stays as it was.").arg(t, what);
     return QStringLiteral("%1 is out of range (%2 to %3); the value stays as it was.")
-        .arg(t, QLocale::c().toString(range.minimum, 'f', 0), QLocale::c().toString(range.maximum, 'f', 0));
+        .arg(t, QLocale::c().toString(range.minimum, 'g', 15), QLocale::c().toString(range.maximum, 'g', 15));
 }
 
 std::optional<QVariant> takeNumber(QWidget* owner, const QString& text, NumberKind kind, NumberRange range)

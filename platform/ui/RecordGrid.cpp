@@ -120,6 +120,10 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const
     const QVariant value = m_dataset->valueAt(row, field);
     const CellKind kind = kindOf(index.row());
     switch (role) {
+    case RangeMinimumRole:
+        return r.range ? QVariant(r.range->minimum) : QVariant();
+    case RangeMaximumRole:
+        return r.range ? QVariant(r.range->maximum) : QVariant();
     case Qt::DisplayRole:
         if (kind == CellKind::Picture)
             return {};

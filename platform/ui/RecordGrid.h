@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <optional>
 
 namespace db {
 class Dataset;
@@ -29,6 +30,7 @@ struct RecordRow
     QList<CellCode> codes;
     int pictureHeight = 0;
     QVariant emptyValue; // stored for an emptied number; an emptied text stays an empty text
+    std::optional<NumberRange> range; // what a number row takes (its column's); a whole number's without
 };
 
 class RecordGridModel : public QAbstractTableModel, public PostsPending

@@ -11,6 +11,7 @@
 #include "orders/core/OrderCancellation.h"
 #include "orders/core/OrderComments.h"
 #include "orders/core/OrderResend.h"
+#include "orders/core/ReservationShipping.h"
 #include "orders/core/ShipmentConfirmation.h"
 #include "orders/core/StockRedistribution.h"
 #include "orders/core/UserAdmin.h"
@@ -157,6 +158,29 @@ protected:
                  return scalar("SELECT COUNT(*) FROM jos_vm_order_history WHERE order_status_code = 'X' AND "
                                "order_id = ?",
                                id);
+             },
+             false},
+            {"ship reservation",
+             [this] {
+                 fixture().exec("UPDATE jos_vm_product SET product_in_reservation = 3");
+                 return addOrder({0, "R", false, {{product17, 3}}});
+             },
+             [](db::Connection& c, qint64 id) {
+                 ReservationEdits edits;
+                 edits.header = {{QStringLiteral("customer_note"), QStringLiteral("Ring the bell")}};
+                 const ReservationShipResult r =
+                     ReservationShipping(c).ship(id, edits, kAdmin, kNow.date());
+                 return Told{r.shipped(), r.message};
+             },
+             [](qint64 id) {
+                 // Released once: 0 reserved; twice would make it -3.
+                 return scalar("SELECT COUNT(*) FROM jos_vm_orders WHERE order_status = 'P' AND "
+                               "customer_note = 'Ring the bell' AND order_id = ?",
+                               id) *
+                        (3 - fixture().scalar("SELECT product_in_reservation FROM jos_vm_product WHERE "
+                                              "product_sku = 'SKU-17'")
+                                 .toInt()) /
+                        3;
              },
              false},
             {"confirm shipment",
@@ -311,5 +335,102 @@ TEST_F(LostReply, UserWritesRefuseRegionsAndRolesThatDoNotExist)
         UserRow user(relay.connection(), id);
         EXPECT_EQ(adminAction([&] { c.write(user.admin); }).message, c.told);
         EXPECT_EQ(row(), before);
+    }
+}
+
+namespace {
+
+// What the second workstation did to the order while this one's COMMIT was lost on the way.
+struct RaceCase
+{
+    const char* name;
+    const char* status; // the order's status to start from
+    std::function<Told(db::Connection&, qint64)> act;
+    std::function<void(db::Connection&, qint64)> other;
+    QString told; // what this workstation is told
+};
+
+} // namespace
+
+// This workstation's COMMIT never reaches the server (its transaction is rolled back with the cut
+// connection); before its lookup runs, a second workstation does the same to the order. The lookup
+// must not take the other's work for this press's: the person hears that another user did it, and
+// the order carries the other's work only, booked once.
+TEST_F(LostReply, ADroppedCommitWhileAnotherUserDidTheSameIsToldAsTheirs)
+{
+    const ActingUser other{owner, QStringLiteral("Olga Other"), QStringLiteral("Manager")};
+    const QString changedByOther = orderChangedMessage();
+    const RaceCase cases[] = {
+        {"cancel order", "P", [](db::Connection& c, qint64 id) { return told(cancelOrder(c, id, kAdmin, kNow)); },
+         [&](db::Connection& c, qint64 id) { ASSERT_TRUE(cancelOrder(c, id, other, kNow).done()); },
+         changedByOther},
+        {"cancel reservation", "R",
+         [](db::Connection& c, qint64 id) { return told(cancelReservation(c, id, kAdmin, kNow)); },
+         [&](db::Connection& c, qint64 id) { ASSERT_TRUE(cancelReservation(c, id, other, kNow).done()); },
+         changedByOther},
+        {"confirm shipment", "P",
+         [](db::Connection& c, qint64 id) {
+             return told(confirmShipment(c, id, splitShippingAnswer(QStringLiteral("DHL|")), kAdmin, kNow));
+         },
+         [&](db::Connection& c, qint64 id) {
+             ASSERT_TRUE(confirmShipment(c, id, splitShippingAnswer(QStringLiteral("DHL|")), other, kNow).done());
+         },
+         changedByOther},
+        {"ship reservation", "R",
+         [](db::Connection& c, qint64 id) {
+             ReservationEdits edits;
+             edits.header = {{QStringLiteral("customerref"), QStringLiteral("MINE-1")}};
+             const ReservationShipResult r = ReservationShipping(c).ship(id, edits, kAdmin, kNow.date());
+             return Told{r.shipped(), r.message};
+         },
+         [&](db::Connection& c, qint64 id) {
+             ReservationEdits edits;
+             edits.header = {{QStringLiteral("customerref"), QStringLiteral("THEIRS-1")}};
+             ASSERT_TRUE(ReservationShipping(c).ship(id, edits, other, kNow.date()).shipped());
+         },
+         {}},
+    };
+    for (const RaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fixture().exec("UPDATE jos_vm_product SET product_in_reservation = 3");
+        const qint64 id = addOrder({0, c.status, false, {{product17, 3}}});
+        bool otherDone = false;
+        relay.connection().setLostHandler([&](const db::Error&) {
+            // The cut is seen: the other workstation gets there first, then this one reconnects.
+            if (!otherDone) {
+                otherDone = true;
+                c.other(*connection, id);
+            }
+            return db::LostAction::ReconnectExecute;
+        });
+        relay.proxy().arm(QByteArray("\x03"
+                                     "COMMIT"),
+                          zuk::test::CuttingProxy::Cut::Request);
+        const Told first = c.act(relay.connection(), id);
+        ASSERT_TRUE(relay.proxy().hasCut());
+        ASSERT_TRUE(otherDone);
+        EXPECT_FALSE(first.done) << qPrintable(first.message);
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(first.message, c.told);
+        } else {
+            EXPECT_EQ(first.message, QStringLiteral("Order %1 was shipped by another user in the meantime, while "
+                                                    "the connection to the database was lost; the changes made "
+                                                    "here were not stored.")
+                                         .arg(id));
+        }
+        // One history row of the other's (none for a shipped reservation), the stock booked once.
+        const int historyAfter = historyCount(id);
+        EXPECT_EQ(historyAfter, QString(c.name) == QLatin1String("ship reservation") ? 1 : 2);
+        if (QString(c.name) == QLatin1String("ship reservation")) {
+            EXPECT_EQ(fixture().scalar("SELECT customerref FROM jos_vm_orders WHERE order_id = ?", {id}).toString(),
+                      QStringLiteral("THEIRS-1"));
+            EXPECT_EQ(reserved(product17), 0);
+        } else if (QString(c.status) == QLatin1String("R")) {
+            EXPECT_EQ(reserved(product17), 0);
+            EXPECT_EQ(stock(product17), 13);
+        } else if (QString(c.name) == QLatin1String("cancel order")) {
+            EXPECT_EQ(stock(product17), 13);
+        }
     }
 }

@@ -128,12 +128,13 @@ TEST_F(OrderDetailScreen, AScopeOfOneRegionOpensOnTheRegionTheBoxShows)
     const QString scopeFilter = data->dbCountry.filterSQL();
     ASSERT_EQ(data->dbCountry.recordCount(), 1);
     openScreen();
-    // The user's regions, not only the one of the scope.
+    // The user's regions, not only the one of the scope; the box opens on the region the person chose.
     EXPECT_EQ(regionItems(), (QStringList{"Alpha", "Beta"}));
-    EXPECT_EQ(screen->Region, alpha);
-    EXPECT_EQ(listed(), QList<int>{l1});
+    EXPECT_EQ(screen->RegionBox->currentText(), QStringLiteral("Beta"));
+    EXPECT_EQ(screen->Region, beta);
+    EXPECT_EQ(listed(), QList<int>{l2});
     click(screen->btnThisMonth);
-    EXPECT_EQ(listed(), QList<int>{l1});
+    EXPECT_EQ(listed(), QList<int>{l2});
     EXPECT_EQ(data->dbCountry.filterSQL(), scopeFilter);
 }
 

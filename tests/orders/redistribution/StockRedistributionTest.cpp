@@ -311,7 +311,9 @@ TEST_F(StockRedistributionTest, TheSessionKilledAfterTheFirstUpdateLeavesStockAn
     });
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(result.outcome, RedistributionResult::Outcome::Failed);
-    EXPECT_EQ(result.message, stockNotChangedMessage());
+    // A lost connection, not a refusal.
+    EXPECT_EQ(result.message, stockConnectionLostMessage());
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("The connection to the database was lost")));
     EXPECT_EQ(stock(alpha), 10);
     EXPECT_EQ(stock(beta), 4);
     EXPECT_EQ(stock(warehouse), 100);

@@ -98,13 +98,14 @@ protected:
 
 TEST_F(ReservationShippingTest, ReleasesTheReservedStockAndMakesAPendingOrder)
 {
-    // Two lines of A-1 (their saldo is the row as it stood before either release), one of B-2, and one
-    // of a SKU without a product row in the region.
-    const int id = reservation({{"A-1", 2}, {"B-2", 4}, {"A-1", 1}, {"GONE", 7}});
+    // Two lines of A-1 (their saldo is the row as it stood before either release) and one of B-2; B-2's
+    // row is unpublished, so its saldo is not known.
+    db().exec(QStringLiteral("UPDATE jos_vm_product SET product_publish = 'N' WHERE product_sku = 'B-2'"));
+    const int id = reservation({{"A-1", 2}, {"B-2", 4}, {"A-1", 1}});
     const ReservationShipResult result = ship(id);
 
     ASSERT_TRUE(result.shipped()) << result.errorDetail.toStdString();
-    EXPECT_EQ(result.linesShipped, 4);
+    EXPECT_EQ(result.linesShipped, 3);
     EXPECT_EQ(result.message, QString("Order ") + QString::number(id).rightJustified(6, ' ') +
                                   " has been processed to be shipped.");
     EXPECT_EQ(product("A-1", region, "product_in_stock").toInt(), 10);
@@ -118,9 +119,9 @@ TEST_F(ReservationShippingTest, ReleasesTheReservedStockAndMakesAPendingOrder)
         QStringLiteral(
             "SELECT order_status, saldo FROM jos_vm_order_item WHERE order_id = ? ORDER BY order_item_id"),
         {id});
-    ASSERT_EQ(lines.size(), 4);
-    const QVariant expectedSaldo[] = {13, 6, 13, QVariant()};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(lines.size(), 3);
+    const QVariant expectedSaldo[] = {13, QVariant(), 13};
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(lines[i][0].toString(), "P") << i;
         EXPECT_EQ(lines[i][1].isNull(), expectedSaldo[i].isNull()) << i;
         if (!expectedSaldo[i].isNull()) {
@@ -193,6 +194,61 @@ TEST_F(ReservationShippingTest, TheSecondOfTwoShippingsDoesNothing)
     EXPECT_EQ(state(id), after); // the stock is not released twice
 }
 
+TEST_F(ReservationShippingTest, ALineWhoseProductRowIsGoneShipsNothingAndSaysWhich)
+{
+    // Another workstation renamed B-2 after the reservation was made: its release would reach no row.
+    const int id = reservation({{"A-1", 3}, {"B-2", 2}});
+    db().exec(QStringLiteral("UPDATE jos_vm_product SET product_sku = 'B-2-NEW' WHERE product_sku = 'B-2'"));
+    const QList<QVariantList> before = state(id);
+    const ReservationShipResult result = ship(id);
+    EXPECT_EQ(result.outcome, ReservationShipOutcome::Failed);
+    EXPECT_EQ(result.message, QStringLiteral("Order %1 could not be shipped: the product B-2 is no longer in the "
+                                             "order's region; another user has renamed or removed it in the "
+                                             "meantime. Nothing was changed; it is still a reservation.")
+                                  .arg(id));
+    EXPECT_EQ(state(id), before);
+}
+
+TEST_F(ReservationShippingTest, ADeadlockIsRunAgainBeforeAnythingIsSaid)
+{
+    // The server picks this shipping as a deadlock's victim once, at each point: it runs again and ships.
+    for (ReservationStep failAt : {ReservationStep::HeaderLocked, ReservationStep::StockReleased,
+                                   ReservationStep::HeaderWritten, ReservationStep::AddressWritten}) {
+        SCOPED_TRACE(int(failAt));
+        const int id = reservation({{"A-1", 1}});
+        ReservationEdits edits;
+        edits.address = {{"city", "Ghent"}};
+        bool thrown = false;
+        const ReservationShipResult result = ship(id, edits, [&](ReservationStep step) {
+            if (step == failAt && !thrown) {
+                thrown = true;
+                throw db::Error(1213, QStringLiteral("40001"), QStringLiteral("Deadlock found"));
+            }
+        });
+        EXPECT_TRUE(result.shipped()) << result.message.toStdString();
+        EXPECT_EQ(product("A-1", region, "product_in_reservation").toInt(), 2) << "released once";
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT city FROM jos_vm_order_user_info WHERE order_id = ? AND "
+                                             "address_type = 'ST'"),
+                              {id})
+                      .toString(),
+                  QStringLiteral("Ghent"));
+        db().exec(QStringLiteral("UPDATE jos_vm_product SET product_in_reservation = 3 WHERE product_sku = 'A-1'"));
+    }
+    // One that keeps deadlocking is told as such, not as a refusal.
+    const int id = reservation({{"A-1", 1}});
+    const QList<QVariantList> before = state(id);
+    const ReservationShipResult result = ship(id, {}, [](ReservationStep step) {
+        if (step == ReservationStep::LinesWritten)
+            throw db::Error(1213, QStringLiteral("40001"), QStringLiteral("Deadlock found"));
+    });
+    EXPECT_EQ(result.outcome, ReservationShipOutcome::Failed);
+    EXPECT_EQ(result.message, QStringLiteral("Order %1 could not be shipped: other users were changing the same "
+                                             "stock at this moment. Nothing was changed; it is still a "
+                                             "reservation. Please try again.")
+                                  .arg(id));
+    EXPECT_EQ(state(id), before);
+}
+
 TEST_F(ReservationShippingTest, AFailingStepRollsEverythingBack)
 {
     // A failure at each point inside the transaction leaves the stock, the lines and the header as they
@@ -207,14 +263,14 @@ TEST_F(ReservationShippingTest, AFailingStepRollsEverythingBack)
         edits.address = {{"city", "Ghent"}};
         const ReservationShipResult result = ship(id, edits, [failAt](ReservationStep step) {
             if (step == failAt)
-                throw db::Error(1205, QStringLiteral("HY000"), QStringLiteral("Lock wait timeout exceeded"));
+                throw db::Error(1644, QStringLiteral("45000"), QStringLiteral("refused by a rule"));
         });
         EXPECT_EQ(result.outcome, ReservationShipOutcome::Failed);
         EXPECT_EQ(result.message,
                   QStringLiteral("Order %1 could not be shipped: the database refused to store it. "
                                  "Nothing was changed; it is still a reservation.")
                       .arg(id));
-        EXPECT_EQ(result.errorDetail, "Lock wait timeout exceeded");
+        EXPECT_EQ(result.errorDetail, "refused by a rule");
         EXPECT_EQ(state(id), before);
     }
 }

@@ -45,8 +45,11 @@ TfrmShipReservation& ShipReservationScreenTest::openOn(int orderId)
     EXPECT_TRUE(orders.locate(QStringLiteral("order_id"), orderId));
     if (!data->QryOrderLines.isOpen())
         data->QryOrderLines.open(); // the orders screen shows the lines
+    // As the orders screen's "Ship Reservation" does: the tab opened (or brought forward) for this one.
     screen = qobject_cast<TfrmShipReservation*>(tabs->openScreen(QStringLiteral("TfrmShipReservation")));
     EXPECT_NE(screen, nullptr);
+    if (screen)
+        screen->showReservation(orderId);
     screen->resize(1270, 720);
     return *screen;
 }

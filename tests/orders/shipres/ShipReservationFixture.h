@@ -26,7 +26,7 @@ protected:
 
     // Logs userName in; region is the scope.
     void login(const QString& password = QStringLiteral("secret123"));
-    // Points the order list at the order and opens the screen on it.
+    // Points the order list at the order and opens the screen on it, as the orders screen does.
     TfrmShipReservation& openOn(int orderId);
     // Lets the posted events run.
     void settle();

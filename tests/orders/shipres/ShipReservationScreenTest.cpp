@@ -20,6 +20,17 @@ namespace {
 class ShipReservationScreen : public ShipReservationScreenTest
 {
 protected:
+    // The tab host's tab of the frame brought forward, as a click on it does.
+    void bringForward(QWidget* frame)
+    {
+        for (QWidget* w = frame; w; w = w->parentWidget())
+            if (const int at = tabs->indexOf(w); at >= 0) {
+                tabs->setCurrentIndex(at);
+                return;
+            }
+        ADD_FAILURE() << "the frame is on no tab";
+    }
+
     void SetUp() override
     {
         ShipReservationScreenTest::SetUp();
@@ -138,6 +149,68 @@ TEST_F(ShipReservationScreen, OpenedAgainForAnotherReservationShowsAndShipsThatO
         db().scalar(QStringLiteral("SELECT order_status FROM jos_vm_orders WHERE order_id = ?"), {orderId})
             .toString(),
         QStringLiteral("R"));
+}
+
+// Reservation A open with texts typed; the order list comes forward and focuses an order that is no
+// reservation; the tab host brings A's tab back: it still shows A with what was typed, and ships A.
+TEST_F(ShipReservationScreen, BroughtForwardWhileTheListFocusesAnotherOrderItKeepsItsReservation)
+{
+    ReservationOptions shipped;
+    shipped.userId = user;
+    shipped.region = region;
+    shipped.status = QStringLiteral("P");
+    shipped.customerRef = QStringLiteral("REF-P");
+    shipped.lines = {{QStringLiteral("A-1"), 1}};
+    const int pending = addReservation(shipped);
+
+    TfrmShipReservation& s = openOn(orderId);
+    QTest::keyClicks(s.RefEdit, QStringLiteral("-A"));
+    s.CustomerNote->setFocus();
+    QTest::keyClick(s.CustomerNote, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(s.CustomerNote, QStringLiteral(" at the back"));
+    tabs->openScreen(QStringLiteral("TfrmOrders"));
+    ASSERT_TRUE(data->qryOrders.locate(QStringLiteral("order_id"), pending));
+    bringForward(&s);
+    settle();
+    ASSERT_EQ(tabs->activeFrame(), &s);
+    EXPECT_EQ(s.orderId(), orderId);
+    EXPECT_EQ(s.RefEdit->text(), QStringLiteral("REF-1-A"));
+    EXPECT_EQ(s.CustomerNote->toPlainText(), QStringLiteral("Ring twice at the back"));
+    EXPECT_TRUE(s.btnShip->isEnabled());
+
+    DialogResponder responder;
+    responder.expect(QString(), 1);
+    s.btnShip->click();
+    EXPECT_EQ(responder.texts().join(' '), QStringLiteral("Order ") +
+                                               QString::number(orderId).rightJustified(6, ' ') +
+                                               QStringLiteral(" has been processed to be shipped."));
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT order_id, order_status, customerref, customer_note FROM "
+                                       "jos_vm_orders ORDER BY order_id")),
+              (QList<QVariantList>{{orderId, "P", "REF-1-A", "Ring twice at the back"},
+                                   {pending, "P", "REF-P", "Ring twice"}}));
+}
+
+// Another workstation cancels reservation A while its tab is behind: brought back, the tab says so
+// and closes, writing nothing.
+TEST_F(ShipReservationScreen, BroughtForwardAfterItWasCancelledElsewhereItSaysSoAndCloses)
+{
+    TfrmShipReservation& s = openOn(orderId);
+    editSome(s);
+    tabs->openScreen(QStringLiteral("TfrmOrders"));
+    db().exec(QStringLiteral("UPDATE jos_vm_orders SET order_status = 'X' WHERE order_id = ?"), {orderId});
+    db().exec(QStringLiteral("UPDATE jos_vm_order_item SET order_status = 'X'"));
+    const QStringList before = state();
+    DialogResponder responder;
+    responder.expect(QString(), 1);
+    bringForward(&s);
+    settle();
+    EXPECT_EQ(responder.texts().join(' '),
+              QStringLiteral("Order %1 is no longer a reservation: it has been shipped or cancelled in the "
+                             "meantime. Nothing was changed here; the tab is closed.")
+                  .arg(orderId));
+    settle();
+    EXPECT_FALSE(tabs->ExistTab(QStringLiteral("Overview")));
+    EXPECT_EQ(state(), before);
 }
 
 TEST_F(ShipReservationScreen, SettingsAndOptionsHideTheReferenceAndThePrices)

@@ -44,7 +44,7 @@ TEST(AdminScreenshots, UsersAndCustomerDetailsOnTheDemonstrationData)
         tabs.resize(size);
         auto* users = qobject_cast<TfrmUsers*>(tabs.openScreen(QStringLiteral("TfrmUsers")));
         ASSERT_NE(users, nullptr);
-        ASSERT_TRUE(data.dbUsers.locate(QStringLiteral("username"), QStringLiteral("express")));
+        ASSERT_TRUE(users->users().locate(QStringLiteral("username"), QStringLiteral("express")));
         EXPECT_TRUE(zuk::test::saveScreenshot(tabs, dir + QStringLiteral("/users-1280x800.png"), size));
     }
     {

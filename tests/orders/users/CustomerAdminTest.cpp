@@ -114,3 +114,73 @@ TEST_F(CustomerAdminTest, EverySettingsRowNamesAColumnOfTheSettingsTable)
 }
 
 } // namespace
+
+namespace {
+
+// The settings row and the region row as a dataset post writes them: a blank name or a minimum order
+// its column cannot hold is refused in plain words, the edit given up and nothing stored.
+TEST_F(CustomerAdminTest, PostingASettingsOrRegionRowRefusesABlankNameAndAnAmountOutOfRange)
+{
+    const int region = zuk::test::addRegion(QStringLiteral("North"));
+    db::Query settings(*connection);
+    settings.setSQL(QStringLiteral("SELECT * FROM jos_zuk_parameters WHERE ID = :id"));
+    settings.setUpdateTable(QStringLiteral("jos_zuk_parameters"), {QStringLiteral("ID")});
+    settings.setParam(QStringLiteral("id"), region);
+    settings.open();
+    db::Query regions(*connection);
+    regions.setSQL(QStringLiteral("SELECT * FROM jos_country WHERE country_id = :id"));
+    regions.setUpdateTable(QStringLiteral("jos_country"), {QStringLiteral("country_id")});
+    regions.setParam(QStringLiteral("id"), region);
+    regions.open();
+    const auto stored = [&] {
+        return fixture().rows(QStringLiteral("SELECT p.klantNaam, p.minimumorder, p.minimumorderkost, c.country_name "
+                                             "FROM jos_zuk_parameters p JOIN jos_country c ON c.country_id = p.ID"));
+    };
+    const auto before = stored();
+    const struct
+    {
+        const char* what;
+        db::Query* dataset;
+        const char* field;
+        QVariant value;
+        const char* role;
+        QString told; // empty: stored
+    } cases[] = {
+        {"empty customer name", &settings, "klantNaam", QString(), "Shop Administrator",
+         QStringLiteral("A customer needs a name; nothing was saved.")},
+        {"blank customer name", &settings, "klantNaam", QStringLiteral(" \t "), "Shop Administrator",
+         QStringLiteral("A customer needs a name; nothing was saved.")},
+        {"blank region name", &regions, "country_name", QStringLiteral("  "), "Shop Administrator",
+         QStringLiteral("A customer needs a name; nothing was saved.")},
+        {"minimum order too large", &settings, "minimumorder", 123456789012.0, "Shop Administrator",
+         QStringLiteral("Minimum Order must lie between -99999999.99 and 99999999.99; nothing was saved.")},
+        {"cost too small", &settings, "minimumorderkost", -100000000.0, "Shop Administrator",
+         QStringLiteral("Minimum order kosten must lie between -99999999.99 and 99999999.99; nothing was saved.")},
+        {"not the shop administrator", &settings, "minimumorder", 50.0, "Manager",
+         QStringLiteral("Only the shop administrator may change customers; nothing was saved.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.dataset->edit();
+        c.dataset->setValue(QLatin1String(c.field), c.value);
+        try {
+            if (c.dataset == &settings)
+                postSettingsRow(settings, QLatin1String(c.role));
+            else
+                postRegionRow(regions, QLatin1String(c.role));
+            ADD_FAILURE() << "stored";
+        } catch (const AdminError& e) {
+            EXPECT_EQ(e.message(), c.told);
+        }
+        EXPECT_EQ(c.dataset->state(), db::Dataset::State::Browse);
+        EXPECT_EQ(stored(), before);
+    }
+    // The largest amount the column holds is taken as typed.
+    settings.edit();
+    settings.setValue(QStringLiteral("minimumorder"), 99999999.99);
+    postSettingsRow(settings, QStringLiteral("Shop Administrator"));
+    EXPECT_EQ(fixture().scalar(QStringLiteral("SELECT minimumorder FROM jos_zuk_parameters")).toString(),
+              QStringLiteral("99999999.99"));
+}
+
+} // namespace

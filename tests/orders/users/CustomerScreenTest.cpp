@@ -4,6 +4,7 @@
 #include "AdminScreenFixture.h"
 #include "orders/TfrmCustomer.h"
 #include "shell/SharedDialogs.h"
+#include "shell/Session.h"
 #include "ui/EditableGridModel.h"
 #include "ui/Grid.h"
 #include "ui/RecordGrid.h"
@@ -126,6 +127,61 @@ TEST_F(CustomerScreenTest, SettingsRowFollowsTheRegionGridAndEditsAreWrittenOnLe
             .scalar(QStringLiteral("SELECT country_name FROM jos_country WHERE country_id = ?"), {noSettings})
             .toString(),
         QStringLiteral("Bare Bones"));
+}
+
+// The region chosen in the grid is the settings row in force for every screen: the session holds it,
+// and what other screens read of the settings is that row's, not the row the main window located.
+TEST_F(CustomerScreenTest, TheRegionChosenInTheGridIsTheSettingsRowInForceEverywhere)
+{
+    actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
+    fixture().exec(QStringLiteral("UPDATE jos_zuk_parameters SET minimumorder = 100, ToonCustomerRef = 'J' WHERE ID = ?"),
+                   {north});
+    fixture().exec(QStringLiteral("UPDATE jos_zuk_parameters SET minimumorder = 250, ToonCustomerRef = 'N' WHERE ID = ?"),
+                   {south});
+    MainData->dbParameters.refresh();
+    TfrmCustomer& f = openCustomer();
+    tabs->show();
+    for (const int chosen : {south, north, south}) {
+        SCOPED_TRACE(chosen);
+        QApplication::setActiveWindow(tabs.get());
+        for (int r = 0; r < f.cxGrid1Sorted->rowCount(); ++r)
+            if (f.cxGrid1Sorted->index(r, 0).data().toInt() == chosen)
+                QTest::mouseClick(f.cxGrid1->viewport(), Qt::LeftButton, {},
+                                  f.cxGrid1->visualRect(f.cxGrid1Sorted->index(r, 1)).center());
+        EXPECT_EQ(session().settingsRow(), chosen);
+        EXPECT_EQ(MainData->setting(QStringLiteral("minimumorder")).toDouble(), chosen == south ? 250.0 : 100.0);
+        EXPECT_EQ(MainData->setting(QStringLiteral("ToonCustomerRef")).toString(),
+                  chosen == south ? QStringLiteral("N") : QStringLiteral("J"));
+    }
+    // Another screen moving the shared settings list does not change the row in force.
+    ASSERT_TRUE(MainData->dbParameters.locate(QStringLiteral("ID"), north));
+    EXPECT_EQ(MainData->setting(QStringLiteral("minimumorder")).toDouble(), 250.0);
+}
+
+// A minimum order typed beyond what its column holds is refused with that column's range.
+TEST_F(CustomerScreenTest, AMinimumOrderBeyondItsColumnIsRefusedWithItsOwnRange)
+{
+    actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
+    TfrmCustomer& f = openCustomer();
+    tabs->show();
+    QApplication::setActiveWindow(tabs.get());
+    const QVariant id = MainData->dbParameters.value(QStringLiteral("ID"));
+    const QString before =
+        fixture().scalar(QStringLiteral("SELECT minimumorder FROM jos_zuk_parameters WHERE ID = ?"), {id}).toString();
+    const QModelIndex amount = setting(f, "minimumorder");
+    QTest::mouseClick(f.CustomerDetails->viewport(), Qt::LeftButton, {}, f.CustomerDetails->visualRect(amount).center());
+    QLineEdit* editor = typeOver(f.CustomerDetails, QStringLiteral("123456789012"));
+    ASSERT_NE(editor, nullptr) << "no editor";
+    DialogResponder answers;
+    answers.expect(QString(), mrOk);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(zuk::test::waitUntil([&] { return answers.pending() == 0; }));
+    EXPECT_EQ(answers.texts(),
+              QStringList{QStringLiteral("123456789012 is out of range (-99999999.99 to 99999999.99); the value "
+                                         "stays as it was.")});
+    f.CustomerDetailsExit();
+    EXPECT_EQ(fixture().scalar(QStringLiteral("SELECT minimumorder FROM jos_zuk_parameters WHERE ID = ?"), {id}).toString(),
+              before);
 }
 
 // A name typed blank in the region grid is refused however the row is left: by the arrow key to the

@@ -7,12 +7,16 @@
 #include "TestDatabase.h"
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "db/WriteGuard.h"
+#include "Waiting.h"
 #include "orders/core/AdminError.h"
 #include "shell/Codes.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <latch>
+#include <stdexcept>
 #include <memory>
 #include <thread>
 
@@ -294,19 +298,62 @@ TEST_F(UserAdminTest, BrowsingAUserWithoutSenderAddressMakesOneOnce)
     o.email = QStringLiteral("eve@example.com");
     const int eve = zuk::test::addUser(QStringLiteral("eve"), QStringLiteral("secret12"),
                                        QStringLiteral("Shopper"), 1, o);
-    db::Query sender(*connection);
-    sender.setSQL(
-        QStringLiteral("SELECT *,concat(first_name,' ',last_name) as contact  from jos_vm_user_info "
-                       "where address_type = 'BT' and user_id = :id"));
-    sender.setUpdateTable(QStringLiteral("jos_vm_user_info"), {QStringLiteral("user_info_id")});
-    EXPECT_TRUE(ensureSenderAddress(sender, eve, QStringLiteral("eve@example.com"), QStringLiteral("a1b2")));
-    EXPECT_FALSE(ensureSenderAddress(sender, eve, QStringLiteral("eve@example.com"), QStringLiteral("c3d4")));
-    EXPECT_EQ(sender.recordCount(), 1);
+    EXPECT_TRUE(ensureSenderAddress(*connection, eve, QStringLiteral("a1b2")));
+    EXPECT_FALSE(ensureSenderAddress(*connection, eve, QStringLiteral("c3d4")));
     EXPECT_EQ(fixture().rows(QStringLiteral("SELECT user_info_id, address_type_name, user_email FROM "
                                             "jos_vm_user_info WHERE user_id = ?"),
                              {eve}),
               (QList<QVariantList>{
                   {QStringLiteral("a1b2"), QStringLiteral("-default-"), QStringLiteral("eve@example.com")}}));
+    // A user that does not exist gets none; no user or id at all is the caller's fault.
+    EXPECT_FALSE(ensureSenderAddress(*connection, 999999, QStringLiteral("e5f6")));
+    EXPECT_EQ(fixture().scalar(QStringLiteral("SELECT COUNT(*) FROM jos_vm_user_info WHERE user_id = 999999")).toInt(), 0);
+    EXPECT_THROW(ensureSenderAddress(*connection, 0, QStringLiteral("e5f6")), std::invalid_argument);
+    EXPECT_THROW(ensureSenderAddress(*connection, eve, QString()), std::invalid_argument);
+}
+
+// Two administrators browse the same user, who has no sender address, at the same moment: the second
+// waits at the guard for the first one's row and then finds it, so the user gets one.
+TEST_F(UserAdminTest, TwoAdministratorsBrowsingOneUserMakeOneSenderAddress)
+{
+    const int eve = zuk::test::addUser(QStringLiteral("eve"), QStringLiteral("secret12"), QStringLiteral("Shopper"), 1);
+    db::Connection second(zuk::test::dbSettings());
+    second.open();
+    db::Connection holder(zuk::test::dbSettings());
+    holder.open();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        fixture().exec(QStringLiteral("DELETE FROM jos_vm_user_info WHERE user_id = ?"), {eve});
+        // A third session holds the user's guard, so both browsers are under way before either writes.
+        holder.beginTransaction();
+        db::takeWriteGuard(holder, QStringLiteral("sender_address"), QString::number(eve));
+        std::atomic<int> made{0};
+        std::thread first([&] {
+            if (ensureSenderAddress(*connection, eve, QStringLiteral("mine%1").arg(round)))
+                ++made;
+        });
+        std::thread other([&] {
+            if (ensureSenderAddress(second, eve, QStringLiteral("other%1").arg(round)))
+                ++made;
+        });
+        EXPECT_TRUE(zuk::test::pollUntil([&] {
+            return fixture()
+                       .scalar(QStringLiteral(
+                           "SELECT COUNT(*) FROM information_schema.innodb_trx t JOIN information_schema.processlist p "
+                           "ON p.id = t.trx_mysql_thread_id WHERE t.trx_state = 'LOCK WAIT' AND p.db = DATABASE()"))
+                       .toInt() >= 2;
+        }));
+        holder.commit();
+        first.join();
+        other.join();
+        EXPECT_EQ(made.load(), 1);
+        EXPECT_EQ(fixture()
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM jos_vm_user_info WHERE user_id = ? AND "
+                                             "address_type = 'BT'"),
+                              {eve})
+                      .toInt(),
+                  1);
+    }
 }
 
 // Two administrators tick different regions of one user at the same moment, each on its own

@@ -33,9 +33,14 @@ namespace {
 class UsersScreenTest : public AdminScreenFixture
 {
 protected:
-    TfrmUsers& openUsers() { return open<TfrmUsers>(QStringLiteral("TfrmUsers")); }
+    TfrmUsers& openUsers()
+    {
+        m_screen = &open<TfrmUsers>(QStringLiteral("TfrmUsers"));
+        return *m_screen;
+    }
 
-    static void focusUser(int id) { ASSERT_TRUE(MainData->dbUsers.locate(QStringLiteral("id"), id)); }
+    void focusUser(int id) { ASSERT_TRUE(m_screen->users().locate(QStringLiteral("id"), id)); }
+    TfrmUsers* m_screen = nullptr;
 
     // "S" Shop, "V" View Only, "-" neither, per row of the regions grid (in its order).
     static QString ticks(TfrmUsers& f)
@@ -61,7 +66,7 @@ protected:
     }
     static QModelIndex cell(TfrmUsers& f, const char* field)
     {
-        return f.UserView->index(MainData->dbUsers.currentRow(), f.UserView->columnOf(QLatin1String(field)));
+        return f.UserView->index(f.users().currentRow(), f.UserView->columnOf(QLatin1String(field)));
     }
     static bool editable(TfrmUsers& f, const char* field)
     {
@@ -141,7 +146,7 @@ TEST_F(UsersScreenTest, RegionTicksOfTheFocusedUserAndTheirLists)
     // Another user shows its own ticks; coming back shows Ann's as stored.
     const int bob =
         zuk::test::addUser(QStringLiteral("bob"), QStringLiteral("secret12"), QStringLiteral("Shopper"), 0);
-    MainData->dbUsers.refresh();
+    m_screen->users().refresh();
     focusUser(bob);
     EXPECT_EQ(ticks(f), QStringLiteral("---"));
     focusUser(ann);
@@ -226,8 +231,8 @@ TEST_F(UsersScreenTest, AdministratorAddsAUserWithPasswordRoleRegionAndBlocksIt)
         EXPECT_TRUE(responder.texts().contains(QStringLiteral("Are you sure you want to add a new User ?")));
     }
     EXPECT_TRUE(f.SearchEdit->text().isEmpty());
-    EXPECT_TRUE(MainData->dbUsers.filterSQL().isEmpty());
-    const int id = MainData->dbUsers.value(QStringLiteral("id")).toInt();
+    EXPECT_TRUE(m_screen->users().filterSQL().isEmpty());
+    const int id = m_screen->users().value(QStringLiteral("id")).toInt();
     EXPECT_EQ(userRow(id, QStringLiteral("username, name, usertype")),
               (QVariantList{QStringLiteral("Loginname"), QStringLiteral("Full Username"),
                             QStringLiteral("Registered")}));
@@ -300,7 +305,7 @@ TEST_F(UsersScreenTest, EditorsAndTickCellsAreNamedAndTickedAnywhereInTheCell)
             annRow = r;
     ASSERT_GE(annRow, 0);
     clickCell(f.UserGrid, f.UserGrid->model()->index(annRow, nameColumn));
-    ASSERT_EQ(MainData->dbUsers.value(QStringLiteral("username")).toString(), QStringLiteral("ann"));
+    ASSERT_EQ(m_screen->users().value(QStringLiteral("username")).toString(), QStringLiteral("ann"));
 
     QTest::mouseClick(f.btnUserType, Qt::LeftButton); // opens the role list on the user's row
     QApplication::processEvents();
@@ -335,7 +340,7 @@ TEST_F(UsersScreenTest, PendingEditsAreWrittenWhenTheTabCloses)
     TfrmUsers& f = openUsers();
     focusUser(me);
     fixture().exec(QStringLiteral("UPDATE jos_vm_user_info SET middle_name = 'van' WHERE user_id = ?"), {me});
-    MainData->dbAddressFrom.refresh();
+    m_screen->senderAddress().refresh();
     const int middle = f.AddressModel->rowOf(QStringLiteral("middle_name"));
     EXPECT_TRUE(f.AddressModel->setData(f.AddressModel->index(middle, 1), QString()));
     EXPECT_TRUE(f.UserView->setData(cell(f, "name"), QStringLiteral("Mia M. Manager")));
@@ -368,13 +373,48 @@ TEST_F(UsersScreenTest, SearchNarrowsTheListAndAnEmptyTextShowsAll)
     f.SearchEdit->setFocus();
     QTest::keyClicks(f.SearchEdit, QStringLiteral("HARBOUR"));
     EXPECT_TRUE(f.SlowSearchTimer->isActive());
-    EXPECT_EQ(MainData->dbUsers.recordCount(), 2) << "nothing before the pause";
+    EXPECT_EQ(m_screen->users().recordCount(), 2) << "nothing before the pause";
     ASSERT_TRUE(test::waitForTimeout(*f.SlowSearchTimer));
-    EXPECT_EQ(MainData->dbUsers.recordCount(), 1);
+    EXPECT_EQ(m_screen->users().recordCount(), 1);
     f.SearchEdit->selectAll();
     QTest::keyClicks(f.SearchEdit, QStringLiteral("  "));
     ASSERT_TRUE(test::waitForTimeout(*f.SlowSearchTimer));
-    EXPECT_EQ(MainData->dbUsers.recordCount(), 2);
+    EXPECT_EQ(m_screen->users().recordCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The users screen on Ann; meanwhile another screen points the shared sender list at Bob's (printing
+// an order of Bob's does) and a second grid moves the shared users list to Bob. The screen still shows
+// Ann's sender address, and what is typed into both grids is written for Ann.
+TEST_F(UsersScreenTest, OtherScreensMovingTheSharedListsDoNotRepointTheScreen)
+{
+    actAs(QStringLiteral("boss2"), QStringLiteral("Shop Administrator"));
+    const int ann = zuk::test::addUser(QStringLiteral("ann"), QStringLiteral("secret12"), QStringLiteral("Shopper"), north);
+    const int bob = zuk::test::addUser(QStringLiteral("bob"), QStringLiteral("secret12"), QStringLiteral("Shopper"), north);
+    TfrmUsers& f = openUsers();
+    focusUser(ann);
+    ASSERT_EQ(f.senderAddress().value(QStringLiteral("user_id")).toInt(), ann);
+
+    MainData->dbAddressFrom.setParam(QStringLiteral("id"), bob);
+    MainData->dbAddressFrom.isOpen() ? MainData->dbAddressFrom.refresh() : MainData->dbAddressFrom.open();
+    MainData->dbUsers.isOpen() ? MainData->dbUsers.refresh() : MainData->dbUsers.open();
+    ASSERT_TRUE(MainData->dbUsers.locate(QStringLiteral("id"), bob));
+
+    EXPECT_EQ(f.users().value(QStringLiteral("id")).toInt(), ann);
+    const int company = f.AddressModel->rowOf(QStringLiteral("company"));
+    EXPECT_TRUE(f.AddressModel->setData(f.AddressModel->index(company, 1), QStringLiteral("Ann's Shop")));
+    EXPECT_TRUE(f.UserView->setData(cell(f, "name"), QStringLiteral("Ann Anders")));
+    bool allow = false;
+    f.TabSheetClosing(nullptr, allow);
+    EXPECT_EQ(fixture().rows(QStringLiteral("SELECT u.username, u.name, a.company FROM jos_users u JOIN "
+                                            "jos_vm_user_info a ON a.user_id = u.id AND a.address_type = 'BT' "
+                                            "WHERE u.id IN (?, ?) ORDER BY u.id"),
+                             {ann, bob}),
+              (QList<QVariantList>{{QStringLiteral("ann"), QStringLiteral("Ann Anders"), QStringLiteral("Ann's Shop")}}))
+        << "Bob has no sender row yet: nobody browsed him on the users screen";
 }
 
 } // namespace
