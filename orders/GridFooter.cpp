@@ -8,6 +8,12 @@
 
 namespace zuk {
 
+namespace {
+
+constexpr int TextMargin = 4; // pixels between a text and its column's edges
+
+} // namespace
+
 GridFooter::GridFooter(QTableView* grid, QWidget* parent) : QWidget(parent), m_grid(grid)
 {
     QHeaderView* header = grid->horizontalHeader();
@@ -24,6 +30,11 @@ void GridFooter::setText(int column, const QString& text)
         m_texts.remove(column);
     else
         m_texts.insert(column, text);
+    // A sum is never cut: its column widens to hold it.
+    QHeaderView* header = m_grid->horizontalHeader();
+    const int needed = fontMetrics().horizontalAdvance(text) + 2 * TextMargin + 1;
+    if (!text.isEmpty() && column < header->count() && header->sectionSize(column) < needed)
+        header->resizeSection(column, needed);
     updateAccessibleName();
     update();
 }
@@ -67,7 +78,9 @@ void GridFooter::paintEvent(QPaintEvent*)
             continue;
         const QRect cell(offset + header->sectionViewportPosition(it.key()), 0, header->sectionSize(it.key()),
                          height());
-        painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, it.value());
+        // Narrowed by hand since, the figure still shows whole over its left neighbour.
+        painter.drawText(cell.adjusted(TextMargin, 0, -TextMargin, 0),
+                         Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, it.value());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "db/SqlHelpers.h"
+#include "report/PictureCache.h"
 
 #include <QHash>
 
@@ -31,6 +32,12 @@ QString StockPictureModel::skuAt(int row) const
     return QIdentityProxyModel::data(index(row, m_skuColumn), Qt::EditRole).toString();
 }
 
+const QImage* StockPictureModel::pictureOf(const QString& sku) const
+{
+    const auto key = m_pictureKey.constFind(sku);
+    return key == m_pictureKey.cend() ? nullptr : m_pictures.object(*key);
+}
+
 QVariant StockPictureModel::data(const QModelIndex& index, int role) const
 {
     if (index.column() != m_pictureColumn || !index.isValid())
@@ -41,9 +48,9 @@ QVariant StockPictureModel::data(const QModelIndex& index, int role) const
     const QString sku = skuAt(index.row());
     if (sku.isEmpty() || m_none.contains(sku))
         return {};
-    if (!m_pictures.contains(sku))
+    if (!pictureOf(sku))
         readFrom(index.row());
-    if (const QImage* picture = m_pictures.object(sku))
+    if (const QImage* picture = pictureOf(sku))
         return *picture;
     return {};
 }
@@ -53,7 +60,7 @@ void StockPictureModel::readFrom(int row) const
     QStringList skus;
     for (int r = row; r < rowCount() && skus.size() < BatchSize; ++r) {
         const QString sku = skuAt(r);
-        if (!sku.isEmpty() && !m_none.contains(sku) && !m_pictures.contains(sku) && !skus.contains(sku))
+        if (!sku.isEmpty() && !m_none.contains(sku) && !pictureOf(sku) && !skus.contains(sku))
             skus << sku;
     }
     if (skus.isEmpty())
@@ -65,22 +72,28 @@ void StockPictureModel::readFrom(int row) const
         q.setParam(it.key(), it.value());
     q.open();
     ++m_batches;
-    // The server matches SKUs without regard to case; so does this.
-    QHash<QString, QImage> found;
+    // The server matches SKUs without regard to case; so does this. A picture that other SKUs
+    // have as well is decoded once and shared.
+    QHash<QString, QByteArray> found;
     for (q.first(); !q.eof(); q.next()) {
-        QImage picture = QImage::fromData(q.value(QStringLiteral("picture")).toByteArray());
-        if (picture.isNull())
-            continue;
-        if (picture.width() > KeptSize || picture.height() > KeptSize)
-            picture = picture.scaled(KeptSize, KeptSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        found.insert(q.value(QStringLiteral("sku")).toString().toLower(), picture);
+        const QByteArray bytes = q.value(QStringLiteral("picture")).toByteArray();
+        const QByteArray key = report::pictureKey(bytes);
+        if (!m_pictures.contains(key)) {
+            QImage picture = QImage::fromData(bytes);
+            if (picture.isNull())
+                continue;
+            if (picture.width() > KeptSize || picture.height() > KeptSize)
+                picture = picture.scaled(KeptSize, KeptSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            m_pictures.insert(key, new QImage(picture), int(picture.sizeInBytes()));
+        }
+        found.insert(q.value(QStringLiteral("sku")).toString().toLower(), key);
     }
     for (const QString& sku : std::as_const(skus)) {
         const auto it = found.constFind(sku.toLower());
         if (it == found.constEnd())
             m_none.insert(sku);
         else
-            m_pictures.insert(sku, new QImage(it.value()), int(it.value().sizeInBytes()));
+            m_pictureKey.insert(sku, it.value());
     }
 }
 

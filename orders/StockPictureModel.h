@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCache>
+#include <QHash>
 #include <QIdentityProxyModel>
 #include <QImage>
 #include <QSet>
@@ -14,7 +16,8 @@ namespace zuk {
 // Adds the product pictures to a list of SKUs: the picture column shows the SKU's picture as its
 // decoration. The list's own statement reads no pictures; they are read here, for the rows asked
 // for and the next ones in one statement, and kept (pictures of SKUs without one are not asked for
-// again).
+// again). SKUs that share a picture share one image, decoded once: a print of the list embeds it
+// once.
 class StockPictureModel : public QIdentityProxyModel
 {
     Q_OBJECT
@@ -39,7 +42,10 @@ private:
     db::Connection& m_connection;
     int m_skuColumn = 0;
     int m_pictureColumn = 1;
-    mutable QCache<QString, QImage> m_pictures;
+    const QImage* pictureOf(const QString& sku) const;
+
+    mutable QHash<QString, QByteArray> m_pictureKey; // SKU -> the key of its picture's content
+    mutable QCache<QByteArray, QImage> m_pictures;   // by that key
     mutable QSet<QString> m_none;
     mutable int m_batches = 0;
 };

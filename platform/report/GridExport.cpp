@@ -38,7 +38,10 @@ QString exportGrid(QWidget* owner, const QTableView& grid, const ui::SaveFileReq
                    const TellFailure& tell)
 {
     return exportToChosenFile(owner, request, tell,
-                              [&](const QString& chosen) { return exportGridToXlsx(chosen, grid, true); });
+                              [&](const QString& chosen) {
+                                  // The dialog gave it its extension, in the letter case typed.
+                                  return exportGridToXlsx(chosen, grid, true, QString());
+                              });
 }
 
 QString exportGrid(QWidget* owner, const GridReportLink& link, const TellFailure& tell)

@@ -1,9 +1,15 @@
 #pragma once
 
 // Prints a grid as a report: the title above it, the column captions on every page, every row the
-// grid shows (hidden columns and rows left out, widths in proportion to the grid's, fitted to the
-// page), the footer texts after the last row, page numbers in the page footer. The same pages go to a
-// printer or a PDF file.
+// grid shows (hidden columns and rows left out), the footer texts after the last row, page numbers in
+// the page footer. The same pages go to a printer or a PDF file.
+//
+// The columns are fitted to the page from what they hold, by the rule every printed text follows
+// (ReportEngine.h): each is at least as wide as its widest figure (captions and footers included),
+// texts wrap over as many lines as they need, and what room is left goes to the columns whose texts
+// would take fewer lines with it. Only when the page cannot hold the columns so is the whole grid set
+// smaller, down to the readable floor; below that, the columns that do not fit continue on a page of
+// their own after each page of rows. Each distinct picture is embedded in a PDF once.
 //
 //   report::GridReportLink link(grid);
 //   link.setPageSetup(setup);
@@ -54,9 +60,10 @@ public:
     // those from fromPage to toPage (1-based; 0 for all). Returns the number of pages of the report.
     int render(QPagedPaintDevice& device, int fromPage = 0, int toPage = 0) const;
 
-    // Writes the report as a PDF file under fileName with the extension ".pdf" in place of its own;
-    // returns the name written. Throws ReportError when the file cannot be written.
-    QString exportToPdf(const QString& fileName) const;
+    // Writes the report as a PDF file under fileName with "." + extension added unless it ends so in
+    // any letter case (see withExtension), or as it is with an empty extension; returns the name
+    // written. Throws ReportError when the file cannot be written, ExportCancelled on Cancel.
+    QString exportToPdf(const QString& fileName, const QString& extension = QStringLiteral("pdf")) const;
 
     // What the PDF export proposes in its save dialog: the title (else the caption, else "Report")
     // as a file name, at most 255 characters.
@@ -64,8 +71,9 @@ public:
 
 private:
     struct Layout;
-    Layout layOut(QPagedPaintDevice& device, QPainter& painter) const;
-    void paintPage(QPainter& painter, const Layout& layout, int page) const;
+    int render(QPagedPaintDevice& device, int fromPage, int toPage, const QString& progressLabel) const;
+    Layout layOut(QPagedPaintDevice& device, const std::function<void(int)>& measured) const;
+    void paintPage(QPainter& painter, Layout& layout, int page) const;
 
     QPointer<QTableView> m_grid;
     PageSetup m_setup;

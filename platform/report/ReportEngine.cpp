@@ -55,15 +55,7 @@ const Measure& measureFor(const TextStyle& style)
 
 constexpr double SmallestPoints = 6.0; // the floor a fixed text shrinks to
 constexpr double ShrinkStep = 0.5;     // points
-const QString CutMark = QStringLiteral("\u2026");
-
-// The line with the cut mark at its end, shortened until both fit the width.
-QString markedCut(QString line, const TextStyle& style, double widthMm)
-{
-    while (!line.isEmpty() && textWidthMm(line + CutMark, style) > widthMm)
-        line.chop(1);
-    return line + CutMark;
-}
+constexpr qsizetype LongestFigure = 40; // characters; a longer run of numbers is a text that wraps
 
 // A text of fixed height: its lines at the style's size when they fit; else at a smaller size, down
 // to a floor (half the size, at least SmallestPoints); else the lines that fit at the floor, the last
@@ -76,7 +68,7 @@ void fitInto(LayoutItem& item, const QString& text, double widthMm, double heigh
     if (item.lines.size() <= fitting(item.lineHeight))
         return;
     TextStyle style = item.style;
-    const double floor = std::min(style.pointSize, std::max(SmallestPoints, style.pointSize / 2));
+    const double floor = readableFloor(style.pointSize);
     QStringList lines;
     double lineHeight = 0;
     for (double size = style.pointSize - ShrinkStep;; size -= ShrinkStep) {
@@ -140,14 +132,21 @@ Block resolve(const Band& band, const BandContext& context, double left)
         case LayoutItem::Kind::Text: {
             const QString text = e.text ? withLineBreaks(e.text(context)) : QString();
             const double pad = e.framed ? 2 * FramePaddingMm : 0;
-            p.item.lines = wrapText(text, e.style, std::max(1.0, r.width() - pad));
-            p.item.lineHeight = lineHeightMm(e.style);
+            const double width = std::max(1.0, r.width() - pad);
+            const bool figure = isFigure(text);
+            if (figure) { // one line, as small as it must be
+                p.item.style.pointSize = figureSize(text, e.style, width);
+                p.item.lines = QStringList{text};
+            } else {
+                p.item.lines = wrapText(text, e.style, width);
+            }
+            p.item.lineHeight = lineHeightMm(p.item.style);
             if (e.grow) {
                 r.setHeight(std::max(e.rect.height(), p.item.lines.size() * p.item.lineHeight));
                 growth[i] = r.height() - e.rect.height();
                 p.splittable = !e.keepWhole;
-            } else {
-                fitInto(p.item, text, std::max(1.0, r.width() - pad), r.height());
+            } else if (!figure) {
+                fitInto(p.item, text, width, r.height());
             }
             break;
         }
@@ -308,6 +307,13 @@ public:
 
 private:
     double room() const { return m_bodyBottom - m_y; }
+    static double contentHeight(const Block& block)
+    {
+        double bottom = 0;
+        for (const Placed& p : block.items)
+            bottom = std::max(bottom, p.item.rect.bottom());
+        return bottom;
+    }
     double bodyHeight() const { return m_bodyBottom - m_bodyTop; }
 
     void put(const Block& block)
@@ -354,8 +360,10 @@ private:
     {
         Block block = e.block;
         while (true) {
-            if (block.height <= room() + Eps) {
+            // What fits but for blank space at its foot ends the page, and takes no page of its own.
+            if (block.height <= room() + Eps || contentHeight(block) <= room() + Eps) {
                 put(block);
+                m_y = std::min(m_y, m_bodyBottom);
                 m_fresh = false;
                 return;
             }
@@ -457,6 +465,67 @@ QStringList wrapText(const QString& text, const TextStyle& style, double widthMm
         layout.endLayout();
     }
     return lines;
+}
+
+bool isFigure(const QString& text)
+{
+    if (text.size() > LongestFigure)
+        return false;
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit()) {
+            digit = true;
+            continue;
+        }
+        if (c.category() == QChar::Symbol_Currency)
+            continue;
+        switch (c.unicode()) {
+        case u' ':
+        case u'\u00a0': // the group separators of many locales
+        case u'\u202f':
+        case u'.':
+        case u',':
+        case u'\'':
+        case u'+':
+        case u'-':
+        case u'\u2212':
+        case u'/':
+        case u':':
+        case u'%':
+        case u'(':
+        case u')':
+            continue;
+        default:
+            return false;
+        }
+    }
+    return digit;
+}
+
+double readableFloor(double points)
+{
+    return std::min(points, std::max(SmallestPoints, points / 2));
+}
+
+QString markedCut(QString line, const TextStyle& style, double widthMm)
+{
+    const QString mark{QChar(CutMark)};
+    while (!line.isEmpty() && textWidthMm(line + mark, style) > widthMm)
+        line.chop(1);
+    return line + mark;
+}
+
+double figureSize(const QString& text, const TextStyle& style, double widthMm)
+{
+    const double natural = textWidthMm(text, style);
+    if (natural <= widthMm)
+        return style.pointSize;
+    // Widths follow the size closely (no hinting); the last steps are measured.
+    TextStyle smaller = style;
+    smaller.pointSize = std::floor(style.pointSize * widthMm / natural * 10) / 10;
+    while (smaller.pointSize > 1 && textWidthMm(text, smaller) > widthMm)
+        smaller.pointSize -= 0.1;
+    return std::max(1.0, smaller.pointSize);
 }
 
 ReportLayout layOut(const ReportDefinition& d)

@@ -29,4 +29,19 @@ QStringList wrapText(const QString& text, const TextStyle& style, double widthMm
 // The padding inside a framed text, left and right, in millimetres.
 inline constexpr double FramePaddingMm = 1.0;
 
+// One fitting rule for every printed text, the banded reports' and the printed grids' alike:
+// - a figure (an amount, a count, a date or a time) is printed whole on one line: never wrapped,
+//   never cut; it is set smaller only as far as it needs to fit;
+// - any other text wraps over as many lines as it needs; where its height is fixed it is set
+//   smaller, down to the readable floor, and what still does not fit ends in the cut mark.
+bool isFigure(const QString& text);
+// The smallest size a text of the given size is set at to make it fit: half of it, at least 6 points.
+double readableFloor(double points);
+// The mark that a printed text goes on beyond what is shown.
+inline constexpr char16_t CutMark = u'\u2026';
+// The line shortened until it and the cut mark after it fit widthMm.
+QString markedCut(QString line, const TextStyle& style, double widthMm);
+// The point size at which a figure fits widthMm on one line: its own size when it fits.
+double figureSize(const QString& text, const TextStyle& style, double widthMm);
+
 } // namespace report

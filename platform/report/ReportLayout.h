@@ -4,6 +4,7 @@
 // left corner. The engine (ReportEngine.h) makes it from a report definition; the painter
 // (ReportPainter.h) draws it onto a printer, a PDF file or an image. Tests read it as it stands.
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QMarginsF>
@@ -23,6 +24,7 @@ struct TextStyle
     bool bold = false;
     bool underline = false;
     Qt::Alignment alignment = Qt::AlignLeft; // horizontal only; lines start at the top
+    QColor color = Qt::black;
 
     bool operator==(const TextStyle&) const = default;
 };
@@ -45,6 +47,8 @@ struct LayoutItem
     TextStyle style;
     bool framed = false;
     double penWidth = 0.25;
+    QColor penColor = Qt::black;
+    QColor fill; // a box filled with it under its frame; none when invalid
     QImage picture;
     QList<QRectF> bars;
     QString name; // the element's name in the definition, for finding it again

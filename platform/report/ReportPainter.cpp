@@ -18,15 +18,19 @@ namespace report {
 
 void paintLayoutPage(QPainter& painter, const ReportLayout& layout, int index, double dpiX, double dpiY)
 {
-    if (index < 0 || index >= layout.pages.size())
-        return;
+    if (index >= 0 && index < layout.pages.size())
+        paintLayoutPage(painter, layout.pages[index], dpiX, dpiY);
+}
+
+void paintLayoutPage(QPainter& painter, const LayoutPage& page, double dpiX, double dpiY)
+{
     const double sx = dpiX / 25.4;
     const double sy = dpiY / 25.4;
     const auto px = [sx, sy](const QRectF& r) {
         return QRectF(r.left() * sx, r.top() * sy, r.width() * sx, r.height() * sy);
     };
-    const auto pen = [sx](double widthMm) {
-        QPen p(Qt::black);
+    const auto pen = [sx](double widthMm, const QColor& color) {
+        QPen p(color);
         p.setWidthF(std::max(1.0, widthMm * sx));
         p.setCapStyle(Qt::FlatCap);
         return p;
@@ -38,7 +42,7 @@ void paintLayoutPage(QPainter& painter, const ReportLayout& layout, int index, d
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const LayoutItem& item : layout.pages[index].items) {
+    for (const LayoutItem& item : page.items) {
         const QRectF r = px(item.rect);
         switch (item.kind) {
         case LayoutItem::Kind::Text: {
@@ -48,7 +52,7 @@ void paintLayoutPage(QPainter& painter, const ReportLayout& layout, int index, d
                 metrics.emplace(*font, painter.device());
                 painter.setFont(*font);
             }
-            painter.setPen(Qt::black);
+            painter.setPen(item.style.color);
             const double pad = item.framed ? FramePaddingMm * sx : 0;
             const double lh = item.lineHeight * sy;
             const Qt::Alignment align = item.style.alignment & Qt::AlignHorizontal_Mask;
@@ -65,20 +69,24 @@ void paintLayoutPage(QPainter& painter, const ReportLayout& layout, int index, d
                 painter.drawText(QPointF(x, r.top() + i * lh + metrics->ascent()), text);
             }
             if (item.framed) {
-                painter.setPen(pen(item.penWidth));
+                painter.setPen(pen(item.penWidth, item.penColor));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(r);
             }
             break;
         }
         case LayoutItem::Kind::Line:
-            painter.setPen(pen(item.penWidth));
+            painter.setPen(pen(item.penWidth, item.penColor));
             painter.drawLine(r.topLeft(), r.bottomRight());
             break;
         case LayoutItem::Kind::Box:
-            painter.setPen(pen(item.penWidth));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(r);
+            if (item.fill.isValid())
+                painter.fillRect(r, item.fill);
+            if (item.penWidth > 0) {
+                painter.setPen(pen(item.penWidth, item.penColor));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(r);
+            }
             break;
         case LayoutItem::Kind::Picture:
             painter.drawImage(r, item.picture);

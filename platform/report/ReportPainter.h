@@ -16,6 +16,7 @@ namespace report {
 // One page with the painter, whose device has dpiX x dpiY dots per inch and its origin at the
 // paper's top left corner.
 void paintLayoutPage(QPainter& painter, const ReportLayout& layout, int page, double dpiX, double dpiY);
+void paintLayoutPage(QPainter& painter, const LayoutPage& page, double dpiX, double dpiY);
 
 // The pages from fromPage to toPage (1-based; 0 for all) onto a printer or PDF writer, whose page
 // layout becomes the report's paper without margins (a printer is to be set to its full page

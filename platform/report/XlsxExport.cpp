@@ -303,7 +303,7 @@ QString exportModelToXlsx(const QString& fileName, const QAbstractItemModel& mod
                           const QList<int>& rows, bool nativeFormat, const QString& extension,
                           const RowProgress& progress)
 {
-    const QString target = withExtension(fileName, extension);
+    const QString target = extension.isEmpty() ? fileName : withExtension(fileName, extension);
     if (columns.size() > LXW_COL_MAX || rows.size() >= qsizetype(LXW_ROW_MAX))
         throw ReportError(QStringLiteral("The grid is larger than a spreadsheet sheet."));
     ReplacingFile out(target);

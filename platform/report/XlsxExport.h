@@ -9,7 +9,7 @@
 //   report::exportGridToXlsx(name, model, true);
 //
 // The file is written under fileName with "." + extension added unless it ends so (see
-// withExtension); the name written is returned, so use it for what follows (attach, delete), not
+// withExtension), or under fileName as it is when the extension is empty; the name written is returned, so use it for what follows (attach, delete), not
 // the name passed in. It is written beside and renamed over an existing file (ReplacingFile.h).
 // Throws ReportError when the file cannot be written; nothing is left behind then and an existing
 // file stays as it was.

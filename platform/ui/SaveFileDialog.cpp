@@ -47,11 +47,12 @@ QString documentsFolder()
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-// The name ending in the kind's suffix (in its letter case), which is added when it is not there.
+// The name ending in the kind's suffix: kept as typed when it ends so in any letter case ("a.XLSX"),
+// else with the suffix added.
 QString withSuffix(const QString& name, FileKind kind)
 {
     const QString suffix = QLatin1Char('.') + defaultSuffix(kind);
-    return (name.endsWith(suffix, Qt::CaseInsensitive) ? name.chopped(suffix.size()) : name) + suffix;
+    return name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + suffix;
 }
 
 bool confirmReplace(QWidget* owner, const QString& file)

@@ -10,6 +10,7 @@
 #include "report/ReportEngine.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -210,6 +211,29 @@ TEST(PalletNote, OneLandscapePageWithTheAddressIn36Points)
     EXPECT_EQ(page.first("customer_note")->style.pointSize, 12);
     for (const LayoutItem& item : page.items)
         EXPECT_LE(item.rect.bottom(), 210 - 6.35);
+}
+
+// Long address lines take two lines each at 36 points; however many do, every page printed holds
+// text: no blank page after the note.
+TEST(PalletNote, LongAddressLinesAndNotesPrintNoBlankPage)
+{
+    const QString longLine = QStringLiteral("Wolfsburger Wohnwagen und Wassersport Vertrieb Niederlassung");
+    const QStringList fields{"company", "address_1", "address_2", "city", "country"};
+    for (int longOnes = 0; longOnes <= fields.size(); ++longOnes) {
+        SCOPED_TRACE(longOnes);
+        OrderDocumentData data = sample();
+        for (int i = 0; i < longOnes; ++i)
+            data.orderAddress[fields[i]] = longLine;
+        data.order["deliveryinstr"] = QString(QStringLiteral("Deliver at the rear dock between eight and ten. ")).repeated(5);
+        data.order["customer_note"] = QString(QStringLiteral("Call the reception on arrival, please. ")).repeated(6);
+        const ReportLayout layout = report::layOut(palletNote(data));
+        for (int p = 0; p < layout.pages.size(); ++p) {
+            const QStringList texts = layout.pages[p].texts();
+            EXPECT_TRUE(std::any_of(texts.cbegin(), texts.cend(), [](const QString& t) { return !t.isEmpty(); }))
+                << "page " << p + 1 << " of " << layout.pages.size();
+        }
+        EXPECT_FALSE(layout.pages.isEmpty());
+    }
 }
 
 TEST(OrderDocuments, MissingAddressesAndLogosStillPrint)

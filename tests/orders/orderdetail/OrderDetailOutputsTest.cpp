@@ -134,4 +134,58 @@ TEST_F(OrderDetailOutputs, PdfCarriesItsTitleAndThePrintTheLastOneSet)
     EXPECT_TRUE(doc.getAllText(0).text().contains("Blue Harbor"));
 }
 
+// The history with the longest names of a delivery address and a seven-digit quantity: the saved
+// and the printed report hold every name, figure, caption and the footer's total whole.
+TEST_F(OrderDetailOutputs, EveryNameFigureAndTotalIsPrintedWhole)
+{
+    addHistoryLine({.sku = "MUG-1",
+                    .region = 1,
+                    .created = QDateTime(QDate(2026, 5, 6), QTime(9, 0)),
+                    .quantity = 1234567,
+                    .saldo = 9876543,
+                    .company = "Wolfsburger Wohnwagen- und Wassersportvertrieb GmbH",
+                    .city = "Sint-Joris-Weert-Oud-Heverlee",
+                    .country = "Bosnia and Herzegovina"});
+    chooseSku("MUG-1");
+    ASSERT_EQ(footer(), "Total Quantity : 1,235,767");
+    QStringList whole{"QRO Order nr.", "Order date", "Quantity", "Shopped by", "Destination", "Destination City",
+                      "Country", "Saldo", "1,234,567", "9,876,543", "Wolfsburger Wohnwagen- und Wassersportvertrieb GmbH",
+                      "Sint-Joris-Weert-Oud-Heverlee", "Bosnia and Herzegovina", "Total Quantity : 1,235,767"};
+    {
+        DialogResponder responder;
+        responder.expect("PdfSaveDialog", [&](QDialog& d) {
+            auto& save = static_cast<QFileDialog&>(d);
+            auto* name = save.findChild<QLineEdit*>("fileNameEdit");
+            if (!name)
+                return int(QDialog::Rejected);
+            save.setDirectory(dir.path());
+            name->setText("saved");
+            return int(QDialog::Accepted);
+        });
+        click(screen->btnSavePDF);
+    }
+    {
+        DialogResponder responder;
+        responder.expect("PrintDialog", [&](QDialog& d) {
+            QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(dir.filePath("printed.pdf"));
+            return int(QDialog::Accepted);
+        });
+        click(screen->btnPrint);
+    }
+    for (const char* file : {"saved.pdf", "printed.pdf"}) {
+        SCOPED_TRACE(file);
+        QPdfDocument doc;
+        ASSERT_EQ(doc.load(dir.filePath(file)), QPdfDocument::Error::None);
+        QString text;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            text += doc.getAllText(p).text() + '\n';
+        text = text.simplified();
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+        for (const QString& w : std::as_const(whole))
+            EXPECT_TRUE(text.contains(w)) << w.toStdString() << "\n" << text.toStdString();
+    }
+}
+
 } // namespace

@@ -8,6 +8,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 
 using namespace zuk;
 using namespace zuk::test;
@@ -42,6 +45,23 @@ protected:
         closeSkuList();
         EXPECT_TRUE(saveScreenshot(*screen, dir + "/" + name, QSize(1280, 800)));
     }
+    // The report as Save to PDF writes it, its first page as poppler renders it.
+    void printedPage(const QString& name)
+    {
+        QTemporaryDir out;
+        DialogResponder responder;
+        responder.expect("PdfSaveDialog", [&](QDialog& d) {
+            auto& save = static_cast<QFileDialog&>(d);
+            auto* edit = save.findChild<QLineEdit*>("fileNameEdit");
+            if (!edit)
+                return int(QDialog::Rejected);
+            save.setDirectory(out.path());
+            edit->setText("page");
+            return int(QDialog::Accepted);
+        });
+        click(screen->btnSavePDF);
+        EXPECT_TRUE(savePdfPage(out.filePath("page.pdf"), dir + "/" + name, 80));
+    }
     QString dir;
 };
 
@@ -51,6 +71,7 @@ TEST_F(OrderDetailScreenshots, OrderLinesAndInbound)
     openScreen(QSize(1280, 800));
     click(screen->btnThisYear);
     shoot("product-order-detail-1280x800.png");
+    printedPage("product-order-detail-printed-page.png");
     chooseSku(screen->shownSku()); // the inbound list of that SKU only
     click(screen->btnInbound);
     shoot("product-order-detail-inbound-1280x800.png");

@@ -107,7 +107,7 @@ TEST_F(StockListOutputs, SaveToExcelWritesTheShownColumnsWithTheirTypes)
         return int(QDialog::Accepted);
     });
     list->btnSaveExcelClick();
-    XlsxReader x(dir.filePath("stock.xlsx"));
+    XlsxReader x(dir.filePath("stock.XLSX")); // the name as typed
     ASSERT_TRUE(x.isValid()) << x.error().toStdString();
     EXPECT_EQ(x.row(1), (QStringList{"SKU", "Picture", "Product Name", "Stock", "Value"}));
     EXPECT_EQ(x.cell("A2").value, QStringLiteral("MUG-1"));
@@ -120,7 +120,45 @@ TEST_F(StockListOutputs, SaveToExcelWritesTheShownColumnsWithTheirTypes)
     DialogResponder cancel;
     cancel.expect("SaveExcelDialog", int(QDialog::Rejected));
     list->btnSaveExcelClick();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"stock.xlsx"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"stock.XLSX"});
+}
+
+// A name typed in capitals over a file of that name: the overwrite question, then the one file
+// replaced, its name as typed; the same for the PDF.
+TEST_F(StockListOutputs, ANameTypedInCapitalsReplacesThatFileAfterTheQuestion)
+{
+    for (const char* kind : {"SaveExcelDialog", "PdfSaveDialog"}) {
+        SCOPED_TRACE(kind);
+        const bool excel = QString(kind) == "SaveExcelDialog";
+        const QString name = excel ? "UPPER.XLSX" : "UPPER.PDF";
+        {
+            QFile old(dir.filePath(name));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        DialogResponder responder;
+        responder.expect(kind, [&](QDialog& d) {
+            auto& save = static_cast<QFileDialog&>(d);
+            auto* edit = save.findChild<QLineEdit*>("fileNameEdit");
+            if (!edit)
+                return int(QDialog::Rejected);
+            save.setDirectory(dir.path());
+            edit->setText(name);
+            return int(QDialog::Accepted);
+        });
+        QString question;
+        responder.expect("QMessageBox", [&](QDialog& d) {
+            question = static_cast<QMessageBox&>(d).text();
+            return int(QMessageBox::Yes);
+        });
+        QTest::mouseClick(excel ? list->btnSaveExcel : list->btnSavePDF, Qt::LeftButton);
+        EXPECT_EQ(responder.pending(), 0);
+        EXPECT_TRUE(question.startsWith(name + " already exists.")) << question.toStdString();
+        QFile written(dir.filePath(name));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_NE(written.readAll(), QByteArray("old"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"UPPER.PDF", "UPPER.XLSX"}));
 }
 
 TEST_F(StockListOutputs, EmailExcelFileAttachesTheShownTextsAndSetsTheReportTitle)

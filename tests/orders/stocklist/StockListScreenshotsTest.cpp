@@ -8,7 +8,9 @@
 #include "ui/Grid.h"
 
 #include <QHeaderView>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zuk;
@@ -51,6 +53,24 @@ protected:
         EXPECT_TRUE(saveScreenshot(*list, dir + "/" + name, QSize(1280, 800)));
         list = nullptr;
     }
+    // The list as Save to PDF writes it, its first page as poppler renders it.
+    void printedPage(const QString& name)
+    {
+        list->Timer1Timer();
+        QTemporaryDir out;
+        DialogResponder responder;
+        responder.expect("PdfSaveDialog", [&](QDialog& d) {
+            auto& save = static_cast<QFileDialog&>(d);
+            auto* edit = save.findChild<QLineEdit*>("fileNameEdit");
+            if (!edit)
+                return int(QDialog::Rejected);
+            save.setDirectory(out.path());
+            edit->setText("page");
+            return int(QDialog::Accepted);
+        });
+        list->btnSavePDFClick();
+        EXPECT_TRUE(savePdfPage(out.filePath("page.pdf"), dir + "/" + name, 80));
+    }
     QString dir;
 };
 
@@ -58,6 +78,7 @@ TEST_F(StockListScreenshots, PerSkuAndPerRegion)
 {
     loginDemo("kolvandemo", "manager");
     openList(QSize(1280, 800));
+    printedPage("stocklist-printed-page.png");
     shoot("stocklist-1280x800.png");
 
     // Filtered by the funnel of "Stock" (filled), the pointer on "Product Name" (its funnel shows).

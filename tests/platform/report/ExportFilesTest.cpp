@@ -20,6 +20,8 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -167,6 +170,7 @@ TEST_F(ExportFilesTest, ACancelledLongExportLeavesNoFile)
     writeFile(pdf, "old");
 
     bool sawProgress = false;
+    QStringList titles; // the window names the save, not a print
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -174,6 +178,7 @@ TEST_F(ExportFilesTest, ACancelledLongExportLeavesNoFile)
             if (!progress || !progress->isVisible() || progress->wasCanceled())
                 continue;
             sawProgress = true;
+            titles << progress->windowTitle();
             // As a person clicks: through the window system, which the modal progress blocks.
             QTest::mouseClick(screen.windowHandle(), Qt::LeftButton, {}, back.geometry().center());
             if (auto* cancel = progress->findChild<QPushButton*>())
@@ -187,6 +192,8 @@ TEST_F(ExportFilesTest, ACancelledLongExportLeavesNoFile)
     EXPECT_THROW(report::GridReportLink(&view).exportToPdf(pdf), report::ExportCancelled);
     EXPECT_TRUE(sawProgress);
     watcher.stop();
+    titles.removeDuplicates();
+    EXPECT_EQ(titles, (QStringList{"Saving to Excel", "Saving to PDF"}));
     QApplication::processEvents();
     EXPECT_FALSE(QFile::exists(xlsx));
     EXPECT_EQ(contents(pdf), QByteArray("old"));
@@ -279,24 +286,48 @@ TEST_F(ExportFilesTest, TheExportPathTellsAFailureAndLeavesNothingOnCancel)
     EXPECT_EQ(told, QStringList{"No mail program is set up."});
 }
 
-TEST_F(ExportFilesTest, APdfEmbedsAPictureDrawnOnManyRowsOnce)
+// However the rows give their pictures (the bytes of a picture file, an image or a pixmap, each row
+// its own copy decoded apart), each distinct picture is embedded once.
+TEST_F(ExportFilesTest, APdfEmbedsEachDistinctPictureOnce)
 {
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "JPEG"));
-    model.setHorizontalHeaderLabels({"SKU", "Picture"});
-    for (int r = 0; r < 60; ++r) {
-        auto* picture = new QStandardItem;
-        picture->setData(jpeg, Qt::EditRole);
-        model.appendRow({new QStandardItem(QStringLiteral("SKU-%1").arg(r)), picture});
+    QList<QByteArray> files;
+    for (const QColor colour : {Qt::darkGreen, Qt::red, Qt::blue, Qt::yellow, Qt::black, Qt::cyan}) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "JPEG"));
+        files << jpeg;
     }
-    view.setRowHeight(0, 40);
-    const QString pdf = report::GridReportLink(&view).exportToPdf(dir.filePath("pictures.pdf"));
-    const QByteArray bytes = contents(pdf);
-    EXPECT_EQ(bytes.count("/Subtype /Image"), 1);
+    const struct
+    {
+        const char* given;
+        std::function<void(QStandardItem&, const QByteArray&)> set;
+    } ways[] = {
+        {"bytes", [](QStandardItem& item, const QByteArray& file) { item.setData(file, Qt::EditRole); }},
+        {"image", [](QStandardItem& item, const QByteArray& file) {
+             item.setData(QImage::fromData(file), Qt::DecorationRole);
+         }},
+        {"pixmap", [](QStandardItem& item, const QByteArray& file) {
+             item.setData(QPixmap::fromImage(QImage::fromData(file)), Qt::DecorationRole);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.given);
+        model.clear();
+        model.setHorizontalHeaderLabels({"SKU", "Picture"});
+        for (int r = 0; r < 96; ++r) {
+            auto* picture = new QStandardItem;
+            way.set(*picture, files[r % files.size()]);
+            model.appendRow({new QStandardItem(QStringLiteral("SKU-%1").arg(r)), picture});
+        }
+        view.verticalHeader()->setDefaultSectionSize(32);
+        const QString pdf =
+            report::GridReportLink(&view).exportToPdf(dir.filePath(QString::fromLatin1(way.given) + ".pdf"));
+        const QByteArray bytes = contents(pdf);
+        EXPECT_EQ(bytes.count("/Subtype /Image"), files.size());
+    }
 }
 
 // xdg-email as the machine has it: a stand-in on the PATH that ends as the real one does.

@@ -1,6 +1,7 @@
 #include "report/GridReportLink.h"
 
 #include "DialogResponder.h"
+#include "report/ReportEngine.h"
 #include "report/ReportError.h"
 
 #include <QFile>
@@ -169,6 +170,114 @@ TEST_F(GridReportLinkTest, PdfSaveDialogProposesTheTitleAndWritesAPdfName)
     DialogResponder cancel;
     cancel.expect("PdfSaveDialog", int(QDialog::Rejected));
     EXPECT_TRUE(report::exportToPdfWithDialog(link, nullptr).isEmpty());
+}
+
+// A grid's printout as a person reads it back: every page's text, white space as one blank.
+QString pdfText(const QString& file, int* pages = nullptr)
+{
+    QPdfDocument doc;
+    if (doc.load(file) != QPdfDocument::Error::None)
+        return QStringLiteral("<unreadable>");
+    if (pages)
+        *pages = doc.pageCount();
+    QString all;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        all += doc.getAllText(p).text() + QLatin1Char('\n');
+    return all.simplified();
+}
+
+struct PrintedGrid
+{
+    const char* what;
+    QStringList captions;
+    QList<QStringList> rows;
+    QStringList footer; // by column; empty for none
+    bool continued;     // more columns than a page holds at a readable size
+};
+
+// Long names, seven-digit figures, long captions and footer totals, in grids as the report screens
+// print them: nothing cut, nothing marked, the figures on one line; columns that a page cannot hold
+// continue on a page of their own.
+TEST_F(GridReportLinkTest, EveryTextAndFigureIsPrintedWhole)
+{
+    QList<PrintedGrid> grids;
+    grids << PrintedGrid{"order history",
+                         {"QRO Order nr.", "Order date", "Quantity", "Shopped by", "Destination", "Destination City",
+                          "Country", "Saldo"},
+                         {{"1000234", "03-05-2026", "1,234,567", "Maximilian Oberstein-Hohenfels",
+                           "Wolfsburger Wohnwagen- und Wassersportvertrieb GmbH", "Sint-Joris-Weert-Oud-Heverlee",
+                           "Bosnia and Herzegovina", "9,876,543"},
+                          {"1000235", "04-05-2026", "7", "Ann", "Blue Harbor", "Leiden", "NLD", "N/A"}},
+                         {"", "", "Total Quantity : 1,234,574", "", "", "", "", ""},
+                         false};
+    PrintedGrid regions{"per region", {"SKU", "Description", "Value", "Total stock", "AV Stock", "RES Stock"}, {}, {}, false};
+    for (const char* region : {"Benelux", "Benelux QOR", "France QOR", "Germany", "Germany QOR", "Italy", "Italy QOR",
+                               "Nordic", "Nordic QOR", "Office QOR", "Spain", "Spain QOR", "UK_QOR", "Website",
+                               "Netherlands _QOR"})
+        regions.captions << QString::fromLatin1(region);
+    regions.captions << "Minimum Stock";
+    for (int r = 0; r < 3; ++r) {
+        QStringList row{QStringLiteral("ACC-10023%1").arg(r), "Accessory travel case with a long description",
+                        "€ 157,452,500.00", "9,750,000", "4,500,000", "5,250,000"};
+        for (int c = 0; c < 15; ++c)
+            row << QStringLiteral("%1,000,000").arg(c + 1);
+        row << "1,000";
+        regions.rows << row;
+    }
+    regions.footer = QStringList{"9,750,000", "", "€ 157,452,500.00"};
+    grids << regions;
+    PrintedGrid wide{"more columns than a page holds", {}, {{}}, {}, true};
+    for (int c = 0; c < 40; ++c) {
+        wide.captions << QStringLiteral("Column %1").arg(c + 1);
+        wide.rows[0] << QStringLiteral("%1,345,678").arg(c + 10);
+    }
+    grids << wide;
+    grids << PrintedGrid{"a text taller than a page",
+                         {"SKU", "Notes"},
+                         {{"MUG-1", QString(QStringLiteral("word ")).repeated(3000).trimmed()}},
+                         {},
+                         false};
+
+    for (const PrintedGrid& g : grids) {
+        SCOPED_TRACE(g.what);
+        model.clear();
+        model.setHorizontalHeaderLabels(g.captions);
+        for (const QStringList& row : g.rows) {
+            QList<QStandardItem*> items;
+            for (const QString& text : row) {
+                auto* item = new QStandardItem(text);
+                if (report::isFigure(text))
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                items << item;
+            }
+            model.appendRow(items);
+        }
+        for (int c = 0; c < model.columnCount(); ++c) {
+            view.setColumnHidden(c, false);
+            view.setColumnWidth(c, 60); // narrower on screen than their texts
+        }
+        const QStringList footer = g.footer;
+        link.setFooterText([footer](int column) { return footer.value(column); });
+        int pages = 0;
+        const QString text = pdfText(link.exportToPdf(dir.filePath(QString::fromLatin1(g.what))), &pages);
+        const bool tall = QString::fromLatin1(g.what).startsWith("a text taller");
+        EXPECT_EQ(text.contains(QChar(0x2026)), tall) << text.toStdString();
+        QStringList expected = g.captions + footer;
+        for (const QStringList& row : g.rows)
+            expected << (tall ? QStringList{row.first()} : row);
+        // A figure on one line as it is; a text in its words, wherever it wrapped.
+        const QString compact = QString(text).remove(' ');
+        for (const QString& whole : std::as_const(expected)) {
+            if (!whole.isEmpty()) {
+                EXPECT_TRUE(report::isFigure(whole) ? text.contains(whole) : compact.contains(QString(whole).remove(' ')))
+                    << whole.toStdString() << "\n" << text.toStdString();
+            }
+        }
+        if (tall) {
+            EXPECT_TRUE(text.contains("word word word")) << "begun on the page, marked where it is cut";
+        }
+        EXPECT_EQ(pages > 1, g.continued) << pages;
+    }
 }
 
 } // namespace

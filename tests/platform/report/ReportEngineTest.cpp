@@ -163,6 +163,62 @@ TEST(ReportEngine, AFixedFieldShrinksItsTextToFitElseMarksTheCut)
     }
 }
 
+// A figure (amount, count, date) is never wrapped or cut: in a field too narrow for it, fixed or
+// growing, it is set smaller on one line, below the floor of other texts if it must.
+TEST(ReportEngine, AFigureIsPrintedWholeOnOneLine)
+{
+    const struct
+    {
+        const char* text;
+        double width; // mm
+        bool grow;
+    } cases[] = {
+        {"1,234,567", 40, false},
+        {"1,234,567", 8, false},
+        {"€ 9,999,999.00", 12, true},
+        {"-€1,234,567.89", 6, false},
+        {"14-12-2026 15:30", 10, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        ASSERT_TRUE(isFigure(text));
+        ReportDefinition d;
+        d.detail.height = 6;
+        Element field = Element::field(QStringLiteral("f"), QRectF(0, 0, c.width, 5),
+                                       [text](const BandContext&) { return text; }, style(11));
+        if (c.grow)
+            field.growing();
+        d.detail.elements = {field};
+        d.rows = numbered(1);
+        const LayoutItem* item = layOut(d).pages[0].first(QStringLiteral("f"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->lines, QStringList{text});
+        EXPECT_LE(textWidthMm(text, item->style), c.width + 0.01);
+        EXPECT_EQ(item->style.pointSize == 11, textWidthMm(text, style(11)) <= c.width);
+    }
+    for (const char* text : {"Dock 4", "N/A", "", "SN2026ABCD", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20"})
+        EXPECT_FALSE(isFigure(QString::fromUtf8(text))) << text;
+}
+
+// Blank room at the foot of a band that does not fit takes no page of its own.
+TEST(ReportEngine, ABandsBlankFootMakesNoPageOfItsOwn)
+{
+    ReportDefinition d;
+    d.detail.height = 150;
+    d.detail.keepTogether = false;
+    d.detail.elements = {
+        Element::field(QStringLiteral("memo"), QRectF(0, 0, 100, 5),
+                       [](const BandContext&) { return QString(QStringLiteral("line\n")).repeated(50).chopped(1); },
+                       style(11))
+            .growing(),
+    };
+    d.rows = numbered(1);
+    const ReportLayout layout = layOut(d);
+    ASSERT_EQ(layout.pages.size(), 1);
+    EXPECT_EQ(layout.pages[0].first(QStringLiteral("memo"))->lines.size(), 50);
+}
+
 TEST(ReportEngine, RowsFlowOverPagesWithHeadersRepeatedAndTheFooterLast)
 {
     const ReportLayout layout = layOut(listing(100));

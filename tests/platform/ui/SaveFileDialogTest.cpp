@@ -91,13 +91,14 @@ TEST(SaveFileDialog, EachKindStartsInItsLastFolderElseDocuments)
 
 } // namespace
 
-// A name with a dot of its own ("AB.12", "report v1.2") still gets the kind's extension, and the file
-// of that final name is replaced only when the overwrite question is answered Yes.
+// A name with a dot of its own ("AB.12", "report v1.2") still gets the kind's extension, one typed in
+// another letter case keeps it ("UPPER.XLSX"), and the file of that final name is replaced only when
+// the overwrite question is answered Yes.
 TEST(SaveFileDialog, TheFinalNameIsAskedAboutBeforeItIsReplaced)
 {
     QTemporaryDir dir;
     for (const char* existing : {"OrderDetail Report SKU AB.xlsx", "OrderDetail Report SKU AB.12.xlsx",
-                                 "report v1.pdf", "report v1.2.pdf"}) {
+                                 "report v1.pdf", "report v1.2.pdf", "UPPER.XLSX", "UPPER.PDF"}) {
         QFile f(dir.filePath(QString::fromLatin1(existing)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
@@ -115,6 +116,11 @@ TEST(SaveFileDialog, TheFinalNameIsAskedAboutBeforeItIsReplaced)
         {ui::FileKind::Pdf, {}, "report v1.2", QMessageBox::No, "report v1.2.pdf"},
         {ui::FileKind::Pdf, {}, "report v1.2", QMessageBox::Yes, "report v1.2.pdf"},
         {ui::FileKind::Pdf, {}, "report v1.3", 0, "report v1.3.pdf"},
+        // The extension typed in another letter case is kept, and the file of that name asked about.
+        {ui::FileKind::Workbook, {}, "UPPER.XLSX", QMessageBox::No, "UPPER.XLSX"},
+        {ui::FileKind::Workbook, {}, "UPPER.XLSX", QMessageBox::Yes, "UPPER.XLSX"},
+        {ui::FileKind::Pdf, {}, "UPPER.PDF", QMessageBox::Yes, "UPPER.PDF"},
+        {ui::FileKind::Pdf, {}, "fresh.Pdf", 0, "fresh.Pdf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.final + " " + QString::number(c.answer)).toStdString());

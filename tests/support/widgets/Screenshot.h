@@ -11,4 +11,7 @@ namespace zuk::test {
 // missing folders are made. False when the file could not be written.
 bool saveScreenshot(QWidget& widget, const QString& fileName, QSize size);
 
+// The first page of a PDF as poppler renders it (pdftoppm), at dpi, written as a PNG file.
+bool savePdfPage(const QString& pdf, const QString& fileName, int dpi);
+
 } // namespace zuk::test
