@@ -3,7 +3,9 @@
 #include "db/Error.h"
 
 #include <QDate>
+#include <QStringDecoder>
 #include <QTime>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -26,7 +28,7 @@ double readDouble(QByteArrayView cell)
 }
 
 // Writes v (not negative) with at least width digits, zeros in front.
-char* putDigits(char* out, int v, int width)
+template <typename C> C* putDigits(C* out, int v, int width)
 {
     char digits[12];
     int n = 0;
@@ -38,8 +40,57 @@ char* putDigits(char* out, int v, int width)
     while (n < width)
         digits[n++] = '0';
     while (n > 0)
-        *out++ = digits[--n];
+        *out++ = static_cast<C>(digits[--n]);
     return out;
+}
+
+// The text of a date, date and time or time, written digit by digit (at most 40 characters): grids
+// ask for these a cell at a time.
+template <typename C> C* putTimeText(const TimeParts& t, FieldType type, C* p)
+{
+    if (type != FieldType::Time) {
+        p = putDigits(p, t.year, 4);
+        *p++ = '-';
+        p = putDigits(p, t.month, 2);
+        *p++ = '-';
+        p = putDigits(p, t.day, 2);
+        if (type == FieldType::Date)
+            return p;
+        *p++ = ' ';
+    }
+    if (t.negative)
+        *p++ = '-';
+    p = putDigits(p, t.hour, 2);
+    *p++ = ':';
+    p = putDigits(p, t.minute, 2);
+    *p++ = ':';
+    p = putDigits(p, t.second, 2);
+    if (t.microsecond) {
+        *p++ = '.';
+        p = putDigits(p, t.microsecond, 6);
+    }
+    return p;
+}
+
+// A double as QString::number(v, 'g', 15) writes it, into at least 40 bytes; returns the length.
+qsizetype doubleText(double v, char* out)
+{
+    if (std::isnan(v)) {
+        std::memcpy(out, "nan", 3);
+        return 3;
+    }
+    if (std::isinf(v)) {
+        const char* s = v < 0 ? "-inf" : "inf";
+        const size_t n = std::strlen(s);
+        std::memcpy(out, s, n);
+        return static_cast<qsizetype>(n);
+    }
+    if (v == 0) { // also -0, as QString::number writes it
+        out[0] = '0';
+        return 1;
+    }
+    const std::to_chars_result r = std::to_chars(out, out + 40, v, std::chars_format::general, 15);
+    return r.ptr - out;
 }
 
 QByteArray bytesOf(const void* p, qsizetype n)
@@ -307,35 +358,128 @@ QString toString(const FieldInfo& f, QByteArrayView cell)
     case FieldType::Date:
     case FieldType::DateTime:
     case FieldType::Time: {
-        // Written digit by digit: grids ask for these texts a cell at a time.
-        const TimeParts t = unpackTime(cell);
         char text[40];
-        char* p = text;
-        if (f.type != FieldType::Time) {
-            p = putDigits(p, t.year, 4);
-            *p++ = '-';
-            p = putDigits(p, t.month, 2);
-            *p++ = '-';
-            p = putDigits(p, t.day, 2);
-            if (f.type == FieldType::Date)
-                return QString::fromLatin1(text, p - text);
-            *p++ = ' ';
-        }
-        if (t.negative)
-            *p++ = '-';
-        p = putDigits(p, t.hour, 2);
-        *p++ = ':';
-        p = putDigits(p, t.minute, 2);
-        *p++ = ':';
-        p = putDigits(p, t.second, 2);
-        if (t.microsecond) {
-            *p++ = '.';
-            p = putDigits(p, t.microsecond, 6);
-        }
-        return QString::fromLatin1(text, p - text);
+        const char* end = putTimeText(unpackTime(cell), f.type, text);
+        return QString::fromLatin1(text, end - text);
     }
     }
     return {};
+}
+
+namespace {
+
+// Room for n characters in out: its own buffer when nothing else holds it.
+char16_t* room(QString& out, qsizetype n)
+{
+    if (!out.isDetached())
+        out = QString();
+    out.resize(n);
+    return reinterpret_cast<char16_t*>(out.data());
+}
+
+// A text written to a buffer of its own first, then into out at its exact size.
+void assign(QString& out, const char16_t* text, qsizetype n)
+{
+    std::memcpy(room(out, n), text, static_cast<size_t>(n) * sizeof(char16_t));
+}
+
+// An empty text (not a null one), also for a fixed-size kind whose cell is not the size it keeps.
+void setEmpty(QString& out)
+{
+    static const QChar nothing[1] = {};
+    out = QString::fromRawData(nothing, 0);
+}
+
+template <bool Unsigned> void writeInt(QByteArrayView cell, QString& out)
+{
+    if (cell.size() != static_cast<qsizetype>(sizeof(qint64)))
+        return setEmpty(out);
+    const qint64 v = readInt(cell);
+    char16_t text[21];
+    char16_t* end = text + 21;
+    char16_t* p = end;
+    quint64 u = Unsigned || v >= 0 ? static_cast<quint64>(v) : 0 - static_cast<quint64>(v);
+    do {
+        *--p = static_cast<char16_t>(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (!Unsigned && v < 0)
+        *--p = u'-';
+    assign(out, p, end - p);
+}
+
+void writeBool(QByteArrayView cell, QString& out)
+{
+    if (cell.size() != static_cast<qsizetype>(sizeof(qint64)))
+        return setEmpty(out);
+    *room(out, 1) = readInt(cell) ? u'1' : u'0';
+}
+
+void writeDouble(QByteArrayView cell, QString& out)
+{
+    if (cell.size() != static_cast<qsizetype>(sizeof(double)))
+        return setEmpty(out);
+    char text[40];
+    const qsizetype n = doubleText(readDouble(cell), text);
+    char16_t* p = room(out, n);
+    for (qsizetype i = 0; i < n; ++i)
+        p[i] = static_cast<unsigned char>(text[i]);
+}
+
+void writeUtf8(QByteArrayView cell, QString& out)
+{
+    const qsizetype n = cell.size();
+    if (n == 0)
+        return setEmpty(out);
+    const auto* in = reinterpret_cast<const unsigned char*>(cell.data());
+    // Most cells are plain ASCII: tested and widened in two passes the compiler vectorizes.
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        high |= in[i];
+    char16_t* p = room(out, n);
+    if (!(high & 0x80)) {
+        for (qsizetype i = 0; i < n; ++i)
+            p[i] = in[i];
+        return;
+    }
+    // As QString::fromUtf8 decodes it: invalid bytes become replacement characters, a byte-order mark
+    // at the start is dropped.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(p), cell);
+    out.resize(reinterpret_cast<char16_t*>(end) - p);
+}
+
+template <FieldType Kind> void writeTime(QByteArrayView cell, QString& out)
+{
+    if (cell.size() != kPackedTimeSize)
+        return setEmpty(out);
+    char16_t text[40];
+    assign(out, text, putTimeText(unpackTime(cell), Kind, text) - text);
+}
+
+} // namespace
+
+TextWriter textWriter(const FieldInfo& f)
+{
+    switch (f.type) {
+    case FieldType::Int:
+        return f.isUnsigned ? &writeInt<true> : &writeInt<false>;
+    case FieldType::Bool:
+        return &writeBool;
+    case FieldType::Double:
+        return &writeDouble;
+    case FieldType::Decimal:
+    case FieldType::Text:
+    case FieldType::Bytes:
+        return &writeUtf8;
+    case FieldType::Date:
+        return &writeTime<FieldType::Date>;
+    case FieldType::DateTime:
+        return &writeTime<FieldType::DateTime>;
+    case FieldType::Time:
+        return &writeTime<FieldType::Time>;
+    }
+    return &writeUtf8;
 }
 
 qint64 toInt64(const FieldInfo& f, QByteArrayView cell)

@@ -33,6 +33,11 @@ QVariant toVariant(const FieldInfo& field, QByteArrayView cell);
 // Whether a value holds a number (booleans count: they sort and compare as 0 and 1).
 bool holdsNumber(const QVariant& v);
 QString toString(const FieldInfo& field, QByteArrayView cell);
+// Writes what toString gives into out, in out's own buffer when nothing else shares it and it is large
+// enough, so that a grid asking for every cell it paints allocates nothing per cell. Chosen once per
+// column; a cell of another size than the column's kind keeps (a fixed-size kind) gives an empty text.
+using TextWriter = void (*)(QByteArrayView cell, QString& out);
+TextWriter textWriter(const FieldInfo& field);
 qint64 toInt64(const FieldInfo& field, QByteArrayView cell);
 double toDouble(const FieldInfo& field, QByteArrayView cell);
 bool toBool(const FieldInfo& field, QByteArrayView cell);

@@ -270,6 +270,17 @@ void Connection::refuseNonTransactionalWrite(const QString& statement) const
     }
 }
 
+namespace {
+struct RunningScope
+{
+    explicit RunningScope(int& n) : count(n) { ++count; }
+    ~RunningScope() { --count; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+    int& count;
+};
+} // namespace
+
 void Connection::run(Work work, const QString& statement, const std::function<void(Attempt&)>& body)
 {
     if (m_connecting)
@@ -281,6 +292,7 @@ void Connection::run(Work work, const QString& statement, const std::function<vo
         refuseNonTransactionalWrite(statement);
     if (m_statementObserver && !statement.isEmpty())
         m_statementObserver(statement);
+    const RunningScope running(m_running);
     for (;;) {
         Attempt attempt;
         try {
@@ -317,6 +329,25 @@ void Connection::run(Work work, const QString& statement, const std::function<vo
                 throw;
         }
     }
+}
+
+bool Connection::runWhenIdle(const std::function<void(Attempt&)>& body)
+{
+    if (!m_mysql || m_running > 0 || m_connecting || m_txDepth > 0)
+        return false;
+    if (peerHasClosed())
+        return true;
+    const RunningScope running(m_running);
+    Attempt attempt;
+    attempt.mysql = m_mysql;
+    attempt.session = m_session;
+    try {
+        body(attempt);
+    } catch (const Error& e) {
+        if (!e.isConnectionLost())
+            throw;
+    }
+    return true;
 }
 
 void Connection::checkSession()

@@ -3,9 +3,9 @@
 #include "db/ConnectionSettings.h"
 #include "db/Error.h"
 
-#include <QMap>
 #include <QByteArray>
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -78,6 +78,11 @@ public:
     // handler; the body runs again only for a read, or when it had not yet sent the statement, and
     // never inside a transaction.
     void run(Work work, const QString& statement, const std::function<void(Attempt&)>& body);
+    // Work ahead of need (preparing statements): runs body only when the session is open and nothing
+    // is under way on it (no statement waiting for its reply, no transaction, no reconnection); false
+    // when it could not run for that, to try again later. A session found lost is left for the next
+    // statement to find, so that the loss takes its usual path; other errors throw.
+    bool runWhenIdle(const std::function<void(Attempt&)>& body);
     // Sends nothing: a session the server has closed since the last statement (killed, timed out)
     // is handled as a statement would find it lost, so that inside a transaction that transaction
     // fails here. For code that goes on to its next step without a statement in between.
@@ -137,6 +142,7 @@ private:
     st_mysql* m_mysql = nullptr;
     quint64 m_session = 0;
     quint64 m_roundTrips = 0;
+    int m_running = 0; // statements under way: waiting for a reply may turn the event loop
     struct Kept
     {
         st_mysql_stmt* stmt = nullptr;
@@ -152,7 +158,7 @@ private:
     int m_txDepth = 0;
     QString m_txBroken; // why the open transaction can no longer commit
     quint64 m_txSession = 0;
-    bool m_reconnectPending = false;              // reconnected inside a transaction, not yet announced
+    bool m_reconnectPending = false;             // reconnected inside a transaction, not yet announced
     LostAction m_lastAction = LostAction::Raise; // the handler's answer that led to the last reconnection
 };
 

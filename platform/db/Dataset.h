@@ -71,6 +71,25 @@ public:
     QVariant valueAt(int row, int column) const;
     bool isNullAt(int row, int column) const;
     QString stringAt(int row, int column) const;
+    // A cell as stored, for readers that decode a column at a time: Other for a row being edited or a
+    // cell that is not there (ask valueAt or stringAt then).
+    enum class Stored
+    {
+        Null,
+        Cell,
+        Other
+    };
+    Stored storedCell(int row, int column, QByteArrayView& cell) const
+    {
+        if (row < 0 || row >= recordCount() || column < 0 || column >= fieldCount() ||
+            (m_state == State::Edit && row == m_row))
+            return Stored::Other;
+        const char* image = m_rows.row(row);
+        if (m_rows.nullIn(image, column))
+            return Stored::Null;
+        cell = m_rows.cellIn(image, column);
+        return Stored::Cell;
+    }
 
     // Editing the current row.
     void edit(); // on an empty dataset this appends
@@ -98,7 +117,7 @@ signals:
     void rowInserted(int row);
     void rowRemoved(int row);
     void rowsAppended(int first, int last); // read on demand at the end
-    void reset(); // opened, closed or re-run: anything may have changed
+    void reset();                           // opened, closed or re-run: anything may have changed
     void stateChanged();
     // For linked datasets (details), never held back: the current record is another one, or changed.
     void recordMoved();

@@ -91,6 +91,41 @@ void DatasetModel::resolveFields()
         m_visible << i;
         m_fieldIndex << (m_dataset ? m_dataset->fieldIndex(m_columns[i].field) : -1);
     }
+    resolveWriters();
+}
+
+void DatasetModel::resolveWriters() const
+{
+    m_writers.assign(static_cast<size_t>(m_fieldIndex.size()), nullptr);
+    m_texts.resize(static_cast<size_t>(m_fieldIndex.size()));
+    if (!m_dataset)
+        return;
+    const FieldList& fields = m_dataset->fields();
+    for (qsizetype c = 0; c < m_fieldIndex.size(); ++c)
+        if (m_fieldIndex[c] >= 0 && m_fieldIndex[c] < fields.size())
+            m_writers[static_cast<size_t>(c)] = codec::textWriter(fields[m_fieldIndex[c]]);
+    m_writersGeneration = m_dataset->contentsGeneration();
+}
+
+QVariant DatasetModel::displayText(int row, int column, int field) const
+{
+    // The fields' kinds change only with new contents; a view may paint before the reset reaches us.
+    if (m_writersGeneration != m_dataset->contentsGeneration())
+        resolveWriters();
+    QByteArrayView cell;
+    const codec::TextWriter write = m_writers[static_cast<size_t>(column)];
+    switch (write ? m_dataset->storedCell(row, field, cell) : Dataset::Stored::Other) {
+    case Dataset::Stored::Null:
+        return QString();
+    case Dataset::Stored::Cell: {
+        QString& text = m_texts[static_cast<size_t>(column)];
+        write(cell, text);
+        return text;
+    }
+    case Dataset::Stored::Other:
+        break;
+    }
+    return m_dataset->stringAt(row, field);
 }
 
 int DatasetModel::columnOf(const QString& field) const
@@ -155,7 +190,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         if (field < 0)
             return {};
         if (column.format.isEmpty())
-            return m_dataset->stringAt(index.row(), field);
+            return displayText(index.row(), index.column(), field);
         return formatValue(m_dataset->valueAt(index.row(), field), column.format, m_locale);
     case Qt::EditRole:
         return field < 0 ? QVariant() : m_dataset->valueAt(index.row(), field);

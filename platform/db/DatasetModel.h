@@ -1,8 +1,11 @@
 #pragma once
 
+#include "db/CellCodec.h"
+
 #include <QAbstractTableModel>
 #include <QLocale>
 #include <QPointer>
+#include <vector>
 
 namespace db {
 
@@ -70,6 +73,8 @@ signals:
 private:
     void rebuild();
     void resolveFields();
+    void resolveWriters() const;
+    QVariant displayText(int row, int column, int field) const;
 
     QPointer<Dataset> m_dataset;
     QList<GridColumn> m_columns;
@@ -78,6 +83,11 @@ private:
     QList<int> m_fieldIndex; // dataset field per model column, -1 when missing
     int m_rows = 0;
     QLocale m_locale;
+    // Per model column: how its cells become text, decided once for the dataset's fields, and the text
+    // last handed out, whose buffer the next cell reuses once the view has let go of it.
+    mutable std::vector<codec::TextWriter> m_writers;
+    mutable std::vector<QString> m_texts;
+    mutable quint64 m_writersGeneration = ~0ULL;
 };
 
 } // namespace db

@@ -13,4 +13,11 @@ class Connection;
 // Throws db::Error when the server refuses one; those before it stay prepared.
 int prepareAhead(Connection& connection, const QStringList& statements);
 
+// The same on the connection's idle time: one statement per turn of the event loop while nothing else
+// is under way on the connection, so that nobody waits for them. A list asked for later goes first;
+// a statement the server refuses is left to report itself when it runs.
+void prepareWhenIdle(Connection& connection, const QStringList& statements);
+// Statements still waiting for their turn.
+int waitingToPrepare(const Connection& connection);
+
 } // namespace db

@@ -1,11 +1,38 @@
 #include "db/RowStore.h"
 
 #include <cstring>
+#include <utility>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace db {
 
 namespace {
 constexpr size_t kBlockSize = 256 * 1024;
+// A huge page of the kernel; blocks of this size come once a store holds kHugeAfter bytes, so that a
+// small list never takes a whole huge page.
+constexpr size_t kHugeBlockSize = 2 * 1024 * 1024;
+constexpr size_t kHugeAfter = 2 * 1024 * 1024;
+
+#ifdef __linux__
+// A block aligned to its size and marked for huge pages; nullptr when the kernel has none to give.
+char* mapHuge(size_t size)
+{
+    const size_t span = size * 2;
+    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + size - 1) & ~(static_cast<uintptr_t>(size) - 1);
+    if (aligned > start)
+        munmap(p, aligned - start);
+    if (aligned + size < start + span)
+        munmap(reinterpret_cast<void*>(aligned + size), start + span - aligned - size);
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE); // a hint: without it, plain pages
+    return reinterpret_cast<char*>(aligned);
+}
+#endif
 
 // Image layout: [wide flag: 1 byte][null bitmap][columns + 1 offsets, 2 or 4 bytes each][cell bytes]
 inline size_t bitmapSize(int columns)
@@ -27,6 +54,47 @@ inline quint32 offsetAt(const char* image, int columns, int i)
 }
 } // namespace
 
+RowStore::Block::Block(size_t size, bool huge) : m_size(size)
+{
+#ifdef __linux__
+    if (huge && (m_mapped = mapHuge(size)) != nullptr)
+        return;
+#else
+    (void)huge;
+#endif
+    m_heap = std::make_unique_for_overwrite<char[]>(size);
+}
+
+RowStore::Block::Block(Block&& other) noexcept
+    : m_heap(std::move(other.m_heap)), m_mapped(std::exchange(other.m_mapped, nullptr)), m_size(other.m_size)
+{
+}
+
+RowStore::Block& RowStore::Block::operator=(Block&& other) noexcept
+{
+    if (this != &other) {
+        unmap();
+        m_heap = std::move(other.m_heap);
+        m_mapped = std::exchange(other.m_mapped, nullptr);
+        m_size = other.m_size;
+    }
+    return *this;
+}
+
+RowStore::Block::~Block()
+{
+    unmap();
+}
+
+void RowStore::Block::unmap()
+{
+#ifdef __linux__
+    if (m_mapped)
+        munmap(m_mapped, m_size);
+#endif
+    m_mapped = nullptr;
+}
+
 RowStore::RowStore(int columns) : m_columns(columns) {}
 RowStore::RowStore(RowStore&&) noexcept = default;
 RowStore& RowStore::operator=(RowStore&&) noexcept = default;
@@ -46,15 +114,17 @@ void RowStore::reset(int columns)
 char* RowStore::allocate(size_t size)
 {
     if (size > kBlockSize / 4) { // a large row gets a block of its own
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_blocks.emplace_back(size, false);
         m_allocated += static_cast<qsizetype>(size);
-        return m_blocks.back().get();
+        return m_blocks.back().data();
     }
     if (size > m_left) {
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
-        m_allocated += static_cast<qsizetype>(kBlockSize);
-        m_free = m_blocks.back().get();
-        m_left = kBlockSize;
+        const bool huge = static_cast<size_t>(m_allocated) >= kHugeAfter;
+        const size_t blockSize = huge ? kHugeBlockSize : kBlockSize;
+        m_blocks.emplace_back(blockSize, huge);
+        m_allocated += static_cast<qsizetype>(blockSize);
+        m_free = m_blocks.back().data();
+        m_left = blockSize;
     }
     char* p = m_free;
     m_free += size;

@@ -51,9 +51,27 @@ public:
 private:
     char* allocate(size_t size);
 
+    // Memory for images: the first blocks from the heap; once a store is large, blocks the kernel backs
+    // with huge pages, so that filling a large result is not a page fault every few rows.
+    class Block
+    {
+    public:
+        Block(size_t size, bool huge);
+        Block(Block&& other) noexcept;
+        Block& operator=(Block&& other) noexcept;
+        ~Block();
+        char* data() const { return m_mapped ? m_mapped : m_heap.get(); }
+
+    private:
+        void unmap();
+        std::unique_ptr<char[]> m_heap;
+        char* m_mapped = nullptr;
+        size_t m_size = 0;
+    };
+
     int m_columns = 0;
     std::vector<const char*> m_rows;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<Block> m_blocks;
     char* m_free = nullptr;
     size_t m_left = 0;
     qsizetype m_allocated = 0;

@@ -1,9 +1,12 @@
 #include "TestConnection.h"
+#include "Waiting.h"
 #include "db/Command.h"
 #include "db/Field.h"
+#include "db/PrepareAhead.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using zuk::test::fixture;
@@ -310,7 +313,8 @@ TEST_F(ConnectionTest, AFailedReconnectionGoesToTheLostHandlerAgain)
     EXPECT_EQ(q.field("n").asInt(), 2);
     ASSERT_EQ(errors.size(), 3);
     EXPECT_TRUE(db::Error::isConnectionLostNumber(errors.at(0)));
-    EXPECT_TRUE(errors.at(1) == 2002 || errors.at(1) == 2003) << errors.at(1); // could not connect: one more loss
+    EXPECT_TRUE(errors.at(1) == 2002 || errors.at(1) == 2003)
+        << errors.at(1); // could not connect: one more loss
     EXPECT_EQ(reconnections, 1);
 
     // Raise while the server is away: the statement fails with the error, and the next one asks again.
@@ -346,6 +350,70 @@ TEST_F(ConnectionTest, AnErrorWhileReadingKeepsItsNumber)
         EXPECT_EQ(e.sqlState(), QStringLiteral("HY000"));
         EXPECT_TRUE(e.message().contains(QStringLiteral("Lock wait timeout"))) << qPrintable(e.message());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConnectionTest, PreparesOnIdleTimeWithoutAWaitAndNeverInsideOtherWork)
+{
+    const QString a = QStringLiteral("SELECT what FROM t_book WHERE id = :id");
+    const QString b = QStringLiteral("UPDATE t_book SET what = :what WHERE id = :id");
+    const QString refused = QStringLiteral("SELECT no_such_column FROM t_book");
+    (void)preparesOf(conn);
+    const int before = preparesOf(conn);
+    conn.resetRoundTrips();
+    db::prepareWhenIdle(conn, {a, refused, b});
+    EXPECT_EQ(conn.roundTrips(), 0u); // the asking waits for nothing
+    EXPECT_EQ(db::waitingToPrepare(conn), 3);
+
+    // Inside a transaction the session is not idle: nothing is prepared until it ends.
+    {
+        db::Transaction tx(conn);
+        db::Command c(conn);
+        c.setSQL("UPDATE t_book SET what = 'c' WHERE id = 2");
+        c.execute();
+        QCoreApplication::processEvents(); // the preparer's turn
+        EXPECT_EQ(db::waitingToPrepare(conn), 3);
+        tx.commit();
+    }
+    ASSERT_TRUE(zuk::test::waitUntil([&] { return db::waitingToPrepare(conn) == 0; }));
+    // The three (the server counts the one it refused) and the update run inside the transaction.
+    EXPECT_EQ(preparesOf(conn) - before, 4);
+
+    // Both run in one request each, preparing nothing more; the refused one says why when it runs.
+    conn.resetRoundTrips();
+    db::Query q(conn);
+    q.setSQL(a);
+    q.setParam("id", 1);
+    q.open();
+    db::Command u(conn);
+    u.setSQL(b);
+    u.setParam("what", QStringLiteral("z"));
+    u.setParam("id", 1);
+    u.execute();
+    EXPECT_EQ(conn.roundTrips(), 2u);
+    EXPECT_EQ(preparesOf(conn) - before, 4);
+    EXPECT_EQ(q.field("what").asString(), QStringLiteral("a"));
+    db::Query bad(conn);
+    bad.setSQL(refused);
+    EXPECT_THROW(bad.open(), db::Error);
+}
+
+TEST_F(ConnectionTest, IdlePreparationLeavesALostSessionToTheNextStatement)
+{
+    db::Query q(conn);
+    q.setSQL("SELECT COUNT(*) AS n FROM t_book");
+    q.open();
+    zuk::test::killSession(conn.serverThreadId());
+    db::prepareWhenIdle(conn, {QStringLiteral("SELECT what FROM t_book WHERE id = :id")});
+    ASSERT_TRUE(zuk::test::waitUntil([&] { return db::waitingToPrepare(conn) == 0; }));
+    EXPECT_TRUE(errors.isEmpty()); // no one was asked about a loss on idle time
+    q.refresh();                   // the statement finds the loss, and its usual path reconnects
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(reconnections, 1);
+    EXPECT_EQ(q.field("n").asInt(), 2);
 }
 
 } // namespace

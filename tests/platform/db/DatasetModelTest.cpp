@@ -137,3 +137,55 @@ TEST(DatasetModel, WorksOverAnInMemoryTable)
 }
 
 } // namespace
+
+namespace {
+
+// Every kind the server sends, shown by the grid as the dataset's own text of the cell.
+TEST(DatasetModel, ShowsEachCellAsTheDatasetsText)
+{
+    fixture().exec("DROP TABLE IF EXISTS t_kinds");
+    fixture().exec(
+        "CREATE TABLE t_kinds (id INT PRIMARY KEY, small TINYINT, big BIGINT, ubig BIGINT UNSIGNED, "
+        "flag TINYINT(1), ratio DOUBLE, price DECIMAL(12,2), name VARCHAR(40), note TEXT, "
+        "raw VARBINARY(8), day DATE, stamp DATETIME(6), span TIME)");
+    fixture().exec(
+        "INSERT INTO t_kinds VALUES "
+        "(1, -5, -9223372036854775808, 18446744073709551615, 1, 0.1, -1234.50, 'Crème brûlée', "
+        "'long text that runs over many bytes of ASCII', 'ab', '2024-03-09', '2024-03-09 23:05:07.000120', "
+        "'-838:59:59'), "
+        "(2, 0, 0, 0, 0, 1e300, 0, '', '', '', '1000-01-01', '1970-01-01 00:00:00', '00:00:00'), "
+        "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    db::Connection conn{zuk::test::dbSettings()};
+    db::Query q{conn};
+    q.setSQL("SELECT * FROM t_kinds ORDER BY id");
+    q.setUpdateTable("t_kinds", {"id"});
+    db::DatasetModel model(&q);
+    q.open();
+    ASSERT_EQ(model.rowCount(), 3);
+    QList<QVariant> held; // as a view might keep them
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const QVariant shown = model.data(model.index(r, c));
+            held << shown;
+            EXPECT_EQ(shown.toString(), q.stringAt(r, c)) << r << " " << c;
+            EXPECT_EQ(shown.toString().isNull(), q.isNullAt(r, c)) << r << " " << c;
+        }
+    EXPECT_EQ(held.at(7).toString(), QStringLiteral("Crème brûlée"));
+    EXPECT_EQ(held.at(11).toString(), QStringLiteral("2024-03-09 23:05:07.000120"));
+    EXPECT_EQ(held.at(12).toString(), QStringLiteral("-838:59:59"));
+    EXPECT_EQ(held.at(13 + 7).toString(), QString(""));
+
+    // A row being edited shows its edit; after another open with other columns the grid follows them.
+    q.first();
+    q.edit();
+    q.setValue("name", QStringLiteral("typed"));
+    EXPECT_EQ(model.data(model.index(0, 7)).toString(), QStringLiteral("typed"));
+    q.cancel();
+    q.close();
+    q.setSQL("SELECT name AS id, id AS name FROM t_kinds ORDER BY t_kinds.id");
+    q.open();
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("Crème brûlée"));
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("1"));
+}
+
+} // namespace
