@@ -3,8 +3,8 @@
 #include "db/DisplayFormat.h"
 #include "orders/GridFooter.h"
 #include "orders/OrderDateEdit.h"
-#include "report/ReportFiles.h"
 #include "report/GridExport.h"
+#include "report/ReportFiles.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -14,6 +14,7 @@
 #include "shell/UiContext.h"
 #include "sys/Diagnostics.h"
 #include "sys/Seams.h"
+#include "ui/ButtonRow.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/ModalRunner.h"
@@ -704,13 +705,12 @@ void TfrmProductOrderDetail::layOut()
     const bool footer = Grid->model() == ProductView;
     GridFooterBar->setVisible(footer);
     const int footerHeight = footer ? GridFooterBar->sizeHint().height() : 0;
-    Grid->setGeometry(left, top, w - 2 * left, bottomRow - 12 - top - footerHeight);
+    // The buttons keep clear of "Back (F5)" and wrap when the window is narrow; the grid ends above them.
+    const int buttonsTop =
+        ui::layOutButtonRows({btnPrint, btnSaveExcel, btnSavePDF, btnEmailExcel, btnEmailPDF}, left,
+                             btnSluiten->x() - 12, bottomRow, 120, 28);
+    Grid->setGeometry(left, top, w - 2 * left, buttonsTop - 12 - top - footerHeight);
     GridFooterBar->setGeometry(left, Grid->geometry().bottom() + 1, Grid->width(), footerHeight);
-    x = left;
-    for (ui::ThemedButton* b : {btnPrint, btnSaveExcel, btnSavePDF, btnEmailExcel, btnEmailPDF}) {
-        b->setGeometry(x, bottomRow, 120, 28);
-        x += 128;
-    }
 }
 
 } // namespace zuk

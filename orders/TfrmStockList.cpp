@@ -6,8 +6,8 @@
 #include "orders/GridFooter.h"
 #include "orders/PictureDelegate.h"
 #include "orders/StockPictureModel.h"
-#include "report/ReportFiles.h"
 #include "report/GridExport.h"
+#include "report/ReportFiles.h"
 #include "shell/Codes.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
@@ -20,6 +20,7 @@
 #include "sys/Seams.h"
 #include "sys/SearchDelay.h"
 #include "ui/Accessibility.h"
+#include "ui/ButtonRow.h"
 #include "ui/ColumnFilter.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
@@ -706,43 +707,49 @@ void TfrmStockList::layOut()
     const int bottomRow = h - 40; // the buttons' row, level with "Back (F5)"
     lblTitle->setGeometry(left, 8, 400, 30);
 
+    // The column runs down to the frame's foot ("Back (F5)" sits under the grid). On a low window the
+    // gaps close up and the picture gives way, so that the help text stays whole.
+    const int helpLine = 17;
+    const int helpHeight = int(HelpLabels.size()) * helpLine;
+    const int listHeight = std::clamp(RegionCheck->count() * 20 + 6, 46, 160);
+    const int roomy = 46 + 22 + listHeight + 4 + 34 + 34 + 38 + 22 + 34 + 36 + 60 + 8 + helpHeight + 6;
+    const int close = roomy > h ? 2 : 0; // taken off each gap
     int y = 46;
     lblRegion->setGeometry(left, y, side, 20);
     y += 22;
-    const int listHeight = std::clamp(RegionCheck->count() * 20 + 6, 46, 160);
     RegionCheck->setGeometry(left, y, side, listHeight);
     y += listHeight + 4;
     btnAll->setGeometry(left, y, (side - 6) / 2, 26);
     btnNone->setGeometry(left + (side + 6) / 2, y, (side - 6) / 2, 26);
-    y += 34;
+    y += 34 - close;
     btnPublished->setGeometry(left, y, side, 28);
-    y += 34;
+    y += 34 - close;
     btnOutofStock->setGeometry(left, y, side, 28);
-    y += 38;
+    y += 38 - 2 * close;
     lblSearch->setGeometry(left, y, side, 20);
     y += 22;
     SearchEdit->setGeometry(left, y, side, 26);
-    y += 34;
+    y += 34 - close;
     lblRowHeight->setGeometry(left, y, 90, 26);
     RowHeightEdit->setGeometry(left + 94, y, side - 94, 26);
-    y += 36;
-    const int helpHeight = int(HelpLabels.size()) * 18;
-    const int pictureHeight = std::max(60, std::min(side, bottomRow - 12 - helpHeight - 8 - y));
-    cxDBImage1->setGeometry(left, y, side, pictureHeight);
-    y += pictureHeight + 8;
+    y += 36 - close;
+    const int pictureRoom = h - 6 - helpHeight - 8 - y;
+    const int pictureHeight = pictureRoom >= 40 ? std::min(side, pictureRoom) : 0;
+    cxDBImage1->setVisible(pictureHeight > 0);
+    cxDBImage1->setGeometry(left, y, side, std::max(pictureHeight, 1));
+    y += pictureHeight > 0 ? pictureHeight + 8 : 0;
     for (QLabel* l : HelpLabels) {
-        l->setGeometry(left, y, side, 18);
-        y += 18;
+        l->setGeometry(left, y, side, helpLine);
+        y += helpLine;
     }
 
+    // The buttons keep clear of "Back (F5)" and wrap when the window is narrow; the grid ends above them.
+    const int buttonsTop =
+        ui::layOutButtonRows({btnPrint, btnSaveExcel, btnSavePDF, btnEmailExcel, btnEmailPDF}, gridLeft,
+                             btnSluiten->x() - gap, bottomRow, 120, 28);
     const int footerHeight = GridFooterBar->sizeHint().height();
-    Grid->setGeometry(gridLeft, 46, w - gridLeft - 12, bottomRow - 12 - 46 - footerHeight);
+    Grid->setGeometry(gridLeft, 46, w - gridLeft - 12, buttonsTop - 12 - 46 - footerHeight);
     GridFooterBar->setGeometry(gridLeft, Grid->geometry().bottom() + 1, Grid->width(), footerHeight);
-    int x = gridLeft;
-    for (ui::ThemedButton* b : {btnPrint, btnSaveExcel, btnSavePDF, btnEmailExcel, btnEmailPDF}) {
-        b->setGeometry(x, bottomRow, 120, 28);
-        x += 128;
-    }
     showPicture();
 }
 

@@ -2,8 +2,8 @@
 
 #include "db/DatasetModel.h"
 #include "mail/ReportMail.h"
-#include "report/ReportFiles.h"
 #include "report/GridExport.h"
+#include "report/ReportFiles.h"
 #include "shell/LookWidgets.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
@@ -13,6 +13,7 @@
 #include "shell/TdlgPatience.h"
 #include "shell/UiContext.h"
 #include "sys/Seams.h"
+#include "ui/ButtonRow.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/MultiKeySortProxy.h"
@@ -370,13 +371,10 @@ void TfrmTop10::layOut()
     y += pictureHeight + 12;
     btnExportExcel->setGeometry(left, y, side, 30);
 
-    Top10View->setGeometry(gridLeft, 46, w - gridLeft - 12, bottomRow - 12 - 46);
-    lblChart->setGeometry(gridLeft, bottomRow, 170, 28);
-    int x = gridLeft + 176;
-    for (ui::ThemedButton* b : {btnChart30, btnChart90, btnChart365}) {
-        b->setGeometry(x, bottomRow, 190, 28);
-        x += 198;
-    }
+    // The chart row keeps clear of "Back (F5)" and wraps when the window is narrow.
+    const int buttonsTop = ui::layOutButtonRows({lblChart, btnChart30, btnChart90, btnChart365}, gridLeft,
+                                                btnSluiten->x() - gap, bottomRow, 190, 28);
+    Top10View->setGeometry(gridLeft, 46, w - gridLeft - 12, buttonsTop - 12 - 46);
     showPicture();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/EditionConnection.h"
 
 #include "db/Connection.h"
+#include "db/Error.h"
 #include "shell/ConnectionTarget.h"
 #include "sys/Diagnostics.h"
 
@@ -13,10 +14,25 @@ namespace zuk {
 
 namespace {
 
-void tryOpen(db::Connection& connection)
+// One connect with the settings in force, noted with its cause; never raises.
+void tryOpen(db::Connection& connection, QList<ConnectionAttempt>& attempts, const char* which)
 {
-    connection.close();
-    connection.open();
+    ConnectionAttempt a;
+    a.host = connection.settings().host;
+    a.port = connection.settings().port;
+    try {
+        connection.close();
+        connection.open();
+        a.opened = true;
+    } catch (const db::Error& e) {
+        a.errorNumber = e.number();
+        a.error = e.message();
+        qCInfo(lcEditionConnection).noquote() << which << "connection attempt failed:" << e.what();
+    } catch (const std::exception& e) {
+        a.error = QString::fromUtf8(e.what());
+        qCInfo(lcEditionConnection).noquote() << which << "connection attempt failed:" << e.what();
+    }
+    attempts << a;
 }
 
 } // namespace
@@ -43,9 +59,9 @@ EditionConnectionResult connectForEdition(db::Connection& connection, const Edit
             resolvePassword(request.editionKey, request.settings, request.debugSwitch, request.cipherKey);
         s.port = static_cast<unsigned>(target.port);
         connection.setSettings(s);
-        tryOpen(connection);
+        tryOpen(connection, result.attempts, "first");
     } catch (const std::exception& e) {
-        qCInfo(lcEditionConnection).noquote() << "first connection attempt failed:" << e.what();
+        qCInfo(lcEditionConnection).noquote() << "connection settings could not be applied:" << e.what();
     }
 
     if (!connection.isOpen()) {
@@ -59,11 +75,7 @@ EditionConnectionResult connectForEdition(db::Connection& connection, const Edit
         s.port = static_cast<unsigned>(next.port);
         connection.setSettings(s);
         result.fellBack = true;
-        try {
-            tryOpen(connection);
-        } catch (const std::exception& e) {
-            qCInfo(lcEditionConnection).noquote() << "fall-back connection attempt failed:" << e.what();
-        }
+        tryOpen(connection, result.attempts, "fall-back");
     }
     result.open = connection.isOpen();
     return result;

@@ -3,8 +3,10 @@
 // Opening the data module's connection for the running edition: the edition's settings, then the
 // port and host fall-back. Nothing here raises; the caller sees whether the connection is open.
 
+#include "shell/ConnectionFailure.h"
 #include "shell/Edition.h"
 
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -32,6 +34,7 @@ struct EditionConnectionResult
     bool open = false;
     bool debug = false; // the debug settings were taken (the main window turns pure red)
     bool fellBack = false;
+    QList<ConnectionAttempt> attempts; // every connect tried, in order
 };
 
 EditionConnectionResult connectForEdition(db::Connection& connection,

@@ -4,6 +4,7 @@
 // rights, scope and options. Afterwards it is the home screen: the main menu, the picture buttons,
 // the scope chooser, the status bar and the work tabs, which cover the buttons while a tab is open.
 
+#include "shell/ConnectionFailure.h"
 #include "shell/Edition.h"
 #include "shell/Editions.h"
 #include "shell/Look.h"
@@ -253,7 +254,8 @@ private:
     void stepFirstPage();            // 14
     void stepRememberedLogin();      // 15
     void stepWaitForLogin();         // 16
-    void stepFailurePath(const QString& cause); // 17
+    // 17; the error that led here, with its number when the database raised it.
+    void stepFailurePath(const QString& cause, int errorNumber = 0);
     void stepFreeLoginScreen();      // 18
     void stepCaptionWithUser();      // 20, 21
     bool stepBlockedUser();          // 22; true: the program ends with exit code 1
@@ -299,6 +301,7 @@ private:
     std::unique_ptr<sys::Settings> m_settings;
     std::unique_ptr<sys::SecretStore> m_secrets;
     TSplashForm* SplashForm = nullptr;    // alive from step 7 to step 18
+    QList<ConnectionAttempt> m_connectAttempts; // step 9's, for the failure path
     ui::GradientPanel* m_panel = nullptr; // the main window's panel
     QHash<QString, QAction*> m_actions;
     struct MenuPlace
@@ -331,8 +334,6 @@ extern TdlgPatience* dlgPatience;
 // there at all (contrast under 1.5 : 1); then black or white, whichever reads.
 QColor titleColor(const QColor& wanted, const ui::GradientPanel& panel);
 
-// The first page of the failure path's message, its lines in order.
-QString connectionFailureMessage(const QString& host, unsigned port, const QString& cause);
 // The message of a blocked user (sixteen blanks after the comma).
 QString blockedUserMessage();
 

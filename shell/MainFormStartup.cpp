@@ -4,6 +4,7 @@
 #include "shell/MainForm.h"
 
 #include "crash/CrashReport.h"
+#include "db/Error.h"
 #include "db/Field.h"
 #include "shell/Codes.h"
 #include "shell/EditionConnection.h"
@@ -59,24 +60,6 @@ namespace {
 const QString kExit = QStringLiteral("exit");
 } // namespace
 
-QString connectionFailureMessage(const QString& host, unsigned port, const QString& cause)
-{
-    // The server and port last tried and the cause, so that the person (or their IT department)
-    // can act on it. Qt breaks message lines on line feeds.
-    QStringList lines{
-        QStringLiteral("Connection can NOT be made."),
-        QStringLiteral("Please check if you have access to the internet first."),
-        QStringLiteral("If you have internet access, outside access to port %1 is probably closed.")
-            .arg(port),
-        QStringLiteral("Please ask your IT department for help."),
-        QString(),
-        QStringLiteral("Server tried: %1, port %2.").arg(host).arg(port)};
-    if (!cause.trimmed().isEmpty())
-        lines << QStringLiteral("Cause: %1").arg(cause.trimmed());
-    lines << QString() << QStringLiteral("Application closing.");
-    return lines.join(QLatin1Char('\n'));
-}
-
 QString blockedUserMessage()
 {
     return QStringLiteral(
@@ -115,6 +98,9 @@ void TMainForm::InitializeApplication()
         stepFirstPage();
         stepRememberedLogin();
         stepWaitForLogin();
+    } catch (const db::Error& e) {
+        qCWarning(lcStartup).noquote() << "start-up failed:" << e.what();
+        stepFailurePath(e.message(), e.number());
     } catch (const std::exception& e) {
         qCWarning(lcStartup).noquote() << "start-up failed:" << e.what();
         stepFailurePath(QString::fromUtf8(e.what()));
@@ -217,6 +203,14 @@ void TMainForm::applyLook()
     QFont f = font();
     f.setFamily(m_look.ShopFont);
     setFont(f);
+    if (MainForm == this) {
+        // Menus, the plain boxes and the notes beside fields are windows of their own, which the
+        // main window's font does not reach: they take the screens' font here.
+        QFont own = QApplication::font();
+        own.setFamily(m_look.ShopFont);
+        for (const char* kind : {"QMenu", "QMenuBar", "QMessageBox", "QTipLabel"})
+            QApplication::setFont(own, kind);
+    }
     applyGradient(*m_panel, m_look);
     m_panel->setAutoTextColor(false);
     QPalette p = lblProgram->palette();
@@ -298,6 +292,7 @@ void TMainForm::stepConnect()
     lblProgram->adjustSize();
 
     const EditionConnectionResult result = connectForEdition(m_data.MyConnection, request);
+    m_connectAttempts = result.attempts;
     if (result.debug)
         m_panel->setGradient(Qt::red, Qt::red);
     checkTableEngines(m_data.MyConnection, SplashForm);
@@ -366,12 +361,29 @@ void TMainForm::stepWaitForLogin()
     SplashForm->setWaiting(false);
 }
 
-void TMainForm::stepFailurePath(const QString& cause)
+void TMainForm::stepFailurePath(const QString& cause, int errorNumber)
 {
     TimerKeepAlive->stop();
-    const db::ConnectionSettings tried = m_data.MyConnection.settings();
+    QList<ConnectionAttempt> attempts = m_connectAttempts;
+    QString laterCause = cause;
+    if (!m_data.MyConnection.isOpen() && errorNumber != 0) {
+        // The on-demand opening with the settings in force: a server already named keeps its own
+        // cause, another one is named after it.
+        const db::ConnectionSettings inForce = m_data.MyConnection.settings();
+        const bool named = !attempts.isEmpty() && attempts.constLast().host == inForce.host &&
+                           attempts.constLast().port == inForce.port && !attempts.constLast().opened;
+        if (!named) {
+            ConnectionAttempt a;
+            a.host = inForce.host;
+            a.port = inForce.port;
+            a.errorNumber = errorNumber;
+            a.error = cause;
+            attempts << a;
+        }
+        laterCause.clear();
+    }
     ui::runMessageBox(nullptr, QMessageBox::NoIcon, QString::fromLatin1(ApplicationTitle),
-                      connectionFailureMessage(tried.host, tried.port, cause));
+                      connectionFailureMessage(attempts, laterCause));
     setWindowTitle(kExit);
     if (SplashForm)
         SplashForm->close();

@@ -2,9 +2,8 @@
 
 #include "db/Connection.h"
 #include "db/Error.h"
-#include "shell/ProgramInfo.h"
+#include "shell/SharedDialogs.h"
 #include "sys/Diagnostics.h"
-#include "ui/ModalRunner.h"
 
 #include <QLoggingCategory>
 #include <QStringList>
@@ -56,8 +55,7 @@ void checkTableEngines(db::Connection& connection, QWidget* owner)
     if (tables.isEmpty())
         return;
     qCWarning(lcTableEngines).noquote() << "tables without transactions:" << QStringList(tables.keys()).join(", ");
-    ui::runMessageBox(owner, QMessageBox::Warning, QString::fromLatin1(ApplicationTitle),
-                      nonTransactionalTablesMessage(tables));
+    ShowMessageDialog(owner, nonTransactionalTablesMessage(tables));
 }
 
 } // namespace zuk

@@ -111,8 +111,16 @@ void WorkTabs::Fk5Execute(QObject*)
 void WorkTabs::focusActiveFrame()
 {
     TfrmZUKFrame* frame = activeFrame();
-    if (!frame || !isVisible())
+    if (!frame || !isVisible()) {
+        // No screen left: the main window's own controls take the keys again (F5, Alt+X), rather
+        // than a control that went with the closed screen.
+        QWidget* main = window();
+        QWidget* focused = QApplication::focusWidget();
+        if (main != this && (!focused || !focused->isVisible() || isAncestorOf(focused)) &&
+            !ui::focusFirstControl(main))
+            main->setFocus(Qt::OtherFocusReason);
         return;
+    }
     // The screen's own controls come before its Back button.
     QWidget* focused = QApplication::focusWidget();
     if (focused && frame->isAncestorOf(focused) && focused->isVisible())

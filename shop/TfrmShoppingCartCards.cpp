@@ -8,6 +8,7 @@
 #include "ui/EditableGridModel.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -243,21 +244,73 @@ ShopCardPainter::ShopCardPainter(const Look& look, QObject* parent)
 {
 }
 
+namespace {
+
+// The block of the quantity with its three buttons.
+constexpr int QuantityBlock = EditorWidth + 3 * (ButtonSize + 2);
+// The narrowest that the SKU and the name are given beside the figures; below it the figures go
+// under the name and the quantity row across the card's foot.
+constexpr int NarrowestText = 150;
+constexpr int FigureRow = 21;
+constexpr int NameLines = 3;
+constexpr int NameLine = 17;
+
+int figureRows(const CardItems& items)
+{
+    return int(items.stock) + int(items.reservation) + int(items.price);
+}
+
+bool stacked(const QRect& inner)
+{
+    return inner.right() - QuantityBlock - 10 - (inner.left() + PictureWidth + 10) < NarrowestText;
+}
+
+} // namespace
+
+bool ShopCardPainter::isStacked(int cardWidth)
+{
+    return stacked(QRect(0, 0, cardWidth, CardHeight).adjusted(Margin, Margin / 2, -Margin, -Margin / 2));
+}
+
+int ShopCardPainter::cardHeight(int cardWidth, const CardItems& items)
+{
+    if (!isStacked(cardWidth))
+        return CardHeight;
+    // SKU, the name's lines and the figures beside the picture, then the quantity row.
+    const int text = 24 + NameLines * NameLine + figureRows(items) * FigureRow;
+    return Margin / 2 + std::max(PictureHeight, text) + 6 + ButtonSize + 2 + Margin / 2;
+}
+
+QRect ShopCardPainter::figuresRect(const QRect& card, const CardItems& items)
+{
+    const QRect inner = card.adjusted(Margin, Margin / 2, -Margin, -Margin / 2);
+    if (stacked(inner)) {
+        const QRect name = partRect(card, CardPart::Name, items);
+        return QRect(name.left(), name.bottom() + 1, inner.right() - name.left(),
+                     figureRows(items) * FigureRow);
+    }
+    const QRect qty = partRect(card, CardPart::Quantity, items);
+    return QRect(qty.left(), card.top() + Margin / 2 + 4, QuantityBlock - 2, figureRows(items) * FigureRow);
+}
+
 QRect ShopCardPainter::partRect(const QRect& card, CardPart part, const CardItems& items)
 {
     const QRect inner = card.adjusted(Margin, Margin / 2, -Margin, -Margin / 2);
     const int textLeft = inner.left() + PictureWidth + 10;
-    // The figures and the quantity share the right-hand block: figures on top, quantity below.
-    const int qtyLeft = inner.right() - (EditorWidth + 3 * (ButtonSize + 2));
+    const bool narrow = stacked(inner);
+    // Side by side, the figures and the quantity share the right-hand block: figures on top,
+    // quantity below. Stacked, the figures stand under the name and the quantity row across the foot.
+    const int qtyLeft = inner.right() - QuantityBlock;
     const int qtyTop = inner.bottom() - ButtonSize - 2;
-    int textWidth = std::max(60, qtyLeft - 10 - textLeft);
-    if (items.textGroupWidth > 0)
+    int textWidth = narrow ? inner.right() - textLeft : std::max(60, qtyLeft - 10 - textLeft);
+    if (items.textGroupWidth > 0 && !narrow)
         textWidth = std::min(textWidth, items.textGroupWidth);
     switch (part) {
     case CardPart::Picture:
         return QRect(inner.left(), inner.top(), PictureWidth, PictureHeight);
     case CardPart::Name:
-        return QRect(textLeft, inner.top() + 26, textWidth, inner.height() - 30);
+        return narrow ? QRect(textLeft, inner.top() + 24, textWidth, NameLines * NameLine)
+                      : QRect(textLeft, inner.top() + 26, textWidth, inner.height() - 30);
     case CardPart::Quantity:
         return QRect(qtyLeft, qtyTop, EditorWidth, ButtonSize);
     case CardPart::Increase:
@@ -283,7 +336,8 @@ CardPart ShopCardPainter::partAt(const QRect& card, const QPoint& pos, const Car
 
 QSize ShopCardPainter::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return QSize(m_items.cardWidth > 0 ? m_items.cardWidth : 400, CardHeight);
+    const int width = m_items.cardWidth > 0 ? m_items.cardWidth : 400;
+    return QSize(width, cardHeight(width, m_items));
 }
 
 namespace {
@@ -368,18 +422,19 @@ void ShopCardPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                       index.data(ShopCardModel::NameRole).toString());
 
-    // Figures.
-    const QRect qtyBlock = partRect(card, CardPart::Quantity, m_items);
-    const int figLeft = qtyBlock.left();
-    const int figWidth = partRect(card, CardPart::IntoCart, m_items).right() - figLeft;
-    int y = top + 4;
+    // Figures: caption on the left, value to the right edge of their block.
+    const QRect figures = figuresRect(card, m_items);
+    int y = figures.top();
     auto figure = [&](const QString& caption, const QString& value) {
         painter->setFont(small);
-        painter->drawText(QRect(figLeft, y, 70, 20), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        const int captionWidth = QFontMetrics(small).horizontalAdvance(caption) + 6;
+        painter->drawText(QRect(figures.left(), y, captionWidth, FigureRow - 1),
+                          Qt::AlignLeft | Qt::AlignVCenter, caption);
         painter->setFont(base);
-        painter->drawText(QRect(figLeft + 66, y, figWidth - 66, 20), Qt::AlignRight | Qt::AlignVCenter,
-                          value);
-        y += 21;
+        painter->drawText(
+            QRect(figures.left() + captionWidth, y, figures.width() - captionWidth, FigureRow - 1),
+            Qt::AlignRight | Qt::AlignVCenter, value);
+        y += FigureRow;
     };
     const QLocale locale;
     if (m_items.stock)
@@ -395,11 +450,12 @@ void ShopCardPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
         figure(QStringLiteral("Price"), db::formatNumber(index.data(ShopCardModel::PriceRole).toDouble(),
                                                          QStringLiteral("€ ,0.00;€ -,0.00"), locale));
 
-    // Quantity with its three buttons.
+    // Quantity with its three buttons, its caption before it (at the card's left when stacked).
     const QRect qty = partRect(card, CardPart::Quantity, m_items);
     painter->setFont(small);
-    painter->drawText(QRect(qty.left() - 62, qty.top(), 58, qty.height()), Qt::AlignRight | Qt::AlignVCenter,
-                      QStringLiteral("Quantity"));
+    const int captionLeft = std::max(card.left() + Margin, qty.left() - 62);
+    painter->drawText(QRect(captionLeft, qty.top(), qty.left() - 4 - captionLeft, qty.height()),
+                      Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Quantity"));
     painter->setPen(QColor(0, 0, 0, 90));
     painter->setBrush(Qt::white);
     painter->drawRoundedRect(QRectF(qty).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);

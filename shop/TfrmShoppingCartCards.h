@@ -118,7 +118,11 @@ class ShopCardPainter : public QStyledItemDelegate
 public:
     ShopCardPainter(const Look& look, QObject* parent = nullptr);
 
-    static constexpr int CardHeight = 124;
+    static constexpr int CardHeight = 124; // side by side; a stacked card is taller
+
+    // A card too narrow for the figures beside the name stacks them under it.
+    static bool isStacked(int cardWidth);
+    static int cardHeight(int cardWidth, const CardItems& items);
 
     void setItems(const CardItems& items) { m_items = items; }
     const CardItems& items() const { return m_items; }
@@ -126,6 +130,8 @@ public:
     // Where each part lies in a card's rectangle.
     static CardPart partAt(const QRect& card, const QPoint& pos, const CardItems& items);
     static QRect partRect(const QRect& card, CardPart part, const CardItems& items);
+    // Where "AV Stock ", "RES Stock" and "Price" stand, one row each as shown.
+    static QRect figuresRect(const QRect& card, const CardItems& items);
     // The kit's stepper placed on the card's own "+", "-" and quantity box.
     ui::StepperLook stepperLook() const;
 

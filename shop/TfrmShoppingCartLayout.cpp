@@ -5,6 +5,7 @@
 #include "ui/ThemedButton.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -42,7 +43,6 @@ void TfrmShoppingCart::layoutControls()
 
     lblSearch->setGeometry(selL, top, 125, 28);
     SearchEdit->setGeometry(searchL, top + 1, searchW, 26);
-    SelectionGrid->setGeometry(selL, top + 36, selW, h - top - 36 - bottomBar);
     const int row1 = h - bottomBar + 10;
     // Compact: the figure at 520 and the cart button at 605 (at the selection's right edge); the label
     // would start at 310, but the button's caption needs more room than that at the shop font, so
@@ -53,14 +53,31 @@ void TfrmShoppingCart::layoutControls()
     const int clearW = compact ? std::max(70, btnClearQuantity->sizeHint().width()) : 120;
     btnClearQuantity->setGeometry(selL, row1, clearW, 30);
     const int selectedL = compact ? std::max(selL + 74, selL + clearW + 6) : selL + 130;
+    // The label wraps onto two lines between the buttons; where even that is too narrow for it
+    // (a small window), it takes a row of its own above them.
+    const int labelRoom = quantityL - 4 - selectedL;
+    const int labelNeeds = QFontMetrics(lblSelected->font()).horizontalAdvance(lblSelected->text()) + 8;
+    const bool ownRow = compact && 2 * labelRoom < labelNeeds + 24;
+    const int selectionBottom = h - bottomBar - (ownRow ? 40 : 0);
+    SelectionGrid->setGeometry(selL, top + 36, selW, selectionBottom - top - 36);
     lblSelected->setWordWrap(compact);
-    lblSelected->setGeometry(selectedL, row1 - 4, quantityL - 4 - selectedL, 38);
-    lblSelectedQuantity->setGeometry(quantityL, row1, quantityW, 30);
+    if (ownRow) {
+        const int figureL = selL + selW - quantityW;
+        lblSelected->setGeometry(selL, row1 - 42, figureL - 4 - selL, 38);
+        lblSelectedQuantity->setGeometry(figureL, row1 - 38, quantityW, 30);
+    } else {
+        lblSelected->setGeometry(selectedL, row1 - 4, labelRoom, 38);
+        lblSelectedQuantity->setGeometry(quantityL, row1, quantityW, 30);
+    }
     btnAddtoCart->setGeometry(selL + selW - addW, row1 - 2, addW, 34);
     CardItems items = m_cardPainter->items();
     items.textGroupWidth = compact ? 164 : 230;
     items.cardWidth = selW - SelectionGrid->verticalScrollBar()->sizeHint().width() - 4;
+    const bool cardsChanged = items.cardWidth != m_cardPainter->items().cardWidth ||
+                              items.textGroupWidth != m_cardPainter->items().textGroupWidth;
     m_cardPainter->setItems(items);
+    if (cardsChanged)
+        SelectionGrid->doItemsLayout(); // a narrower card may stack its figures and grow taller
 
     lblQuickList->setGeometry(cartL, top, 115, 28);
     QuickListSelect->setGeometry(cartL + 120, top + 1, cartW - (compact ? 121 : 120), 26);

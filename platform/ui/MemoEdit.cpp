@@ -29,6 +29,7 @@ void MemoEdit::keyPressEvent(QKeyEvent* event)
             typed = QStringLiteral("\n");
         const bool inserts = !typed.isEmpty() && (typed.at(0).isPrint() || typed == QLatin1String("\n"));
         if (inserts && lengthWith(typed) > m_maxLength) {
+            tellLimitReached(this, m_maxLength);
             event->accept();
             return;
         }

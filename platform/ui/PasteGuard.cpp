@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QToolTip>
 
 namespace ui {
 
@@ -18,6 +19,17 @@ namespace {
 
 // QLineEdit's own limit when none is set.
 constexpr int NoLimit = 32767;
+
+// A printable key that the edit will refuse because it is full.
+void noteIfFull(QLineEdit* edit, const QKeyEvent& key)
+{
+    const QString typed = key.text();
+    if (typed.isEmpty() || !typed.at(0).isPrint() ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return;
+    if (edit->text().size() - edit->selectedText().size() + typed.size() > edit->maxLength())
+        tellLimitReached(edit, edit->maxLength());
+}
 
 class PasteFilter : public QObject
 {
@@ -33,8 +45,11 @@ protected:
         if (!edit || edit->isReadOnly() || edit->maxLength() >= NoLimit || !edit->inputMask().isEmpty())
             return false;
         if (event->type() == QEvent::KeyPress) {
-            if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
-                return false;
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->matches(QKeySequence::Paste)) {
+                noteIfFull(edit, *key);
+                return false; // the edit itself refuses the character
+            }
             pasteIfFits(edit);
             return true;
         }
@@ -76,6 +91,24 @@ bool pasteIfFits(QLineEdit* edit)
         return false;
     edit->paste();
     return true;
+}
+
+QString limitReachedText(QWidget* field, int maxLength)
+{
+    const QString name = accessibleNameOf(field);
+    const QString shown = name.isEmpty() ? QStringLiteral("This field") : QStringLiteral("\"%1\"").arg(name);
+    return QStringLiteral("%1 holds at most %2 characters: its column in the database is no wider.")
+        .arg(shown)
+        .arg(maxLength);
+}
+
+void tellLimitReached(QWidget* field, int maxLength)
+{
+    const QString text = limitReachedText(field, maxLength);
+    // Below the field, where the eye is; it goes with the next key or after a few seconds.
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field, QRect(), 4000);
+    if (field->accessibleDescription().isEmpty())
+        field->setAccessibleDescription(text);
 }
 
 bool tellIfTooLong(QWidget* field, qsizetype length, int maxLength)

@@ -113,22 +113,33 @@ TEST(EndToEnd, DemonstrationEditionWithoutDatabaseShowsTheMessageAndEndsWithZero
     for (const QStringList& arguments : argumentCases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         QTemporaryDir dir;
-        // Nothing listens on port 1, and the fall-back (this machine on 443) does not answer either.
+        // Nothing listens on port 1 of this machine, and the fall-back's name is not known.
         const ProgramRun r =
             runProgram(dir,
-                       "[global]\nFallbackHost = 127.0.0.1\nCipherKey = KOLVANZUKSHOPEN\n\n"
+                       "[global]\nFallbackHost = fallback.invalid\nCipherKey = KOLVANZUKSHOPEN\n\n"
                        "[kolvandemo]\nServer = \"127.0.0.1\"\nPort = 1\nDatabase = \"shop\"\n"
                        "User = \"shop\"\nPassword = \"x\"\nTls = off\n",
                        arguments);
         EXPECT_EQ(r.status, QProcess::NormalExit);
         EXPECT_EQ(r.exitCode, 0);
-        // The port last tried is the fall-back's, named with its server and the cause.
+        // The edition's own lines, then the user's server and the fall-back in the order tried, each
+        // with its own cause and the advice that fits it.
+        const QString expectedStart =
+            "[message] Connection can NOT be made.\n"
+            "Please check if you have access to the internet first.\n"
+            "If you have internet access, outside access to port 3306 is probably closed.\n"
+            "Please ask your IT department for help.\n\n"
+            "Server tried: 127.0.0.1, port 1.\nCause: ";
+        EXPECT_TRUE(r.errors.contains(expectedStart)) << r.errors.toStdString();
+        const qsizetype own = r.errors.indexOf("Server tried: 127.0.0.1, port 1.");
+        const qsizetype fallback = r.errors.indexOf("Server tried: fallback.invalid, port 443.\nCause: ");
+        ASSERT_GT(fallback, own) << r.errors.toStdString();
         EXPECT_TRUE(
-            r.errors.contains("[message] Connection can NOT be made.\n"
-                              "Please check if you have access to the internet first.\n"
-                              "If you have internet access, outside access to port 443 is probably closed.\n"
-                              "Please ask your IT department for help.\n\n"
-                              "Server tried: 127.0.0.1, port 443.\nCause: "))
+            r.errors.mid(own, fallback - own)
+                .contains("127.0.0.1 answered, but no database server accepts connections on port 1."))
+            << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.mid(fallback).contains("The server name fallback.invalid is not known on this "
+                                                    "network."))
             << r.errors.toStdString();
         EXPECT_TRUE(r.errors.contains("\n\nApplication closing.\n")) << r.errors.toStdString();
         // The password of the settings never shows.

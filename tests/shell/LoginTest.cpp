@@ -415,19 +415,53 @@ TEST_F(StartupLogin, NoServerShowsTheSixLinesAndEndsInTheExitOutcome)
     EXPECT_EQ(form.outcome(), TMainForm::Outcome::Exit);
     EXPECT_EQ(form.windowTitle(), "exit");
     EXPECT_FALSE(form.TimerKeepAlive->isActive());
-    // The message names the server and port last tried (the fall-back) and the cause.
+    // The edition's lines first, then each server tried in order, with its own cause and advice.
     ASSERT_EQ(responder.texts().size(), 1);
     const QString text = responder.texts().constFirst();
     EXPECT_TRUE(text.startsWith(
         "Connection can NOT be made.\nPlease check if you have access to the internet first.\n"
-        "If you have internet access, outside access to port 2 is probably closed.\n"
-        "Please ask your IT department for help.\n\nServer tried: 127.0.0.1, port 2.\n"
-        "Cause: "))
+        "If you have internet access, outside access to port 3306 is probably closed.\n"
+        "Please ask your IT department for help.\n\nServer tried: 127.0.0.1, port 1.\nCause: "))
         << text.toStdString();
-    EXPECT_FALSE(text.section("Cause: ", 1).section('\n', 0, 0).trimmed().isEmpty()) << text.toStdString();
-    EXPECT_TRUE(text.endsWith("\n\nApplication closing.")) << text.toStdString();
+    const qsizetype second = text.indexOf("\n\nServer tried: 127.0.0.1, port 2.\nCause: ");
+    ASSERT_GT(second, 0) << text.toStdString();
+    EXPECT_TRUE(text.left(second).endsWith(
+        "127.0.0.1 answered, but no database server accepts connections on port 1. "
+        "Please check that the database server runs and which port it uses."))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith("no database server accepts connections on port 2. Please check that the "
+                              "database server runs and which port it uses.\n\nApplication closing."))
+        << text.toStdString();
+    EXPECT_EQ(text.count("Server tried:"), 2) << text.toStdString();
     EXPECT_EQ(status, "No connection to the database could be established...");
     EXPECT_FALSE(ended);
+}
+
+// A server that turns the account down is named with that cause and the advice for it, before the
+// fall-back that was tried after it.
+TEST_F(StartupLogin, ATurnedDownAccountIsNamedWithItsOwnAdvice)
+{
+    const unsigned port = tdb().address().port;
+    sandbox.writeEditions(QStringLiteral("127.0.0.1"), int(port), QStringLiteral("not-the-password"));
+    TMainData data;
+    zuk::test::DialogResponder responder;
+    responder.expect(QString(), [](QDialog&) { return int(QMessageBox::Ok); });
+    StartupOptions options = sandbox.options();
+    options.fallbackPort = 2;
+    TMainForm form(data, options);
+    EXPECT_EQ(form.outcome(), TMainForm::Outcome::Exit);
+    ASSERT_EQ(responder.texts().size(), 1);
+    const QString text = responder.texts().constFirst();
+    const QString own = QStringLiteral("Server tried: 127.0.0.1, port %1.\nCause: ").arg(port);
+    const QString fallback = QStringLiteral("Server tried: 127.0.0.1, port 2.\nCause: ");
+    ASSERT_TRUE(text.contains(own)) << text.toStdString();
+    ASSERT_TRUE(text.contains(fallback)) << text.toStdString();
+    const QString ownPart = text.mid(text.indexOf(own), text.indexOf(fallback) - text.indexOf(own));
+    EXPECT_TRUE(ownPart.contains("Access denied")) << ownPart.toStdString();
+    EXPECT_TRUE(ownPart.contains("127.0.0.1 turned down the user name, the password or the database."))
+        << ownPart.toStdString();
+    EXPECT_FALSE(ownPart.contains("no database server accepts")) << ownPart.toStdString();
+    EXPECT_FALSE(text.contains("not-the-password"));
 }
 
 // A table that cannot take part in a transaction: named once when start-up connects, and a write on

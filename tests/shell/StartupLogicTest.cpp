@@ -2,6 +2,7 @@
 // where the login screen goes.
 
 #include "Builders.h"
+#include "shell/ConnectionFailure.h"
 #include "shell/Passwords.h"
 #include "shell/SplashForm.h"
 #include "shell/StartupSwitches.h"
@@ -105,4 +106,64 @@ TEST(LoginScreenPosition, CentredByDpiNeverAboveTheScreen)
     for (const Case& c : cases)
         EXPECT_EQ(loginScreenPosition(c.screen, c.dpi, c.web), c.at)
             << c.screen.width() << "x" << c.screen.height() << " dpi " << c.dpi << " web " << c.web;
+}
+
+// The client library's failures as start-up tells them: the kind decides the advice.
+TEST(ConnectionFailure, EachCauseGetsItsOwnAdvice)
+{
+    using K = ConnectionFailureKind;
+    struct Case
+    {
+        int number;
+        const char* message;
+        K kind;
+        const char* advice; // part of the advice line; null: no advice
+    } cases[] = {
+        {2002, "Can't connect to server on '127.0.0.1' (115)", K::Refused,
+         "no database server accepts connections on port 3306"},
+        {2003, "Can't connect to MySQL server on 'db' (111)", K::Refused,
+         "no database server accepts connections on port 3306"},
+        {2005, "Unknown server host 'db.invalid' (-2)", K::UnknownHost, "The server name db is not known"},
+        {2013,
+         "Lost connection to server at 'handshake: reading initial communication packet', system error: 110",
+         K::TimedOut, "did not answer on port 3306 in time"},
+        {2002, "Can't connect to server on 'db' (110)", K::TimedOut, "did not answer on port 3306 in time"},
+        {2002, "Can't connect to server on 'db' (113)", K::NoRoute, "no network route to db"},
+        {1045, "Access denied for user 'shop'@'localhost' (using password: YES)", K::Credentials,
+         "turned down the user name, the password or the database"},
+        {1049, "Unknown database 'shop'", K::Credentials, "turned down the user name"},
+        {2026, "TLS/SSL error: certificate verify failed", K::Other, nullptr},
+        {2013, "Lost connection to server during query", K::Other, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(classifyConnectionError(c.number, QString::fromLatin1(c.message)), c.kind);
+        ConnectionAttempt a{QStringLiteral("db"), 3306, false, c.number, QString::fromLatin1(c.message)};
+        const QStringList lines = connectionFailureMessage({a}).split('\n');
+        // The edition's lines, the server, its cause, the advice when there is one, and the close.
+        ASSERT_EQ(lines.size(), c.advice ? 10 : 9);
+        EXPECT_EQ(lines[5], "Server tried: db, port 3306.");
+        EXPECT_EQ(lines[6], QStringLiteral("Cause: ") + c.message);
+        if (c.advice) {
+            EXPECT_TRUE(lines[7].contains(QString::fromLatin1(c.advice))) << lines[7].toStdString();
+        }
+        EXPECT_EQ(lines.last(), "Application closing.");
+    }
+}
+
+// A connection that was made and an error after it: the server is named as reached and the error follows.
+TEST(ConnectionFailure, AnErrorAfterAConnectionFollowsTheServersTried)
+{
+    const QList<ConnectionAttempt> attempts{
+        {QStringLiteral("own"), 3306, false, 2005, QStringLiteral("Unknown server host 'own' (-2)")},
+        {QStringLiteral("fallback"), 443, true, 0, QString()}};
+    EXPECT_EQ(connectionFailureMessage(attempts, QStringLiteral("Table 'shop.jos_vm_product' doesn't exist")),
+              "Connection can NOT be made.\nPlease check if you have access to the internet first.\n"
+              "If you have internet access, outside access to port 3306 is probably closed.\n"
+              "Please ask your IT department for help.\n\n"
+              "Server tried: own, port 3306.\nCause: Unknown server host 'own' (-2)\n"
+              "The server name own is not known on this network. Please check the server name and this "
+              "machine's name service.\n\n"
+              "Server tried: fallback, port 443.\nThe connection was made.\n\n"
+              "Cause: Table 'shop.jos_vm_product' doesn't exist\n\nApplication closing.");
 }

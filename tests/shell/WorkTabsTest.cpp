@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -310,6 +312,49 @@ TEST_F(WorkTabsTest, FunctionKeysReachTheActiveFrameAndF5Closes)
     QTest::keyClick(&window, Qt::Key_F3);
     EXPECT_EQ(orders->keys, QList<int>{3});
     EXPECT_EQ(helpCalls, 1);
+}
+
+// F5 typed into whatever has the focus closes the screen and hands the focus on: to the screen that
+// comes forward, and when none is left to the window's own buttons, so that the next keys still work.
+TEST_F(WorkTabsTest, AfterF5TheKeysStillReachTheWindow)
+{
+    auto* mainButton = new QPushButton(QStringLiteral("Shop"), &window);
+    window.layout()->addWidget(mainButton);
+    int exits = 0;
+    auto* exit = new QAction(&window);
+    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    window.addAction(exit);
+    QObject::connect(exit, &QAction::triggered, [&] { ++exits; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    TfrmProbe* orders = open("TfrmOrders");
+    TfrmProbe* products = open("TfrmProducts");
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(products->isAncestorOf(QApplication::focusWidget()));
+
+    const auto typeIntoFocus = [](QKeyCombination key) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused) << "the keys reach nothing";
+        QTest::keyClick(focused, key.key(), key.keyboardModifiers());
+        QCoreApplication::sendPostedEvents();
+    };
+    typeIntoFocus(QKeyCombination(Qt::Key_F5));
+    EXPECT_EQ(captions(), QStringList{"&1 Orders"});
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(orders->isAncestorOf(QApplication::focusWidget()));
+
+    typeIntoFocus(QKeyCombination(Qt::Key_F5));
+    EXPECT_EQ(tabs->count(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), mainButton);
+    typeIntoFocus(QKeyCombination(Qt::ALT | Qt::Key_X));
+    EXPECT_EQ(exits, 1);
+
+    // A screen opened again takes the focus back from the window's buttons.
+    TfrmProbe* again = open("TfrmOrders");
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(again->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST(ZUKFrame, BackButtonAndDefaultHooks)

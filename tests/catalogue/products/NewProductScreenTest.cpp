@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTest>
+#include <QToolTip>
 #include <thread>
 
 using namespace zuk;
@@ -250,6 +251,33 @@ TEST_F(NewProduct, APastedSkuLongerThanItsFieldIsRefusedNeverCut)
     }
     EXPECT_TRUE(messages[0].contains(QStringLiteral("80 characters"))) << messages[0].toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM jos_vm_product WHERE product_sku LIKE 'LLL%'")), 0);
+}
+
+// Typing past the width stops at the width, and the field says why, beside it and without a box.
+TEST_F(NewProduct, ATypedSkuThatReachesItsWidthSaysWhy)
+{
+    openAs(Login{QStringLiteral("Manager"), QStringLiteral("0100000000"), 0});
+    DialogResponder answers;
+    QString note;
+    answers.expect(QStringLiteral("dlgNewProduct"), [&](QDialog& d) {
+        TdlgNewProduct& n = dialog(d);
+        type(n.SKUEdit, QString());
+        n.SKUEdit->setFocus();
+        QToolTip::hideText();
+        QTest::keyClicks(n.SKUEdit, QString(50, QLatin1Char('S')));
+        EXPECT_TRUE(QToolTip::text().isEmpty()) << "nothing to say while the SKU fits";
+        QTest::keyClicks(n.SKUEdit, QString(30, QLatin1Char('T')));
+        EXPECT_EQ(n.SKUEdit->text(), QString(50, QLatin1Char('S')));
+        note = QToolTip::text();
+        QToolTip::hideText();
+        return DialogResponder::clickButton(d, QStringLiteral("Cancel"));
+    });
+    screen->btnNew->click();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(note, "\"Product SKU\" holds at most 50 characters: its column in the database is no wider.");
+    // No box was shown for it.
+    for (const ShownDialog& shown : answers.shown())
+        EXPECT_NE(shown.className, QLatin1String("QMessageBox"));
 }
 
 TEST_F(NewProduct, ThreeRegionsInOnePressThenTheEditor)

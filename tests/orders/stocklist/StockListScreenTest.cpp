@@ -252,6 +252,33 @@ TEST_F(StockListScreen, AViewerCannotPrintExportOrMail)
     }
 }
 
+// On a small window (853 x 533 logical: 1280 x 800 at 150 %) the buttons keep clear of "Back (F5)",
+// one another and the grid; on a large one they stay one row.
+TEST_F(StockListScreen, TheButtonsMakeRoomForTheBackButtonOnASmallWindow)
+{
+    login("kolvandemo", QStringLiteral("Shopper"), alpha);
+    for (const QSize size : {QSize(840, 420), QSize(1270, 700)}) {
+        SCOPED_TRACE(size.width());
+        openList(size);
+        const QList<ui::ThemedButton*> buttons{list->btnPrint, list->btnSaveExcel, list->btnSavePDF,
+                                               list->btnEmailExcel, list->btnEmailPDF};
+        QSet<int> rows;
+        for (ui::ThemedButton* b : buttons) {
+            EXPECT_FALSE(b->geometry().intersects(list->btnSluiten->geometry())) << b->text().toStdString();
+            EXPECT_GT(b->y(), list->Grid->geometry().bottom()) << b->text().toStdString();
+            EXPECT_LE(b->geometry().right(), list->width());
+            for (ui::ThemedButton* other : buttons) {
+                if (other != b) {
+                    EXPECT_FALSE(b->geometry().intersects(other->geometry()));
+                }
+            }
+            rows.insert(b->y());
+        }
+        EXPECT_EQ(rows.size() > 1, size.width() < 1000);
+        tabs = std::make_unique<WorkTabs>();
+    }
+}
+
 TEST_F(StockListScreen, ThePictureFollowsTheFocusAndOpensTheCardOfTheFirstRowOfTheSku)
 {
     ProductOptions withPicture;

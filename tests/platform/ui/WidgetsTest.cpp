@@ -1,3 +1,4 @@
+#include "ui/ButtonRow.h"
 #include "ui/GradientPanel.h"
 #include "ui/Grid.h"
 #include "ui/PictureButton.h"
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -161,4 +163,35 @@ TEST(WaitingNotice, ShowsAtOnceWithoutBeingModal)
     EXPECT_TRUE(notice.isVisible());
     EXPECT_FALSE(notice.isModal());
     EXPECT_TRUE(notice.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// A row of buttons keeps within its room: one row while they fit, more rows above the last when not,
+// each button at least as wide as its caption needs.
+TEST(ButtonRow, WrapsAboveTheLastRowWithinItsRoom)
+{
+    QWidget parent;
+    QList<QWidget*> buttons;
+    for (const char* caption :
+         {"Print", "Save to Excel", "Save to PDF", "Email Excel file", "Email PDF file"})
+        buttons << new QPushButton(QString::fromLatin1(caption), &parent);
+    const struct
+    {
+        int right;
+        int rows;
+    } cases[] = {{10 + 5 * 128, 1}, {10 + 3 * 128, 2}, {10 + 130, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.right);
+        const int top = layOutButtonRows(buttons, 10, c.right, 500, 120, 28);
+        EXPECT_EQ(top, 500 - (c.rows - 1) * 36);
+        QSet<int> tops;
+        for (QWidget* b : buttons) {
+            EXPECT_GE(b->x(), 10);
+            EXPECT_LE(b->geometry().right(), c.right);
+            EXPECT_GE(b->width(), std::min(120, c.right - 10));
+            EXPECT_GE(b->width(), std::min(b->sizeHint().width(), c.right - 10));
+            tops.insert(b->y());
+        }
+        EXPECT_EQ(tops.size(), c.rows);
+        EXPECT_EQ(buttons.last()->y(), 500);
+    }
 }

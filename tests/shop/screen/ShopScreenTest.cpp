@@ -294,6 +294,48 @@ TEST_F(ShopSelection, QuickListLoadsItsQuantitiesAndAnEmptyOneOnlySaysSo)
     EXPECT_FALSE(shop->btnQuickListClear->isVisibleTo(shop));
 }
 
+// A 1280 x 800 screen at 150 % leaves an 853 pixel window: a card too narrow for its figures beside
+// the name stacks them under it, no part of a card lies over another, and the selected-quantity
+// label gets a row of its own that holds its words.
+TEST_F(ShopSelection, ASmallWindowStacksTheCardsAndWrapsTheLabel)
+{
+    login();
+    for (const QSize frame : {QSize(840, 420), QSize(1010, 680), QSize(1270, 700)}) {
+        SCOPED_TRACE(frame.width());
+        openShop(frame.width() + 13, frame);
+        const int width = shop->cardItems().cardWidth;
+        const QRect card(0, 0, width, ShopCardPainter::cardHeight(width, shop->cardItems()));
+        EXPECT_EQ(ShopCardPainter::isStacked(width), frame.width() < 1000);
+        const QRect picture = ShopCardPainter::partRect(card, CardPart::Picture, shop->cardItems());
+        const QRect name = ShopCardPainter::partRect(card, CardPart::Name, shop->cardItems());
+        const QRect figures = ShopCardPainter::figuresRect(card, shop->cardItems());
+        const QRect quantity = ShopCardPainter::partRect(card, CardPart::Quantity, shop->cardItems());
+        const QRect cart = ShopCardPainter::partRect(card, CardPart::IntoCart, shop->cardItems());
+        EXPECT_FALSE(name.intersects(figures));
+        EXPECT_FALSE(name.intersects(quantity));
+        EXPECT_FALSE(figures.intersects(quantity));
+        EXPECT_FALSE(picture.intersects(name) || picture.intersects(figures) || picture.intersects(quantity));
+        EXPECT_GE(name.width(), 150);
+        EXPECT_TRUE(card.contains(figures) && card.contains(cart) && card.contains(name));
+        // The card the list shows is as tall as its parts need.
+        EXPECT_EQ(shop->SelectionGrid->visualRect(shop->SelectionGrid->model()->index(0, 0)).height(),
+                  card.height());
+        // The label's words fit on its lines, and it lies over none of the buttons.
+        QLabel* label = shop->lblSelected;
+        const QFontMetrics fm(label->font());
+        const QRect needed =
+            fm.boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.height(), label->height()) << label->width();
+        for (QWidget* w :
+             {static_cast<QWidget*>(shop->btnClearQuantity), static_cast<QWidget*>(shop->btnAddtoCart),
+              static_cast<QWidget*>(shop->lblSelectedQuantity)})
+            EXPECT_FALSE(label->geometry().intersects(w->geometry())) << w->objectName().toStdString();
+        EXPECT_LT(shop->SelectionGrid->geometry().bottom(), label->geometry().top());
+        closeShop();
+        tabs = std::make_unique<WorkTabs>();
+    }
+}
+
 TEST_F(ShopSelection, CompactLayoutBelow1200Pixels)
 {
     login();
