@@ -6,6 +6,7 @@
 #include "sys/Diagnostics.h"
 #include "sys/Seams.h"
 #include "ui/ModalRunner.h"
+#include "ui/ServerWait.h"
 #include "ui/WaitingNotice.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ TMainData::TMainData(QObject* parent) : QObject(parent), MyConnection(this)
     MyConnection.setLostHandler([this](const db::Error& e) { return MyConnectionConnectionLost(e); });
     connect(&MyConnection, &db::Connection::reconnected, this, &TMainData::onReconnected);
     MyConnection.setConnectWait([](const std::function<bool()>& finished) { waitForReconnection(finished); });
+    MyConnection.setReplyWait(&ui::waitForServer);
     declareDatasets();
 }
 
@@ -291,16 +293,7 @@ void TMainData::waitForReconnection(const std::function<bool()>& finished)
         notice->addLine(QString::fromUtf8(ReconnectingText), QStringLiteral("lblReconnecting"));
         notice->showNow();
     }
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (finished())
-            loop.quit();
-    });
-    poll.start();
-    if (!finished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    ui::waitUntil(finished);
 }
 
 db::LostAction TMainData::MyConnectionConnectionLost(const db::Error& error)
@@ -308,10 +301,13 @@ db::LostAction TMainData::MyConnectionConnectionLost(const db::Error& error)
     qCWarning(lcMainData).noquote() << "connection lost:" << error.number() << error.message();
     if (ConnectionLost == 0 || !FirstLoss.isValid())
         FirstLoss.start();
-    if (ConnectionLost < SilentReconnects && FirstLoss.elapsed() < SilentSeconds * 1000) {
+    if (!MyConnection.stoppedByPerson() && ConnectionLost < SilentReconnects &&
+        FirstLoss.elapsed() < SilentSeconds * 1000) {
         ++ConnectionLost;
         return db::LostAction::ReconnectExecute;
     }
+    // One question at a time: the timers' statements wait for the answer.
+    ui::HoldBackTimers timers;
     const auto answer =
         ui::runMessageBox(nullptr, QMessageBox::Question, QString::fromLatin1(ApplicationTitle),
                           QStringLiteral("Connection failed. Try to connect?"),

@@ -26,8 +26,9 @@ public:
     // Silent reconnections in a row before the user is asked; the main window's activation resets it.
     static constexpr int SilentReconnects = 20;
     // Silent reconnections stop this long after the first loss of a series (a server that no longer
-    // answers), so that the question comes within about a minute.
-    static constexpr int SilentSeconds = 45;
+    // answers), so that with the connection's bound for a reply the question comes within about a
+    // minute of the statement that found the server silent.
+    static constexpr int SilentSeconds = 25;
     // The notice shown while a lost connection is made again.
     static constexpr const char* ReconnectingText =
         "The connection to the database was lost. Connecting again, please wait...";
@@ -107,7 +108,8 @@ public:
     QString NewUUID();
 
     // The connection-lost handler: the first SilentReconnects losses reconnect and run the statement
-    // again silently; then the user is asked, and No ends the program with exit code 0.
+    // again silently; then the user is asked, and No ends the program with exit code 0. A person who
+    // stopped waiting for the server is asked at once.
     db::LostAction MyConnectionConnectionLost(const db::Error& error);
 
     // Waits for a reconnection that runs on a thread of its own: the waiting notice is shown and the

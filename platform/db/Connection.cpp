@@ -2,8 +2,12 @@
 
 #include "db/SqlText.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <errmsg.h>
 #include <mysql.h>
 #include <thread>
@@ -15,6 +19,77 @@
 #endif
 
 namespace db {
+
+namespace {
+
+// Which connection a socket belongs to, for the client library's wait callback (it is told only the
+// socket). GUI-thread connections only; a connection being opened is found by the thread instead.
+QHash<int, Connection*>& connectionsBySocket()
+{
+    static QHash<int, Connection*> bySocket;
+    return bySocket;
+}
+thread_local Connection* t_opening = nullptr;
+
+bool onGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+int pollFor(int fd, bool read, int timeoutMs)
+{
+#ifndef _WIN32
+    pollfd p{fd, static_cast<short>(read ? POLLIN : POLLOUT), 0};
+    int rc;
+    do {
+        rc = ::poll(&p, 1, timeoutMs);
+    } while (rc < 0 && errno == EINTR);
+    if (rc == 0)
+        errno = ETIMEDOUT;
+    return rc;
+#else
+    (void)fd;
+    (void)read;
+    (void)timeoutMs;
+    return 1;
+#endif
+}
+
+// The client library calls this whenever it would wait on the server's socket.
+int waitOnSocket(my_socket fd, my_bool read, int timeoutMs)
+{
+    Connection* c = nullptr;
+    if (onGuiThread()) {
+        c = connectionsBySocket().value(static_cast<int>(fd), nullptr);
+        if (!c)
+            c = t_opening;
+    }
+    if (c)
+        return c->waitForServer(static_cast<int>(fd), read != 0, timeoutMs);
+    return pollFor(static_cast<int>(fd), read != 0, timeoutMs);
+}
+
+// TLS with the server's certificate checked, where the settings ask for it (the library copies the
+// paths).
+void requireTls(MYSQL* m, const ConnectionSettings& s)
+{
+    if (!s.tls)
+        return;
+    my_bool on = 1;
+    const QByteArray ca = s.caFile.toLocal8Bit(), caPath = s.caPath.toLocal8Bit();
+    if (!ca.isEmpty())
+        mysql_optionsv(m, MYSQL_OPT_SSL_CA, ca.constData());
+    if (!caPath.isEmpty())
+        mysql_optionsv(m, MYSQL_OPT_SSL_CAPATH, caPath.constData());
+    mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &on);
+    mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+}
+
+// A reply this quick never sees the event loop.
+constexpr int kQuickReplyMs = 40;
+
+} // namespace
 
 Connection::Connection(QObject* parent) : QObject(parent) {}
 
@@ -49,6 +124,7 @@ quint64 Connection::serverThreadId() const
 void Connection::dropSession()
 {
     if (m_mysql) {
+        connectionsBySocket().remove(static_cast<int>(mysql_get_socket(m_mysql)));
         mysql_close(m_mysql); // also invalidates the session's prepared statements
         m_mysql = nullptr;
     }
@@ -152,20 +228,15 @@ void Connection::connectNow()
     if (s.writeTimeout)
         mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &s.writeTimeout);
     mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    my_bool off = 0, on = 1;
+    // Every wait on the server goes through waitForServer, so that the window keeps painting and the
+    // bound holds for every call.
+    mysql_optionsv(m, MARIADB_OPT_IO_WAIT, &waitOnSocket);
+    my_bool off = 0;
     // Reconnection is ours to do, so that the lost handler decides and per-session state is rebuilt.
     mysql_optionsv(m, MYSQL_OPT_RECONNECT, &off);
     if (s.compress)
         mysql_optionsv(m, MYSQL_OPT_COMPRESS, nullptr);
-    const QByteArray ca = s.caFile.toLocal8Bit(), caPath = s.caPath.toLocal8Bit();
-    if (s.tls) {
-        if (!ca.isEmpty())
-            mysql_optionsv(m, MYSQL_OPT_SSL_CA, ca.constData());
-        if (!caPath.isEmpty())
-            mysql_optionsv(m, MYSQL_OPT_SSL_CAPATH, caPath.constData());
-        mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &on);
-        mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
-    }
+    requireTls(m, s);
     const QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(), password = s.password.toUtf8(),
                      database = s.database.toUtf8(), socket = s.socket.toLocal8Bit();
     ++m_roundTrips;
@@ -196,9 +267,13 @@ void Connection::connectNow()
         attempt.join();
         m_connecting = false;
     } else {
+        Connection* const outer = t_opening;
+        t_opening = this;
         connected = connect();
+        t_opening = outer;
     }
     if (!connected) {
+        m_stopRequested = false; // a stop while connecting fails the open as it is
         Error e = Error::fromConnection(m, QString());
         mysql_close(m);
         throw e;
@@ -206,6 +281,72 @@ void Connection::connectNow()
     keepAlive(m, s);
     m_mysql = m;
     ++m_session;
+    if (onGuiThread())
+        connectionsBySocket().insert(static_cast<int>(mysql_get_socket(m)), this);
+}
+
+int Connection::waitForServer(int socket, bool read, int timeoutMs)
+{
+    // The library's own time-out where it has one (connecting), else the bound for a reply.
+    int limit = m_settings.readTimeout > 0 ? int(m_settings.readTimeout) * 1000 : -1;
+    if (timeoutMs >= 0)
+        limit = limit < 0 ? timeoutMs : std::min(limit, timeoutMs);
+    const int quick = limit < 0 ? kQuickReplyMs : std::min(limit, kQuickReplyMs);
+    const int rc = pollFor(socket, read, quick);
+    if (rc != 0 || limit == quick)
+        return rc;
+    const int left = limit < 0 ? -1 : limit - quick;
+    if (!m_replyWait || m_waiting > 0)
+        return pollFor(socket, read, left);
+    ++m_waiting;
+    WaitResult result;
+    try {
+        result = m_replyWait(ServerWait{socket, read, left});
+    } catch (...) {
+        result = WaitResult::Stopped;
+    }
+    --m_waiting;
+    switch (result) {
+    case WaitResult::Ready:
+        return 1;
+    case WaitResult::Stopped:
+        m_stopRequested = true;
+        cancelOnServer();
+        break;
+    case WaitResult::TimedOut:
+        break;
+    }
+    errno = ETIMEDOUT;
+    return 0;
+}
+
+void Connection::cancelOnServer() const
+{
+    if (!m_mysql)
+        return;
+    const quint64 id = mysql_thread_id(m_mysql);
+    ConnectionSettings s = m_settings;
+    // The session itself is given up on; a server that still works stops the statement, one that
+    // hangs never answers this either, and the thread gives up after its own short time-outs.
+    std::thread([s, id] {
+        MYSQL* k = mysql_init(nullptr);
+        if (!k)
+            return;
+        const unsigned timeout = std::max(1u, s.reconnectTimeout);
+        mysql_optionsv(k, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        mysql_optionsv(k, MYSQL_OPT_READ_TIMEOUT, &timeout);
+        mysql_optionsv(k, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
+        requireTls(k, s);
+        const QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(), password = s.password.toUtf8(),
+                         socket = s.socket.toLocal8Bit();
+        if (mysql_real_connect(k, socket.isEmpty() ? host.constData() : nullptr, user.constData(),
+                               password.constData(), nullptr, s.port,
+                               socket.isEmpty() ? nullptr : socket.constData(), 0)) {
+            const QByteArray kill = "KILL QUERY " + QByteArray::number(id);
+            mysql_real_query(k, kill.constData(), static_cast<unsigned long>(kill.size()));
+        }
+        mysql_close(k);
+    }).detach();
 }
 
 namespace {
@@ -228,7 +369,21 @@ void Connection::reconnectAfter(const Error& lost)
 {
     Error last = lost;
     for (;;) {
-        const LostAction action = m_lostHandler ? m_lostHandler(last) : LostAction::Raise;
+        LostAction action = LostAction::Raise;
+        if (m_lostHandler) {
+            // Only one loss is handled at a time: statements asked for meanwhile are refused.
+            m_handlingLoss = true;
+            m_stopped = m_stopRequested;
+            m_stopRequested = false;
+            try {
+                action = m_lostHandler(last);
+            } catch (...) {
+                m_handlingLoss = m_stopped = false;
+                throw;
+            }
+            m_handlingLoss = m_stopped = false;
+        }
+        m_stopRequested = false;
         if (action == LostAction::Raise)
             throw last;
         try {
@@ -286,6 +441,9 @@ void Connection::run(Work work, const QString& statement, const std::function<vo
     if (m_connecting)
         throw Error(CR_SERVER_LOST, QStringLiteral("HY000"),
                     QStringLiteral("The connection to the database is being made again"), statement);
+    if (m_waiting > 0 || m_handlingLoss)
+        throw Error(CR_SERVER_LOST, QStringLiteral("HY000"),
+                    QStringLiteral("The connection to the database is waiting for the server"), statement);
     if (m_txDepth > 0 && !m_txBroken.isEmpty())
         throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), m_txBroken, statement);
     if (m_txDepth > 0 && work == Work::Write && !m_nonTransactional.isEmpty())
@@ -316,14 +474,20 @@ void Connection::run(Work work, const QString& statement, const std::function<vo
             body(attempt);
             return;
         } catch (const Error& e) {
-            if (!e.isConnectionLost() || !attempt.mysql)
+            if (!e.isConnectionLost() || !attempt.mysql) {
+                m_stopRequested = false;
                 throw;
+            }
+            const Error lost = m_stopRequested ? Error(CR_SERVER_LOST, QStringLiteral("HY000"),
+                                                       QStringLiteral("Stopped waiting for the server"),
+                                                       statement)
+                                               : e;
             dropSession();
             const bool inTx = m_txDepth > 0;
             if (inTx) // the server has rolled it back; nothing of it may run again
                 m_txBroken =
                     QStringLiteral("The transaction was cut off by a lost connection and rolled back");
-            reconnectAfter(e);
+            reconnectAfter(lost);
             const bool mayRepeat = !inTx && (work == Work::Read || !attempt.sent);
             if (m_lastAction == LostAction::Reconnect || !mayRepeat)
                 throw;

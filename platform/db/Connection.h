@@ -69,6 +69,32 @@ public:
     // session.
     using ConnectWait = std::function<void(const std::function<bool()>& finished)>;
     void setConnectWait(ConnectWait wait) { m_connectWait = std::move(wait); }
+
+    // How this thread waits for a reply that has not come at once (every call into the client library
+    // waits here): given the socket, the direction and the milliseconds left of the bound, it returns
+    // when the socket is ready, when the time is up, or when the person chose to stop waiting. The
+    // window is meant to keep painting meanwhile. Without one the thread blocks until the bound.
+    enum class WaitResult
+    {
+        Ready,
+        TimedOut,
+        Stopped
+    };
+    struct ServerWait
+    {
+        int socket = -1;
+        bool read = true;
+        int timeoutMs = 0;
+    };
+    using ReplyWait = std::function<WaitResult(const ServerWait& wait)>;
+    void setReplyWait(ReplyWait wait) { m_replyWait = std::move(wait); }
+    // A reply is being waited for in the reply wait, or the lost handler has its say: a statement
+    // asked for meanwhile (a timer's) is refused as a lost connection and never reaches the server.
+    bool isBusy() const { return m_waiting > 0 || m_handlingLoss || m_connecting; }
+    // While the lost handler runs: the loss is the person's own stop, not the server's.
+    bool stoppedByPerson() const { return m_stopped; }
+    // For the client library's wait callback only.
+    int waitForServer(int socket, bool read, int timeoutMs);
     // Called with each statement before it goes to the server; tests use it to cut the session at
     // a chosen point of a transaction.
     using StatementObserver = std::function<void(const QString& statement)>;
@@ -137,6 +163,8 @@ private:
     // seen before anything is sent, so that the statement counts as never sent.
     bool peerHasClosed() const;
     void dropKeptStatements();
+    // Asks the server, on a connection of its own and off this thread, to stop the statement.
+    void cancelOnServer() const;
 
     ConnectionSettings m_settings;
     st_mysql* m_mysql = nullptr;
@@ -153,6 +181,11 @@ private:
     LostHandler m_lostHandler;
     ConnectWait m_connectWait;
     bool m_connecting = false;
+    ReplyWait m_replyWait;
+    int m_waiting = 0;           // reply waits under way (nested ones belong to other connections)
+    bool m_handlingLoss = false; // the lost handler is running
+    bool m_stopRequested = false; // the person stopped the wait; the statement fails as lost
+    bool m_stopped = false;       // told to the lost handler
     StatementObserver m_statementObserver;
     QMap<QString, QString> m_nonTransactional;
     int m_txDepth = 0;

@@ -23,9 +23,10 @@ struct ConnectionSettings
     // after about idle + 3 probes at this interval, without cutting a long query of a live server.
     unsigned keepAliveIdle = 30;
     unsigned keepAliveInterval = 10;
-    // A statement that waits longer than this for the server counts as a lost connection; long reports
-    // must fit inside it.
-    unsigned readTimeout = 600;
+    // A reply that does not come within this counts as a lost connection, so that a server that stops
+    // answering is given up on and the person asked within about a minute; long reports must fit
+    // inside it.
+    unsigned readTimeout = 30;
     unsigned writeTimeout = 60;
 
     // TLS with the server's certificate checked against caFile (or the certificates in caPath) and its
