@@ -3,6 +3,7 @@
 #include "db/Command.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "orders/core/BookingRow.h"
 #include "orders/core/LockedOrder.h"
 #include "orders/core/OrderHistory.h"
 #include "shell/Codes.h"
@@ -45,13 +46,7 @@ qint64 bookBack(db::Connection& connection, const QList<LineBooking>& lines,
     for (const LineBooking& line : lines) {
         if (line.quantity == 0)
             continue; // nothing to book, and an update that changes nothing counts no row
-        const BoundStatement s = booking(line.productId, line.quantity);
-        if (command.sql() != s.sql)
-            command.setSQL(s.sql);
-        QVariantMap values;
-        for (const auto& [name, value] : s.params)
-            values.insert(name, value);
-        if (command.execute(values) < 1)
+        if (bookOnItsRow(command, booking(line.productId, line.quantity)) < 1)
             return line.productId;
     }
     return 0;

@@ -8,6 +8,7 @@
 #include "db/SqlHelpers.h"
 #include "db/SqlText.h"
 #include "db/UnitOfWork.h"
+#include "orders/core/BookingRow.h"
 #include "shell/Codes.h"
 #include "shell/Conventions.h"
 #include "shell/OrderReference.h"
@@ -57,6 +58,16 @@ struct ShippedState
     QVariantMap address; // the edited columns only
 };
 
+// The order's 'ST' address row into address (locked for the rest of the transaction when lock).
+void readDeliveryAddress(db::Query& address, qint64 orderId, bool lock)
+{
+    address.setSQL(QStringLiteral("SELECT * FROM jos_vm_order_user_info WHERE order_id = :order_id AND "
+                                  "address_type = 'ST'") +
+                   (lock ? QStringLiteral(" FOR UPDATE") : QString()));
+    address.setParam(QStringLiteral("order_id"), orderId);
+    address.open();
+}
+
 class ShipRun
 {
 public:
@@ -105,10 +116,7 @@ public:
     std::optional<QVariantMap> lockAddress(const QVariantMap& edited) const
     {
         db::Query address(m_connection);
-        address.setSQL(QStringLiteral("SELECT * FROM jos_vm_order_user_info WHERE order_id = :order_id AND "
-                                      "address_type = 'ST' FOR UPDATE"));
-        address.setParam(QStringLiteral("order_id"), m_orderId);
-        address.open();
+        readDeliveryAddress(address, m_orderId, true);
         if (address.isEmpty())
             return std::nullopt;
         QVariantMap stored;
@@ -181,13 +189,7 @@ public:
         for (const Line& line : lines) {
             if (line.quantity == 0)
                 continue; // nothing to release, and an update that changes nothing counts no row
-            const BoundStatement booking = StockBooking::reservationShipped(line.sku, region, line.quantity);
-            if (command.sql() != booking.sql)
-                command.setSQL(booking.sql);
-            QVariantMap values;
-            for (const auto& [name, value] : booking.params)
-                values.insert(name, value);
-            if (command.execute(values) < 1)
+            if (bookOnItsRow(command, StockBooking::reservationShipped(line.sku, region, line.quantity)) < 1)
                 return line.sku;
         }
         return {};
@@ -310,10 +312,7 @@ Found lookUp(db::Connection& connection, qint64 orderId, const ShippedState& exp
             return Found::ShippedByOther;
     if (!expected.address.isEmpty()) {
         db::Query address(connection);
-        address.setSQL(QStringLiteral("SELECT * FROM jos_vm_order_user_info WHERE order_id = :order_id AND "
-                                      "address_type = 'ST'"));
-        address.setParam(QStringLiteral("order_id"), orderId);
-        address.open();
+        readDeliveryAddress(address, orderId, false);
         if (address.isEmpty())
             return Found::ShippedByOther;
         for (auto it = expected.address.constBegin(); it != expected.address.constEnd(); ++it)
