@@ -3,7 +3,7 @@
 #include "shell/MainForm.h"
 
 #include "db/Field.h"
-#include "db/NamedLock.h"
+#include "db/UnitOfWork.h"
 #include "report/SessionPrinter.h"
 #include "shell/Codes.h"
 #include "shell/MainData.h"
@@ -138,8 +138,8 @@ void TMainForm::RepopulateContacts1Click()
     int count = 0;
     try {
         count = addMissingPrices(m_data.MyConnection, m_data.qryPriceless);
-    } catch (const db::NamedLock::Busy&) {
-        ShowMessageDialog(this, QStringLiteral("Another user is adding the missing prices; please try again later."));
+    } catch (const db::WorkFailed& e) {
+        ShowMessageDialog(this, e.message());
         return;
     }
     const QString title = QString::fromLatin1(ApplicationTitle);

@@ -293,15 +293,15 @@ ReservationShipResult ReservationShipping::ship(qint64 orderId, const Reservatio
     ReservationShipResult result;
     try {
         ShipRun run(m_connection, orderId, stepReached);
-        // An edited reference must stay unique in the region: held from the test until the commit.
+        // An edited reference must stay unique in the region: its guard goes first in the transaction.
+        // The region is read before the transaction, whose snapshot must start after the guard.
         const QString reference = edits.header.value(QStringLiteral("customerref")).toString();
-        std::optional<OrderReference::Lock> referenceLock;
-        if (!zuk::trimmed(reference).isEmpty())
-            referenceLock.emplace(m_connection, regionOf(m_connection, orderId), reference);
+        const bool testReference = !zuk::trimmed(reference).isEmpty();
+        const int referenceRegion = testReference ? regionOf(m_connection, orderId) : 0;
         db::Transaction transaction(m_connection);
-        const int region = run.lockHeader(user);
-        if (referenceLock && OrderReference::isTaken(m_connection, region, reference, orderId))
+        if (testReference && OrderReference::isTakenGuarded(m_connection, referenceRegion, reference, orderId))
             throw ReferenceTaken{};
+        const int region = run.lockHeader(user);
         run.reached(ReservationStep::HeaderLocked);
         const QList<Line> lines = run.lines();
         const QHash<QString, qint64> saldo = run.saldoBefore(lines, region);
@@ -330,11 +330,6 @@ ReservationShipResult ReservationShipping::ship(qint64 orderId, const Reservatio
     } catch (const ReferenceTaken&) {
         result.outcome = ReservationShipOutcome::Failed;
         result.message = QStringLiteral("Ref / Documentnr is not Unique, leave empty for automatic numbering.");
-    } catch (const OrderReference::Lock::Busy&) {
-        result.outcome = ReservationShipOutcome::Failed;
-        result.message = orderText(orderId) +
-                         QStringLiteral(" could not be shipped: another order with the same reference is being "
-                                        "stored at this moment. Nothing was changed; please try again.");
     } catch (const db::CommitUnknown& e) {
         result.errorDetail = e.message();
         const std::optional<bool> shipped = shippedAfterLostCommit(m_connection, orderId);

@@ -203,7 +203,7 @@ public:
     bool referenceTaken() const
     {
         return CustomerReference::needsTest(m_r.customerRef, m_r.referenceShown) &&
-               CustomerReference::isTaken(m_connection, m_r.region, m_r.customerRef);
+               CustomerReference::isTakenGuarded(m_connection, m_r.region, m_r.customerRef);
     }
 
     // The cart and the two addresses, read in one request: the cart lines with the user's earlier
@@ -572,10 +572,6 @@ Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallb
         throw Refusal(QStringLiteral("no single region is chosen."));
     Round round;
     ShipRun run(connection, r, callbacks);
-    // Held until after the commit, so that no other client stores the same reference meanwhile.
-    std::optional<CustomerReference::Lock> referenceLock;
-    if (CustomerReference::needsTest(r.customerRef, r.referenceShown))
-        referenceLock.emplace(connection, r.region, r.customerRef);
     db::Transaction transaction(connection);
 
     if (run.referenceTaken()) {
@@ -736,10 +732,6 @@ ShipResult OrderCreation::ship(const ShipRequest& request, const ShipCallbacks& 
         }
     } catch (const Refusal& e) {
         failed.message = CheckoutTexts::noOrderPlaced(e.reason());
-    } catch (const CustomerReference::Lock::Busy&) {
-        failed.message = CheckoutTexts::noOrderPlaced(
-            QStringLiteral("another order with the same reference is being placed at this moment. Please "
-                           "try again."));
     } catch (const db::CommitUnknown& e) {
         ShipResult found = lookUpAfterLostCommit(m_connection, committing);
         if (found.errorDetail.isEmpty())
