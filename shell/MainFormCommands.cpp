@@ -3,7 +3,6 @@
 #include "shell/MainForm.h"
 
 #include "db/Field.h"
-#include "db/NamedLock.h"
 #include "report/SessionPrinter.h"
 #include "shell/Codes.h"
 #include "shell/MainData.h"
@@ -135,13 +134,7 @@ void TMainForm::RepopulateContacts1Click()
     m_data.RepopulateContactScript2.execute();
     m_data.qryPriceless.close();
     // The rows counted are the rows given a price, all of them or none.
-    int count = 0;
-    try {
-        count = addMissingPrices(m_data.MyConnection, m_data.qryPriceless);
-    } catch (const db::NamedLock::Busy&) {
-        ShowMessageDialog(this, QStringLiteral("Another user is adding the missing prices; please try again later."));
-        return;
-    }
+    const int count = addMissingPrices(m_data.MyConnection, m_data.qryPriceless);
     const QString title = QString::fromLatin1(ApplicationTitle);
     if (count != 0)
         ui::runMessageBox(this, QMessageBox::NoIcon, title,

@@ -3,7 +3,10 @@
 #include "db/Connection.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "db/WriteGuard.h"
 #include "shell/Conventions.h"
+
+#include <QCryptographicHash>
 
 namespace zuk::OrderReference {
 
@@ -15,8 +18,7 @@ const QString kTakenSQL =
 
 QStringList statements()
 {
-    const QStringList lock = db::NamedLock::statements();
-    return {lock.value(0), kTakenSQL, lock.value(1)};
+    return {db::writeGuardStatement(), kTakenSQL};
 }
 
 bool isTaken(db::Connection& connection, int region, const QString& typed, qint64 exceptOrder)
@@ -37,10 +39,16 @@ bool isTaken(db::Connection& connection, int region, const QString& typed, qint6
     return false;
 }
 
-// Lock names are at most 64 characters: the reference goes in as a digest.
-Lock::Lock(db::Connection& connection, int region, const QString& typed, int timeoutSeconds)
-    : m_lock(connection, QStringLiteral("zuk.ref.%1.").arg(region), zuk::trimmed(typed), timeoutSeconds)
+bool isTakenGuarded(db::Connection& connection, int region, const QString& typed, qint64 exceptOrder)
 {
+    // The column holds longer references than a guard key: those go in as a digest of their lower case
+    // (keys ignore letter case, so a coarser guard is all it costs).
+    QString key = zuk::trimmed(typed);
+    if (key.size() > 160)
+        key = QStringLiteral("#") +
+              QString::fromLatin1(QCryptographicHash::hash(key.toLower().toUtf8(), QCryptographicHash::Sha256).toHex());
+    db::takeWriteGuard(connection, QStringLiteral("order_reference"), QStringLiteral("%1/%2").arg(region).arg(key));
+    return isTaken(connection, region, typed, exceptOrder);
 }
 
 } // namespace zuk::OrderReference

@@ -1,9 +1,9 @@
 #include "shell/PriceRepair.h"
 
 #include "db/Command.h"
-#include "db/NamedLock.h"
 #include "db/Query.h"
 #include "db/UnitOfWork.h"
+#include "db/WriteGuard.h"
 
 #include <QSet>
 
@@ -11,7 +11,6 @@ namespace zuk {
 
 int addMissingPrices(db::Connection& connection, db::Query& priceless)
 {
-    const db::NamedLock lock(connection, QStringLiteral("zuk_price_repair"), QStringLiteral("all"));
     QSet<qint64> given;
     const auto readPriceless = [&priceless] {
         QSet<qint64> ids;
@@ -26,6 +25,8 @@ int addMissingPrices(db::Connection& connection, db::Query& priceless)
     const db::WorkResult result = db::runUnitOfWork(
         connection,
         [&] {
+            // Two repairs at once: the second reads the priceless products after the first one's COMMIT.
+            db::takeWriteGuard(connection, QStringLiteral("price_repair"), QStringLiteral("all"));
             given = readPriceless();
             db::Command insert(connection);
             insert.setSQL(QStringLiteral(

@@ -11,7 +11,7 @@ namespace zuk {
 
 // Gives each product the priceless query lists a price row of 0, all of them or none, and returns
 // how many. Two repairs at once do not give one product two rows. Throws db::WorkFailed when it
-// was not done or it is not known whether, db::NamedLock::Busy when another repair holds on.
+// was not done or it is not known whether.
 int addMissingPrices(db::Connection& connection, db::Query& priceless);
 
 } // namespace zuk

@@ -12,21 +12,43 @@ ZUK_LOGGING_CATEGORY(lcTableEngines, "zuk.connection.engines")
 
 namespace zuk {
 
-QMap<QString, QString> nonTransactionalTables(db::Connection& connection)
+namespace {
+
+struct ServerFacts
+{
+    QMap<QString, QString> nonTransactional;
+    bool cluster = false;
+};
+
+ServerFacts serverFacts(db::Connection& connection)
 {
     // An engine the server does not list (a table whose engine is not loaded) counts as not
-    // transactional.
+    // transactional. Whether the server is a node of a cluster comes in the same reply (a server
+    // without the variable has no row for it).
     // Sent as text: one round trip on the fresh session of the start-up.
     const QList<QStringList> rows = connection.selectText(
-        QStringLiteral("SELECT t.TABLE_NAME AS name, COALESCE(t.ENGINE, '?') AS engine "
+        QStringLiteral("SELECT 'table' AS kind, t.TABLE_NAME AS name, COALESCE(t.ENGINE, '?') AS engine "
                        "FROM information_schema.TABLES t "
                        "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE "
                        "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE' "
-                       "AND COALESCE(e.TRANSACTIONS, 'NO') <> 'YES' ORDER BY t.TABLE_NAME"));
-    QMap<QString, QString> tables;
-    for (const QStringList& row : rows)
-        tables.insert(row.value(0).toLower(), row.value(1));
-    return tables;
+                       "AND COALESCE(e.TRANSACTIONS, 'NO') <> 'YES' "
+                       "UNION ALL SELECT 'variable', VARIABLE_NAME, VARIABLE_VALUE "
+                       "FROM information_schema.SESSION_VARIABLES WHERE VARIABLE_NAME = 'WSREP_ON'"));
+    ServerFacts facts;
+    for (const QStringList& row : rows) {
+        if (row.value(0) == QLatin1String("table"))
+            facts.nonTransactional.insert(row.value(1).toLower(), row.value(2));
+        else
+            facts.cluster = row.value(2).compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
+    }
+    return facts;
+}
+
+} // namespace
+
+QMap<QString, QString> nonTransactionalTables(db::Connection& connection)
+{
+    return serverFacts(connection).nonTransactional;
 }
 
 QString nonTransactionalTablesMessage(const QMap<QString, QString>& tables)
@@ -44,13 +66,18 @@ void checkTableEngines(db::Connection& connection, QWidget* owner)
 {
     if (!connection.isOpen())
         return;
-    QMap<QString, QString> tables;
+    ServerFacts facts;
     try {
-        tables = nonTransactionalTables(connection);
+        facts = serverFacts(connection);
     } catch (const db::Error& e) {
         qCWarning(lcTableEngines).noquote() << "the tables' engines could not be checked:" << e.message();
         return;
     }
+    if (facts.cluster)
+        qCInfo(lcTableEngines).noquote()
+            << "the database server is a node of a Galera cluster (wsrep_on): writes that conflict with "
+               "another node's are run again, and lookups after a lost COMMIT wait for the cluster";
+    const QMap<QString, QString>& tables = facts.nonTransactional;
     connection.setNonTransactionalTables(tables);
     if (tables.isEmpty())
         return;

@@ -19,7 +19,7 @@ namespace zuk {
 QMap<QString, QString> nonTransactionalTables(db::Connection& connection);
 
 // Names such tables to the user and in the diagnostics, and has the connection refuse
-// the writes of a transaction on them. Does nothing while the connection is closed; a failure of the
+// the writes of a transaction on them. Says in the diagnostics when the server is a node of a cluster. Does nothing while the connection is closed; a failure of the
 // check itself goes to the diagnostics only.
 void checkTableEngines(db::Connection& connection, QWidget* owner);
 

@@ -4,6 +4,7 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/UnitOfWork.h"
+#include "db/WriteGuard.h"
 #include "shell/Conventions.h"
 
 #include <QSet>
@@ -224,6 +225,9 @@ AddResult addCategory(db::Connection& connection, int region, const QString& tex
         connection,
         [&] {
             r.message.clear();
+            // Two adders of one name in one region: the second reads the names after the first one's
+            // COMMIT (a lock on the rows read alone would not reach another node of a cluster).
+            db::takeWriteGuard(connection, QStringLiteral("category"), QStringLiteral("%1/%2").arg(region).arg(r.name));
             db::Query known(connection);
             known.setSQL(QStringLiteral("SELECT country_id FROM jos_country WHERE country_id = :region"));
             known.setParam(QStringLiteral("region"), region);

@@ -365,11 +365,11 @@ ReservationShipResult ReservationShipping::ship(qint64 orderId, const Reservatio
     const QString stillReserved = QStringLiteral(" Nothing was changed; it is still a reservation.");
     try {
         ShipRun run(m_connection, orderId, stepReached);
-        // An edited reference must stay unique in the region: held from the test until the commit.
+        // An edited reference must stay unique in the region: its guard goes first in the transaction.
+        // The region is read before the transaction, whose snapshot must start after the guard.
         const QString reference = edits.header.value(QStringLiteral("customerref")).toString();
-        std::optional<OrderReference::Lock> referenceLock;
-        if (!zuk::trimmed(reference).isEmpty())
-            referenceLock.emplace(m_connection, regionOf(m_connection, orderId), reference);
+        const bool testReference = !zuk::trimmed(reference).isEmpty();
+        const int referenceRegion = testReference ? regionOf(m_connection, orderId) : 0;
 
         std::optional<Stop> stop;
         QString goneSku;
@@ -380,6 +380,11 @@ ReservationShipResult ReservationShipping::ship(qint64 orderId, const Reservatio
             m_connection,
             [&] {
                 stop.reset();
+                if (testReference &&
+                    OrderReference::isTakenGuarded(m_connection, referenceRegion, reference, orderId)) {
+                    stop = Stop::ReferenceTaken;
+                    return false;
+                }
                 const ShipRun::Header header = run.lockHeader();
                 if (!header.reservation) {
                     stop = Stop::NotReservation;
@@ -387,10 +392,6 @@ ReservationShipResult ReservationShipping::ship(qint64 orderId, const Reservatio
                 }
                 if (!mayActOnReservation(header.userId, user)) {
                     stop = Stop::NotAllowed;
-                    return false;
-                }
-                if (referenceLock && OrderReference::isTaken(m_connection, header.region, reference, orderId)) {
-                    stop = Stop::ReferenceTaken;
                     return false;
                 }
                 expected.header = header.texts;
@@ -508,13 +509,8 @@ ReservationShipResult ReservationShipping::ship(qint64 orderId, const Reservatio
             result.message =
                 orderText(orderId) + notShipped + QStringLiteral("the database refused to store it.") +
                 stillReserved;
-    } catch (const OrderReference::Lock::Busy&) {
-        result.outcome = ReservationShipOutcome::Failed;
-        result.message = orderText(orderId) +
-                         QStringLiteral(" could not be shipped: another order with the same reference is being "
-                                        "stored at this moment. Nothing was changed; please try again.");
     } catch (const db::Error& e) {
-        // Taking the reference's lock, before anything is written.
+        // Reading the order's region, before anything is written.
         result.outcome = ReservationShipOutcome::Failed;
         result.message = orderText(orderId) + notShipped +
                          (e.isConnectionLost() ? QStringLiteral("the connection to the database was lost.")

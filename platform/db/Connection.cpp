@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 #include <thread>
 #ifndef _WIN32
 #include <netinet/in.h>
@@ -363,6 +364,33 @@ bool isUnreachable(const Error& e)
         return e.isConnectionLost();
     }
 }
+
+const QString kCommit = QStringLiteral("COMMIT");
+const QString kEndedUnderTheWork = QStringLiteral(
+    "The transaction ended under the work before its COMMIT (rolled back by the server, or ended by a "
+    "statement)");
+
+// Why a transaction can no longer commit, as the error its next statement (or COMMIT) gets: one that
+// ended under the work fails like a deadlock, so that the unit of work runs it again.
+Error brokenTransaction(const QString& why, const QString& statement)
+{
+    if (why == kEndedUnderTheWork)
+        return Error(ER_LOCK_DEADLOCK, QStringLiteral("40001"), why, statement);
+    return Error(CR_SERVER_LOST, QStringLiteral("HY000"), why, statement);
+}
+
+// After a reply inside a transaction: whether the server no longer holds it open. Every reply (OK or
+// end of rows; text, prepared or bulk) carries the server's status flags, and with autocommit on
+// "in a transaction" is set exactly while the START TRANSACTION holds. A transaction aborted by a
+// cluster conflict that the reply did not report shows here, before anything more runs outside it.
+bool transactionEnded(MYSQL* mysql)
+{
+    unsigned int status = 0;
+    if (mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0)
+        return false;
+    return (status & SERVER_STATUS_IN_TRANS) == 0;
+}
+
 } // namespace
 
 void Connection::reconnectAfter(const Error& lost)
@@ -445,7 +473,7 @@ void Connection::run(Work work, const QString& statement, const std::function<vo
         throw Error(CR_SERVER_LOST, QStringLiteral("HY000"),
                     QStringLiteral("The connection to the database is waiting for the server"), statement);
     if (m_txDepth > 0 && !m_txBroken.isEmpty())
-        throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), m_txBroken, statement);
+        throw brokenTransaction(m_txBroken, statement);
     if (m_txDepth > 0 && work == Work::Write && !m_nonTransactional.isEmpty())
         refuseNonTransactionalWrite(statement);
     if (m_statementObserver && !statement.isEmpty())
@@ -472,6 +500,10 @@ void Connection::run(Work work, const QString& statement, const std::function<vo
                 throw Error(CR_SERVER_GONE_ERROR, QStringLiteral("HY000"),
                             QStringLiteral("The server closed the connection"), statement);
             body(attempt);
+            if (m_txDepth > 0 && statement != kCommit && transactionEnded(attempt.mysql)) {
+                m_txBroken = kEndedUnderTheWork;
+                throw brokenTransaction(m_txBroken, statement);
+            }
             return;
         } catch (const Error& e) {
             if (!e.isConnectionLost() || !attempt.mysql) {
@@ -595,12 +627,12 @@ void Connection::commit()
         m_txBroken.clear();
         if (m_reconnectPending)
             announceReconnection();
-        throw Error(CR_SERVER_LOST, QStringLiteral("HY000"), broken, QStringLiteral("COMMIT"));
+        throw brokenTransaction(broken, kCommit);
     }
     try {
         // Still inside the transaction while the COMMIT goes, so that a session found lost on the
         // way never has the COMMIT run again on a new one (where it would commit nothing).
-        execText(QStringLiteral("COMMIT"));
+        execText(kCommit);
     } catch (const Error& e) {
         m_txDepth = 0;
         m_txBroken.clear();

@@ -123,6 +123,27 @@ void requireDone(const WorkResult& result, const QString& notDone, const QString
     throw WorkFailed(result, notDone);
 }
 
+namespace {
+
+// Makes the session's reads wait until its cluster node has applied everything committed anywhere
+// before them: the lookup after a lost COMMIT runs on a new session, maybe on another node.
+void readCausally(Connection& connection)
+{
+    // Another node may not have applied yet what the lost COMMIT stored; a server that is no cluster
+    // node leaves the setting as it is, and one without the variable refuses the statement.
+    try {
+        connection.execText(QStringLiteral("SET SESSION wsrep_sync_wait = "
+                                           "IF(@@wsrep_on, @@wsrep_sync_wait | 1, @@wsrep_sync_wait)"),
+                            Work::Read);
+    } catch (const Error& e) {
+        if (e.isConnectionLost())
+            throw;
+        qCDebug(lcUnitOfWork).noquote() << "no causal reads:" << e.message();
+    }
+}
+
+} // namespace
+
 WorkResult runUnitOfWork(Connection& connection, const std::function<bool()>& work,
                          const std::function<bool()>& wasDone, int maxAttempts)
 {
@@ -154,6 +175,7 @@ WorkResult runUnitOfWork(Connection& connection, const std::function<bool()>& wo
                 return result;
             }
             try {
+                readCausally(connection);
                 result.outcome = wasDone() ? Outcome::Done : Outcome::NotDone;
                 result.lookedUp = true;
             } catch (const Error& lookup) {

@@ -26,4 +26,9 @@ bool isTaken(db::Connection& connection, int region, const QString& typed, qint6
     return OrderReference::isTaken(connection, region, typed, exceptOrder);
 }
 
+bool isTakenGuarded(db::Connection& connection, int region, const QString& typed, qint64 exceptOrder)
+{
+    return OrderReference::isTakenGuarded(connection, region, typed, exceptOrder);
+}
+
 } // namespace zuk::shop::CustomerReference

@@ -27,7 +27,7 @@ bool needsTest(const QString& typed, bool shown);
 // customerref, compared exactly (letter case and blanks count). Throws db::Error.
 bool isTaken(db::Connection& connection, int region, const QString& typed, qint64 exceptOrder = 0);
 
-// Held from before the uniqueness test until after the commit that stores the reference.
-using Lock = OrderReference::Lock;
+// The same inside the transaction that stores the reference, under the reference's guard (first).
+bool isTakenGuarded(db::Connection& connection, int region, const QString& typed, qint64 exceptOrder = 0);
 
 } // namespace zuk::shop::CustomerReference

@@ -213,7 +213,7 @@ public:
     bool referenceTaken() const
     {
         return CustomerReference::needsTest(m_r.customerRef, m_r.referenceShown) &&
-               CustomerReference::isTaken(m_connection, m_r.region, m_r.customerRef);
+               CustomerReference::isTakenGuarded(m_connection, m_r.region, m_r.customerRef);
     }
 
     // The cart and the two addresses, read in one request: the cart lines with the user's earlier
@@ -801,10 +801,6 @@ Round runRound(db::Connection& connection, const ShipRequest& r, const ShipCallb
         throw Refusal(QStringLiteral("no single region is chosen."));
     Round round;
     ShipResult committing;
-    // Held until after the commit, so that no other client stores the same reference meanwhile.
-    std::optional<CustomerReference::Lock> referenceLock;
-    if (CustomerReference::needsTest(r.customerRef, r.referenceShown))
-        referenceLock.emplace(connection, r.region, r.customerRef);
     // A deadlock or a lock wait runs the whole round again before anyone hears of it.
     const db::WorkResult work = db::runUnitOfWork(
         connection,
@@ -895,12 +891,8 @@ ShipResult OrderCreation::ship(const ShipRequest& request, const ShipCallbacks& 
         }
     } catch (const Refusal& e) {
         failed.message = CheckoutTexts::noOrderPlaced(e.reason());
-    } catch (const CustomerReference::Lock::Busy&) {
-        failed.message = CheckoutTexts::noOrderPlaced(
-            QStringLiteral("another order with the same reference is being placed at this moment. Please "
-                           "try again."));
     } catch (const db::Error& e) {
-        // Outside the unit of work: the reference's lock or the order number could not be had.
+        // Outside the unit of work: the order number could not be had.
         failed.message = CheckoutTexts::noOrderPlaced(
             e.isConnectionLost() ? QStringLiteral("the connection to the database was lost.") + cartAsItWas()
                                  : QStringLiteral("the database refused to store it.") + cartAsItWas());

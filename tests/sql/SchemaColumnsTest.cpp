@@ -276,6 +276,7 @@ const TableColumns kTables[] = {
      {"product_sku", "tamberlix_sku", "confirmationimage", "shopurl", "reply", "emailknopkleur"}},
     {"jos_zuk_skuconversie", {"OrigSKU", "NewSKU", "Shipper"}},
     {"jos_zuk_bom", {"BOMSKU", "SKU", "Count"}},
+    // The program's own: the rows that guard writes which must not race.
     {"jos_zuk_writeguard", {"guard_scope", "guard_key", "taken"}},
 };
 

@@ -5,7 +5,9 @@
 #include "db/Connection.h"
 
 #include <QDeadlineTimer>
+#include <QList>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -13,13 +15,30 @@
 
 namespace zuk::test {
 
-// Settings for the code under test: the fixture's server and this program's database.
+// The ports of a cluster's nodes (ZUK_TEST_DB_NODE_PORTS, "33550,33551,33552"); empty on one server.
+inline QList<unsigned> nodePorts()
+{
+    QList<unsigned> ports;
+    for (const QString& p : qEnvironmentVariable("ZUK_TEST_DB_NODE_PORTS").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ports << p.trimmed().toUInt();
+    ports.removeAll(0u);
+    return ports;
+}
+
+// Settings for the code under test: the fixture's server and this program's database. On a cluster
+// each call takes the next node, so that a test's second, third... client works on another node than
+// its first.
 inline db::ConnectionSettings dbSettings()
 {
     const ServerAddress a = db().address();
     db::ConnectionSettings s;
     s.host = a.host;
     s.port = a.port;
+    static const QList<unsigned> nodes = nodePorts();
+    if (!nodes.isEmpty()) {
+        static std::atomic<unsigned> next{0};
+        s.port = nodes.at(int(next++ % unsigned(nodes.size())));
+    }
     s.user = a.user;
     s.password = a.password;
     s.database = db().name();

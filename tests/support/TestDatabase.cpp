@@ -74,6 +74,9 @@ TestDatabase::TestDatabase()
     if (!mysql_real_connect(m_mysql, m_address.host.toUtf8().constData(), m_address.user.toUtf8().constData(),
                             m_address.password.toUtf8().constData(), nullptr, m_address.port, nullptr, 0))
         throw sqlError(m_mysql, QStringLiteral("connect"));
+    // On a cluster the fixture reads what the code under test wrote on other nodes: only once applied.
+    if (!qEnvironmentVariableIsEmpty("ZUK_TEST_DB_NODE_PORTS"))
+        exec(QStringLiteral("SET SESSION wsrep_sync_wait = 15"));
     exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
     exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(m_name));
     exec(QStringLiteral("USE `%1`").arg(m_name));

@@ -11,9 +11,12 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using zuk::test::CuttingProxy;
 using zuk::test::fixture;
@@ -298,4 +301,125 @@ TEST_F(UnitOfWorkTest, WorkThatSaysNoOrThrowsIsRolledBackAndAnOuterTransactionIs
         // rolled back with the outer one
     }
     EXPECT_EQ(rows("inner"), 0);
+}
+
+// A transaction that ends under the work (here a statement ends it; on a cluster a conflict that the
+// reply did not report) fails the attempt at that statement's reply: nothing after it runs outside
+// the transaction, the COMMIT does not answer "done" for rows that are gone, and the work runs again.
+TEST_F(UnitOfWorkTest, ATransactionEndedUnderTheWorkFailsTheAttemptAndRunsAgain)
+{
+    fixture().exec("DROP PROCEDURE IF EXISTS t_unit_end");
+    fixture().exec("CREATE PROCEDURE t_unit_end() ROLLBACK");
+    struct Case
+    {
+        const char* name;
+        std::function<void(db::Connection&)> end;
+    };
+    const Case cases[] = {
+        {"text", [](db::Connection& c) { c.execText("ROLLBACK"); }},
+        {"prepared",
+         [](db::Connection& c) {
+             db::Command cmd(c);
+             cmd.setSQL("ROLLBACK");
+             cmd.execute();
+         }},
+        {"procedure",
+         [](db::Connection& c) {
+             db::Command cmd(c);
+             cmd.setSQL("CALL t_unit_end()");
+             cmd.execute();
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool last : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (last ? ", last before COMMIT" : ", rows after it"));
+            fixture().exec("DELETE FROM t_unit");
+            const auto work = [&](int endingAttempts) {
+                int attempt = 0;
+                return db::runUnitOfWork(
+                    *conn,
+                    [&] {
+                        ++attempt;
+                        db::Command insert(*conn);
+                        insert.setSQL("INSERT INTO t_unit (ref, what) VALUES (:ref, 'first')");
+                        insert.execute({{"ref", QStringLiteral("first-%1").arg(attempt)}});
+                        if (last) {
+                            insert.setSQL("INSERT INTO t_unit (ref, what) VALUES (:ref, 'second')");
+                            insert.executeBulk({{QStringLiteral("second-%1").arg(attempt)}});
+                        }
+                        if (attempt <= endingAttempts)
+                            c.end(*conn);
+                        if (!last) {
+                            insert.setSQL("INSERT INTO t_unit (ref, what) VALUES (:ref, 'second')");
+                            insert.executeBulk({{QStringLiteral("second-%1").arg(attempt)}});
+                            insert.setSQL("INSERT INTO t_unit (ref, what) VALUES (:ref, 'third')");
+                            insert.execute({{"ref", QStringLiteral("third-%1").arg(attempt)}});
+                        }
+                        return true;
+                    },
+                    {}, 3);
+            };
+            // Only the first attempt ends: the second one is done, whole and once.
+            const db::WorkResult again = work(1);
+            EXPECT_TRUE(again.done());
+            EXPECT_EQ(again.attempts, 2);
+            EXPECT_EQ(fixture().scalar("SELECT COUNT(*) FROM t_unit WHERE ref LIKE '%-1'").toInt(), 0);
+            EXPECT_EQ(fixture().scalar("SELECT COUNT(*) FROM t_unit WHERE ref LIKE '%-2'").toInt(), last ? 2 : 3);
+
+            // Every attempt ends: not done, in plain words, and not one row written by itself.
+            fixture().exec("DELETE FROM t_unit");
+            const db::WorkResult never = work(3);
+            EXPECT_EQ(never.outcome, db::Outcome::NotDone);
+            EXPECT_EQ(never.attempts, 3);
+            EXPECT_TRUE(never.refused);
+            EXPECT_FALSE(never.plain.isEmpty());
+            EXPECT_FALSE(never.plain.contains("transaction")) << qPrintable(never.plain);
+            EXPECT_EQ(fixture().scalar("SELECT COUNT(*) FROM t_unit").toInt(), 0);
+            EXPECT_FALSE(conn->inTransaction());
+        }
+    }
+    // The connection goes on as usual after it.
+    EXPECT_TRUE(writeTwo("after").done());
+    EXPECT_EQ(rows("after"), 1);
+}
+
+// On a cluster, units of work on different nodes that write one row conflict at certification (or
+// are aborted under their statements, a bulk one among them): each ends whole or not at all, and a
+// unit told done is in the database.
+TEST_F(UnitOfWorkTest, ConflictsBetweenClusterNodesLeaveOnlyWholeUnits)
+{
+    if (zuk::test::nodePorts().size() < 2)
+        GTEST_SKIP() << "needs the test cluster";
+    fixture().exec("DROP TABLE IF EXISTS t_counter");
+    fixture().exec("CREATE TABLE t_counter (id INT PRIMARY KEY, n INT NOT NULL) ENGINE=InnoDB");
+    fixture().exec("INSERT INTO t_counter VALUES (1, 0)");
+    constexpr int kClients = 4, kRounds = 40;
+    std::atomic<int> done{0}, notDone{0};
+    std::vector<std::thread> clients;
+    for (int k = 0; k < kClients; ++k)
+        clients.emplace_back([k, &done, &notDone] {
+            db::Connection c(zuk::test::dbSettings());
+            for (int round = 0; round < kRounds; ++round) {
+                const db::WorkResult r = db::runUnitOfWork(
+                    c,
+                    [&] {
+                        db::Command bump(c);
+                        bump.setSQL("UPDATE t_counter SET n = n + 1 WHERE id = :id");
+                        bump.executeBulk({{1}});
+                        db::Command log(c);
+                        log.setSQL("INSERT INTO t_unit (ref, what) VALUES (:ref, 'unit')");
+                        log.execute({{"ref", QStringLiteral("%1-%2").arg(k).arg(round)}});
+                        return true;
+                    },
+                    {}, 20);
+                (r.done() ? done : notDone)++;
+            }
+        });
+    for (std::thread& t : clients)
+        t.join();
+    const int counted = fixture().scalar("SELECT n FROM t_counter WHERE id = 1").toInt();
+    const int logged = fixture().scalar("SELECT COUNT(*) FROM t_unit WHERE what = 'unit'").toInt();
+    EXPECT_EQ(counted, logged) << "a unit was half-written";
+    EXPECT_EQ(logged, done.load()) << "done " << done << ", not done " << notDone;
+    EXPECT_GT(done.load(), 0);
 }

@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-
+using zuk::test::fixture;
 
 namespace {
 
 int guardWaiters()
 {
-    return zuk::test::db().scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+    return fixture().scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
                                       "WHERE INFO LIKE 'INSERT INTO jos_zuk_writeguard%'"))
         .toInt();
 }
@@ -49,7 +49,7 @@ TEST(WriteGuardTest, SecondWriterOfOneKeyWaitsForTheFirstsCommit)
     ASSERT_TRUE(other->wait(20000));
     delete other;
     EXPECT_TRUE(sameKeyTaken.load());
-    EXPECT_EQ(zuk::test::db().scalar("SELECT taken FROM jos_zuk_writeguard WHERE guard_scope = 'sku' AND guard_key = 'pen-1'")
+    EXPECT_EQ(fixture().scalar("SELECT taken FROM jos_zuk_writeguard WHERE guard_scope = 'sku' AND guard_key = 'pen-1'")
                   .toInt(),
               2);
 }

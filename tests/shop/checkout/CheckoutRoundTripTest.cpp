@@ -119,8 +119,8 @@ TEST_F(CheckoutTest, ACheckoutTakesAtMostTwelveRoundTrips)
         const quint64 trips = relay.roundTrips() - before;
         const int prepared = preparesOf(*connection) - preparedBefore;
         ASSERT_EQ(result.outcome, ShipOutcome::Created) << qPrintable(result.errorDetail);
-        // A typed reference adds its lock, its test and the lock's release.
-        const quint64 goal = 12u + (c.reference[0] ? 3u : 0u);
+        // A typed reference adds its guard and its test.
+        const quint64 goal = 12u + (c.reference[0] ? 2u : 0u);
         EXPECT_LE(trips - static_cast<quint64>(prepared), goal);
         if (c.session != New) {
             EXPECT_EQ(prepared, 0);
