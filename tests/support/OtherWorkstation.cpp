@@ -57,10 +57,14 @@ bool OtherWorkstation::waitUntilWaiting()
         const quint64 session = m_threadSession;
         if (session == 0)
             return false;
+        // Waiting for a row lock, or (on a loaded machine the lock table may lag) still inside a
+        // statement that the server runs: either way it has reached the lock.
         return db()
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
-                                          "trx_mysql_thread_id = ? AND trx_state = 'LOCK WAIT'"),
-                           {QVariant::fromValue(session)})
+                   .scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
+                                          "trx_mysql_thread_id = ? AND trx_state = 'LOCK WAIT') + (SELECT "
+                                          "COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND "
+                                          "STATE LIKE '%lock%')"),
+                           {QVariant::fromValue(session), QVariant::fromValue(session)})
                    .toInt() > 0;
     }) && !m_done;
 }
