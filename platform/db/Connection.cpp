@@ -87,8 +87,9 @@ void requireTls(MYSQL* m, const ConnectionSettings& s)
     mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
 }
 
-// A reply this quick never sees the event loop.
-constexpr int kQuickReplyMs = 40;
+// A reply within this never sees the event loop: nothing else the window would run meanwhile (a queued
+// call, a paint that loads on demand) can want the connection while it is busy.
+constexpr int kQuickReplyMs = 1000;
 
 } // namespace
 
@@ -304,7 +305,7 @@ int Connection::waitForServer(int socket, bool read, int timeoutMs)
     try {
         result = m_replyWait(ServerWait{socket, read, left});
     } catch (...) {
-        result = WaitResult::Stopped;
+        result = WaitResult::TimedOut; // nothing may pass through the library; the statement fails
     }
     --m_waiting;
     switch (result) {

@@ -23,8 +23,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// How long a reply may be awaited before the notice appears.
-inline constexpr int NoticeAfterMs = 3000;
+// How long the wait runs before the notice appears (the connection waits a second of its own first).
+inline constexpr int NoticeAfterMs = 2000;
 // The notice's texts.
 inline constexpr const char* WaitingForServerText = "Waiting for the database server...";
 inline constexpr const char* StopWaitingCaption = "Stop waiting";

@@ -136,7 +136,7 @@ TEST(ReplyWait, NothingElseRunsOnTheConnectionWhileItWaitsOrWhileTheLossIsHandle
         return pollWait(w);
     });
     db::Query q(conn);
-    q.setSQL("SELECT SLEEP(0.5) AS s, 1 AS one");
+    q.setSQL("SELECT SLEEP(2) AS s, 1 AS one");
     q.open();
     EXPECT_EQ(q.field("one").asInt(), 1);
     EXPECT_TRUE(busyWhileWaiting);
