@@ -153,15 +153,7 @@ TEST_F(OrderDetailOutputs, EveryNameFigureAndTotalIsPrintedWhole)
                       "Sint-Joris-Weert-Oud-Heverlee", "Bosnia and Herzegovina", "Total Quantity : 1,235,767"};
     {
         DialogResponder responder;
-        responder.expect("PdfSaveDialog", [&](QDialog& d) {
-            auto& save = static_cast<QFileDialog&>(d);
-            auto* name = save.findChild<QLineEdit*>("fileNameEdit");
-            if (!name)
-                return int(QDialog::Rejected);
-            save.setDirectory(dir.path());
-            name->setText("saved");
-            return int(QDialog::Accepted);
-        });
+        responder.expect("PdfSaveDialog", DialogResponder::saveAs(dir.path(), "saved"));
         click(screen->btnSavePDF);
     }
     {

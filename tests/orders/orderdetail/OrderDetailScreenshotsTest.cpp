@@ -8,8 +8,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QTemporaryDir>
 
 using namespace zuk;
@@ -50,15 +48,7 @@ protected:
     {
         QTemporaryDir out;
         DialogResponder responder;
-        responder.expect("PdfSaveDialog", [&](QDialog& d) {
-            auto& save = static_cast<QFileDialog&>(d);
-            auto* edit = save.findChild<QLineEdit*>("fileNameEdit");
-            if (!edit)
-                return int(QDialog::Rejected);
-            save.setDirectory(out.path());
-            edit->setText("page");
-            return int(QDialog::Accepted);
-        });
+        responder.expect("PdfSaveDialog", DialogResponder::saveAs(out.path(), "page"));
         click(screen->btnSavePDF);
         EXPECT_TRUE(savePdfPage(out.filePath("page.pdf"), dir + "/" + name, 80));
     }

@@ -137,15 +137,7 @@ TEST_F(StockListOutputs, ANameTypedInCapitalsReplacesThatFileAfterTheQuestion)
             old.write("old");
         }
         DialogResponder responder;
-        responder.expect(kind, [&](QDialog& d) {
-            auto& save = static_cast<QFileDialog&>(d);
-            auto* edit = save.findChild<QLineEdit*>("fileNameEdit");
-            if (!edit)
-                return int(QDialog::Rejected);
-            save.setDirectory(dir.path());
-            edit->setText(name);
-            return int(QDialog::Accepted);
-        });
+        responder.expect(kind, DialogResponder::saveAs(dir.path(), name));
         QString question;
         responder.expect("QMessageBox", [&](QDialog& d) {
             question = static_cast<QMessageBox&>(d).text();

@@ -7,11 +7,9 @@
 #include "ui/ThemedButton.h"
 
 #include <QBuffer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPdfDocument>
 #include <QPrintDialog>
@@ -90,15 +88,7 @@ protected:
         const QString printed = dir.filePath("printed.pdf");
         {
             DialogResponder responder;
-            responder.expect("PdfSaveDialog", [&](QDialog& d) {
-                auto& save = static_cast<QFileDialog&>(d);
-                auto* name = save.findChild<QLineEdit*>("fileNameEdit");
-                if (!name)
-                    return int(QDialog::Rejected);
-                save.setDirectory(dir.path());
-                name->setText(QFileInfo(saved).fileName());
-                return int(QDialog::Accepted);
-            });
+            responder.expect("PdfSaveDialog", DialogResponder::saveAs(dir.path(), QFileInfo(saved).fileName()));
             QTest::mouseClick(list->btnSavePDF, Qt::LeftButton);
         }
         {

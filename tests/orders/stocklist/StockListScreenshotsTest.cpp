@@ -8,7 +8,6 @@
 #include "ui/Grid.h"
 
 #include <QHeaderView>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,15 +58,7 @@ protected:
         list->Timer1Timer();
         QTemporaryDir out;
         DialogResponder responder;
-        responder.expect("PdfSaveDialog", [&](QDialog& d) {
-            auto& save = static_cast<QFileDialog&>(d);
-            auto* edit = save.findChild<QLineEdit*>("fileNameEdit");
-            if (!edit)
-                return int(QDialog::Rejected);
-            save.setDirectory(out.path());
-            edit->setText("page");
-            return int(QDialog::Accepted);
-        });
+        responder.expect("PdfSaveDialog", DialogResponder::saveAs(out.path(), "page"));
         list->btnSavePDFClick();
         EXPECT_TRUE(savePdfPage(out.filePath("page.pdf"), dir + "/" + name, 80));
     }

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -83,6 +85,20 @@ int DialogResponder::respond(QDialog& dialog)
         return QDialog::Rejected;
     }
     return next.answer(dialog);
+}
+
+DialogResponder::Answer DialogResponder::saveAs(const QString& folder, const QString& typed)
+{
+    return [folder, typed](QDialog& d) {
+        auto* files = qobject_cast<QFileDialog*>(&d);
+        auto* name = files ? files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        EXPECT_NE(name, nullptr) << "no file dialog with a name box";
+        if (!name)
+            return int(QDialog::Rejected);
+        files->setDirectory(folder);
+        name->setText(typed);
+        return int(QDialog::Accepted);
+    };
 }
 
 int DialogResponder::clickButton(QDialog& dialog, const QString& nameOrCaption)

@@ -46,6 +46,9 @@ public:
     // Clicks the dialog's button with this object name or caption (mnemonic '&' ignored) and returns
     // the dialog's result afterwards; fails the test when there is no such button.
     static int clickButton(QDialog& dialog, const QString& nameOrCaption);
+    // The answer of a person to a file dialog: in that folder, the name typed into its name box,
+    // then accepted. Rejected (and the test failed) when the dialog has no name box.
+    static Answer saveAs(const QString& folder, const QString& typed);
 
 private:
     struct Expected
