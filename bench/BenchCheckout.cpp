@@ -205,8 +205,8 @@ int runBench(int delayMs)
             idle.start();
             while (db::waitingToPrepare(c) > 0 && idle.elapsed() < 60000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::printf("  %-24s %4d lines  %4llu round trips on the tab's opening   goal <= 1: %s   (%d statements "
-                        "prepared on idle time in %.1f ms, %llu round trips)\n",
+            std::printf("  %-24s %4d lines  %4llu round trips on the tab's opening   goal <= 1: %s   (%d "
+                        "statements prepared on idle time in %.1f ms, %llu round trips)\n",
                         "checkout tab opened", lines, static_cast<unsigned long long>(opening),
                         opening <= 1 ? "met" : "NOT met", asked, idle.nsecsElapsed() / 1e6,
                         static_cast<unsigned long long>(relay.roundTrips() - before - opening));

@@ -12,9 +12,17 @@ namespace zuk::bench {
 double clientRunMs(const QString& sql, bool compress)
 {
     const zuk::test::ServerAddress a = zuk::test::TestDatabase::instance().address();
-    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--batch"), QStringLiteral("-h"), a.host,
-                     QStringLiteral("-P"), QString::number(a.port), QStringLiteral("-u"), a.user,
-                     zuk::test::TestDatabase::instance().name(), QStringLiteral("-e"), sql};
+    QStringList args{QStringLiteral("--no-defaults"),
+                     QStringLiteral("--batch"),
+                     QStringLiteral("-h"),
+                     a.host,
+                     QStringLiteral("-P"),
+                     QString::number(a.port),
+                     QStringLiteral("-u"),
+                     a.user,
+                     zuk::test::TestDatabase::instance().name(),
+                     QStringLiteral("-e"),
+                     sql};
     if (compress)
         args.insert(1, QStringLiteral("--compress"));
     QProcess p;

@@ -44,7 +44,8 @@ QString picturesSQL(const db::Condition& in)
 
 QStringList cardPictureStatements()
 {
-    return {picturesSQL(db::inList(QStringLiteral("sku"), QStringList(PictureBatch, QString()), QStringLiteral("s")))};
+    const QStringList batch(PictureBatch, QString());
+    return {picturesSQL(db::inList(QStringLiteral("sku"), batch, QStringLiteral("s")))};
 }
 
 QString selectionWithoutPictures(const QString& sql)
