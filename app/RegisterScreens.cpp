@@ -21,6 +21,7 @@
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/WorkTabs.h"
+#include "shop/ShopPreparation.h"
 #include "shop/TfrmAddresses.h"
 #include "shop/TfrmCheckOut.h"
 #include "shop/TfrmQuickLists.h"
@@ -67,4 +68,6 @@ void registerScreens(zuk::WorkTabs& tabs)
         form->ShowChangeSKUDialog = [](QWidget* owner) { return zuk::ShowChangeSKUDialog(owner); };
         form->ShowReservationEditDialog = [](QWidget* owner) { zuk::ShowReservationEditDialog(owner); };
     }
+    // Logged in: the shop's statements are prepared while the person looks at the window.
+    zuk::prepareShopWhenIdle();
 }

@@ -2,7 +2,8 @@
 // relay that counts the round trips on the socket, first with no delay and then with every answer held
 // back by --delay-ms (default 20), with the time per order beside the goal of at most 12 round trips:
 // each size on a new session without preparing, as the first order of a session whose checkout screen
-// prepared the statements when it opened, and then again on the same session.
+// prepared the statements on idle time when it opened (the round trips of the opening itself beside
+// it), and then again on the same session.
 // With no delay the same carts also go through the per-line checkout (one statement per line and
 // step) for comparison.
 // Connection from ZUK_TEST_DB_HOST / _PORT / _USER / _PASSWORD (as the tests). Its scratch database,
@@ -16,6 +17,7 @@
 #include "TestDatabase.h"
 #include "db/Connection.h"
 #include "db/Field.h"
+#include "db/PrepareAhead.h"
 #include "db/Query.h"
 #include "shop/core/OrderCreation.h"
 
@@ -194,7 +196,20 @@ int runBench(int delayMs)
             c.open();
             shop::OrderCreation::Preparation next;
             next.cartLines = lines;
-            shop::OrderCreation(c).prepare(next);
+            // As the checkout tab's opening asks for them; prepared while the person fills in the screen.
+            const quint64 before = relay.roundTrips();
+            shop::OrderCreation(c).prepareWhenIdle(next);
+            const quint64 opening = relay.roundTrips() - before;
+            const int asked = db::waitingToPrepare(c);
+            QElapsedTimer idle;
+            idle.start();
+            while (db::waitingToPrepare(c) > 0 && idle.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::printf("  %-24s %4d lines  %4llu round trips on the tab's opening   goal <= 1: %s   (%d "
+                        "statements prepared on idle time in %.1f ms, %llu round trips)\n",
+                        "checkout tab opened", lines, static_cast<unsigned long long>(opening),
+                        opening <= 1 ? "met" : "NOT met", asked, idle.nsecsElapsed() / 1e6,
+                        static_cast<unsigned long long>(relay.roundTrips() - before - opening));
             report("first order of a session", lines, measure(c, relay, userId, r, lines, 1, bulk), true);
             report("checkout again", lines, measure(c, relay, userId, r, lines, delay ? 3 : 5, bulk), true);
         }

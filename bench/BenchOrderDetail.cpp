@@ -7,6 +7,7 @@
 // reports figures and never fails on them. Argument: [lines] (default 100000).
 
 #include "Builders.h"
+#include "ClientRun.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "db/Query.h"
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTimeZone>
 #include <algorithm>
 #include <cstdio>
@@ -54,27 +54,8 @@ QString literalSql(const db::Query& q, const QVariantMap& values)
     return out;
 }
 
-double cliRun(const QString& sql)
-{
-    const zuk::test::ServerAddress a = TestDatabase::instance().address();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), a.password); // not on the command line
-    p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QStringLiteral("/dev/null"));
-    QElapsedTimer t;
-    t.start();
-    p.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--batch"),
-                                        QStringLiteral("--compress"), QStringLiteral("-h"), a.host,
-                                        QStringLiteral("-P"), QString::number(a.port), QStringLiteral("-u"), a.user,
-                                        TestDatabase::instance().name(), QStringLiteral("-e"),
-                                        QStringLiteral("SET time_zone = '+00:00'; ") + sql});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-        std::printf("  mariadb client failed: %s\n", p.readAllStandardError().constData());
-        return -1;
-    }
-    return t.nsecsElapsed() / 1e6;
-}
+// The client reads the wall-clock columns as the program does.
+const QString kClientTimeZone = QStringLiteral("SET time_zone = '+00:00'; ");
 
 void buildData(int lines)
 {
@@ -185,8 +166,8 @@ int run(int lines)
     }
     QList<double> cliOpen, cliChange;
     for (int i = 0; i < runs; ++i) {
-        cliOpen << cliRun(openingSql);
-        cliChange << cliRun(changeSql);
+        cliOpen << zuk::bench::clientRunMs(kClientTimeZone + openingSql);
+        cliChange << zuk::bench::clientRunMs(kClientTimeZone + changeSql);
     }
     std::sort(cliOpen.begin(), cliOpen.end());
     std::sort(cliChange.begin(), cliChange.end());

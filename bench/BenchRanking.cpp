@@ -7,6 +7,7 @@
 // Arguments: [lines] [skus] (defaults 1000000 and 20000).
 
 #include "Builders.h"
+#include "ClientRun.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "db/Query.h"
@@ -25,7 +26,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -54,30 +54,6 @@ Figures measure(db::Connection& c, const std::function<int()>& step)
     f.ms = t.nsecsElapsed() / 1e6;
     f.roundTrips = c.roundTrips();
     return f;
-}
-
-// The statement as the screen runs it, with the values written in, through the command-line client.
-double cliRun(const QString& sql, bool compress)
-{
-    const zuk::test::ServerAddress a = zuk::test::db().address();
-    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--batch"), QStringLiteral("-h"), a.host,
-                     QStringLiteral("-P"), QString::number(a.port), QStringLiteral("-u"), a.user,
-                     zuk::test::db().name(), QStringLiteral("-e"), sql};
-    if (compress)
-        args.insert(1, QStringLiteral("--compress"));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), a.password); // not on the command line
-    p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QStringLiteral("/dev/null"));
-    QElapsedTimer t;
-    t.start();
-    p.start(QStringLiteral("mariadb"), args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-        std::printf("  mariadb client failed: %s\n", p.readAllStandardError().constData());
-        return -1;
-    }
-    return t.nsecsElapsed() / 1e6;
 }
 
 QString literalSql(const orders::RankingPeriod& period, const QString& regionCondition)
@@ -200,12 +176,12 @@ int main(int argc, char** argv)
             const QString none = literalSql(orders::rankingPeriod(opened, 30), {});
             const QString year = literalSql(orders::rankingPeriod(opened, 365), {});
             const QString one = literalSql(orders::rankingPeriod(opened, 365), QStringLiteral("country_id = 3"));
-            cliOpen << cliRun(none, false);
-            cliPeriod << cliRun(year, false);
-            cliRegion << cliRun(one, false);
-            cliOpenZ << cliRun(none, true);
-            cliPeriodZ << cliRun(year, true);
-            cliRegionZ << cliRun(one, true);
+            cliOpen << zuk::bench::clientRunMs(none, false);
+            cliPeriod << zuk::bench::clientRunMs(year, false);
+            cliRegion << zuk::bench::clientRunMs(one, false);
+            cliOpenZ << zuk::bench::clientRunMs(none, true);
+            cliPeriodZ << zuk::bench::clientRunMs(year, true);
+            cliRegionZ << zuk::bench::clientRunMs(one, true);
         }
         const auto best = [](const QList<Figures>& f) {
             return *std::min_element(f.begin(), f.end(), [](const Figures& a, const Figures& b) { return a.ms < b.ms; });

@@ -18,11 +18,13 @@
 // It reports figures and never fails on them. Argument: [products,...] (default 2000,20000,100000).
 
 #include "Builders.h"
+#include "ClientRun.h"
 #include "LargeData.h"
 #include "LoadAverage.h"
 #include "StartupSupport.h"
 #include "TestDatabase.h"
 #include "db/Field.h"
+#include "db/PrepareAhead.h"
 #include "db/Query.h"
 #include "db/VirtualTable.h"
 #include "shell/MainData.h"
@@ -32,8 +34,10 @@
 #include "shell/UiContext.h"
 #include "shell/WorkTabPage.h"
 #include "shell/WorkTabs.h"
+#include "shop/ShopPreparation.h"
 #include "shop/TfrmShoppingCart.h"
 #include "shop/TfrmShoppingCartCards.h"
+#include "shop/core/CategoryCounts.h"
 #include "shop/core/CategoryTree.h"
 #include "shop/core/SelectionStatement.h"
 #include "shop/core/ShoppingCart.h"
@@ -95,6 +99,7 @@ struct Figures
 {
     double ms = 0;
     double firstMs = 0; // the shop: cards with their pictures on the screen, before the tree
+    quint64 firstTrips = 0; // round trips until then
     quint64 roundTrips = 0;
     qint64 bytesIn = 0; // what the server sent
     qint64 peakKiB = 0; // above the size at the start of the step
@@ -270,6 +275,8 @@ public:
 private:
     Figures openShop();
     Figures searchShop();
+    // The tree's count statement on its own, median of three: the program's, the client's.
+    QPair<double, double> countStatementFigures();
     void closeShop();
     enum class Way
     {
@@ -324,6 +331,7 @@ Figures Bench::openShop()
         m_shop->cardModel()->loadPendingPictures();
         (void)m_tabs->grab();
         f.firstMs = t.nsecsElapsed() / 1e6;
+        f.firstTrips = m_data->MyConnection.roundTrips();
         while (m_shop->CategoryView->isHidden())
             QCoreApplication::processEvents();
         (void)m_tabs->grab();
@@ -331,6 +339,23 @@ Figures Bench::openShop()
         f.categoryRows = m_data->dbShopCat.recordCount();
         m_grid = m_shop->SelectionGrid->size();
     });
+}
+
+QPair<double, double> Bench::countStatementFigures()
+{
+    QList<double> program, client;
+    QString text = shop::productCountsSQL(false);
+    text.replace(QStringLiteral(":region"), QString::number(kRegion));
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        (void)shop::countProductsPerCategory(m_data->MyConnection, kRegion, false);
+        program << t.nsecsElapsed() / 1e6;
+        client << bench::clientRunMs(text);
+    }
+    std::sort(program.begin(), program.end());
+    std::sort(client.begin(), client.end());
+    return {program.at(1), client.at(1)};
 }
 
 Figures Bench::searchShop()
@@ -432,6 +457,8 @@ int Bench::run(const QList<int>& sizes)
     });
     QList<QPair<int, double>> firstScreens; // products, ms
     QList<double> treesBuilt;               // ms, in the same order
+    QList<double> treesAfterPaint;          // ms from the first paint to the tree with its counts
+    QList<QPair<double, double>> countFigures; // the count statement alone: the program, the client
     for (const int products : sizes) {
         const double seconds = bench::loadLargeData({products, 300, 20000});
         std::printf("\n%d generated products, 300 categories, 20,000 orders (loaded in %.1f s); search \"%s\"\n",
@@ -448,6 +475,18 @@ int Bench::run(const QList<int>& sizes)
         if (m_form->outcome() != TMainForm::Outcome::LoggedIn) {
             std::fprintf(stderr, "bench_shop: the login did not succeed\n");
             return 1;
+        }
+        {
+            // What the program does once logged in, while the person looks at the main window.
+            QElapsedTimer idle;
+            idle.start();
+            prepareShopWhenIdle();
+            const int asked = db::waitingToPrepare(m_data->MyConnection);
+            while (db::waitingToPrepare(m_data->MyConnection) > 0 && idle.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::printf("  after the login: %d statements of the shop prepared on idle time in %.1f ms (no "
+                        "one waits for them)\n",
+                        asked, idle.nsecsElapsed() / 1e6);
         }
         constexpr int runs = 3;
         QList<Figures> open, search;
@@ -467,6 +506,17 @@ int Bench::run(const QList<int>& sizes)
         }
         const Figures opened = median(open);
         report("shop: open, tree built", opened);
+        std::printf("  %-26s first open of the session %llu, later opens %llu and %llu: %s\n",
+                    "round trips to first cards", static_cast<unsigned long long>(open.at(0).firstTrips),
+                    static_cast<unsigned long long>(open.at(1).firstTrips),
+                    static_cast<unsigned long long>(open.at(2).firstTrips),
+                    open.at(0).firstTrips <= open.at(1).firstTrips ? "the same, goal met" : "more, goal NOT met");
+        QList<double> after;
+        for (const Figures& f : open)
+            after << f.ms - f.firstMs;
+        std::sort(after.begin(), after.end());
+        treesAfterPaint.append(after.at(after.size() / 2));
+        countFigures.append(countStatementFigures());
         std::sort(open.begin(), open.end(),
                   [](const Figures& a, const Figures& b) { return a.firstMs < b.firstMs; });
         const double firstMs = open.at(open.size() / 2).firstMs;
@@ -503,6 +553,7 @@ int Bench::run(const QList<int>& sizes)
     std::printf("\nFirst screen of the shop against its goals (machine load %s); the tree with its counts "
                 "follows it:\n",
                 qPrintable(bench::loadAverage()));
+    const double clientStart = bench::clientStartMs();
     for (int i = 0; i < firstScreens.size(); ++i) {
         const auto& [products, ms] = firstScreens.at(i);
         const double ratio = firstScreens.front().second > 0 ? ms / firstScreens.front().second : 0;
@@ -512,6 +563,12 @@ int Bench::run(const QList<int>& sizes)
         if (products != firstScreens.front().first)
             std::printf("   %.2f x the %d-product figure, goal <= 1.5 x: %s", ratio,
                         firstScreens.front().first, ratio <= 1.5 ? "met" : "NOT met");
+        std::printf("\n    the tree with its counts %.1f ms after the first paint", treesAfterPaint.at(i));
+        if (products >= 100000)
+            std::printf(", goal <= 200 ms: %s", treesAfterPaint.at(i) <= 200 ? "met" : "NOT met");
+        std::printf("; the count statement alone %.1f ms, the command-line client %.1f ms (%.1f ms of it its "
+                    "own start-up)",
+                    countFigures.at(i).first, countFigures.at(i).second, clientStart);
         std::printf("\n");
     }
     return 0;

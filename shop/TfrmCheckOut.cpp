@@ -386,8 +386,9 @@ void TfrmCheckOut::TabActivated()
 
 void TfrmCheckOut::prepareOrder()
 {
-    // Prepared while the person fills in the screen, so that the order itself, also the first of the
-    // session, runs each statement in one request. What the session holds already costs nothing.
+    // Prepared on idle time while the person fills in the screen, so that neither the opening nor the
+    // order itself, also the first of the session, waits for a prepare. What the session holds
+    // already costs nothing.
     TMainData& data = *MainData;
     shop::OrderCreation::Preparation next;
     next.cartLines = data.dbShoppingCart.isOpen() ? data.dbShoppingCart.recordCount() : 0;
@@ -395,12 +396,7 @@ void TfrmCheckOut::prepareOrder()
         !roleIs(session().user().role, Role::ShopperNoStock);
     next.reservations = btnCreateReservation->isVisibleTo(this);
     next.reference = RefEdit->isVisibleTo(this);
-    try {
-        shop::OrderCreation(data.MyConnection).prepare(next);
-    } catch (const db::Error& e) {
-        // Each statement is then prepared with its first run.
-        qCWarning(lcCheckout).noquote() << "checkout statements not prepared ahead:" << e.message();
-    }
+    shop::OrderCreation(data.MyConnection).prepareWhenIdle(next);
 }
 
 void TfrmCheckOut::showAddress()

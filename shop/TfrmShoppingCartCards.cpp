@@ -36,7 +36,18 @@ int fieldOf(const db::Dataset& d, const char* name)
     return d.fieldIndex(QString::fromLatin1(name));
 }
 
+QString picturesSQL(const db::Condition& in)
+{
+    return QStringLiteral("SELECT sku, picture FROM jos_zuk_pictures WHERE ") + in.sql;
+}
+
 } // namespace
+
+QStringList cardPictureStatements()
+{
+    const QStringList batch(PictureBatch, QString());
+    return {picturesSQL(db::inList(QStringLiteral("sku"), batch, QStringLiteral("s")))};
+}
 
 QString selectionWithoutPictures(const QString& sql)
 {
@@ -211,9 +222,12 @@ void ShopCardModel::loadPendingPictures()
             batch << *it;
             it = m_pending.erase(it);
         }
+        // Filled up to a whole batch, so that every batch is one statement the session prepares once.
+        while (batch.size() < PictureBatch)
+            batch << batch.last();
         const db::Condition in = db::inList(QStringLiteral("sku"), batch, QStringLiteral("s"));
         db::Query q(m_connection);
-        q.setSQL(QStringLiteral("SELECT sku, picture FROM jos_zuk_pictures WHERE ") + in.sql);
+        q.setSQL(picturesSQL(in));
         for (auto it = in.values.cbegin(); it != in.values.cend(); ++it)
             q.setParam(it.key(), it.value());
         q.open();

@@ -155,5 +155,7 @@ private:
 // The list statement of the selection without its picture column and picture join: the cards read
 // pictures themselves, for the cards in view only.
 QString selectionWithoutPictures(const QString& sql);
+// The statements the cards read their pictures with, to prepare ahead.
+QStringList cardPictureStatements();
 
 } // namespace zuk

@@ -100,7 +100,8 @@ CREATE TABLE jos_vm_product_category_xref (
   product_list INT NULL DEFAULT NULL,
   PRIMARY KEY (xref_id),
   KEY xref_product (product_id),
-  KEY xref_category (category_id)
+  -- The shop's counts per category read this key alone for the links.
+  KEY xref_category_product (category_id, product_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Category tree per region. Kept out: active, product_publish, product_sku, product_name.

@@ -6,6 +6,9 @@
 #include <QStringDecoder>
 #include <QTime>
 #include <charconv>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 
@@ -426,22 +429,36 @@ void writeDouble(QByteArrayView cell, QString& out)
         p[i] = static_cast<unsigned char>(text[i]);
 }
 
+// Widens plain ASCII into p and tells whether it was; stops at the first byte that is not.
+bool widenAscii(const unsigned char* in, qsizetype n, char16_t* p)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(bytes))
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (in[i] & 0x80)
+            return false;
+        p[i] = in[i];
+    }
+    return true;
+}
+
 void writeUtf8(QByteArrayView cell, QString& out)
 {
     const qsizetype n = cell.size();
     if (n == 0)
         return setEmpty(out);
-    const auto* in = reinterpret_cast<const unsigned char*>(cell.data());
-    // Most cells are plain ASCII: tested and widened in two passes the compiler vectorizes.
-    unsigned char high = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        high |= in[i];
     char16_t* p = room(out, n);
-    if (!(high & 0x80)) {
-        for (qsizetype i = 0; i < n; ++i)
-            p[i] = in[i];
+    if (widenAscii(reinterpret_cast<const unsigned char*>(cell.data()), n, p))
         return;
-    }
     // As QString::fromUtf8 decodes it: invalid bytes become replacement characters, a byte-order mark
     // at the start is dropped.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

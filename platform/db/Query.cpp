@@ -244,6 +244,15 @@ Query::Plan Query::pagePlan(const QVariantList& after, bool rest) const
     return p;
 }
 
+QStringList Query::statementsToPrepare() const
+{
+    const Plan p = plan();
+    if (!isPaged())
+        return {p.text};
+    return {p.text + QStringLiteral("\nLIMIT ") + QString::number(m_pageRows),
+            pagePlan(QVariantList(m_pageKeys.size()), false).text};
+}
+
 void Query::readPages(RowStore& store, int maxRows)
 {
     qsizetype left = maxRows;

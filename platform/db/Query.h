@@ -79,6 +79,9 @@ public:
     };
     void setPagedByKey(const QList<PageKey>& keys, int rows);
     bool isPaged() const { return !m_pageKeys.isEmpty() && m_pageRows > 0; }
+    // The statements opening runs as it stands (read in pages: the first page and the next), to be
+    // prepared ahead of it.
+    QStringList statementsToPrepare() const;
 
     void open() override;
     void close() override;

@@ -33,19 +33,23 @@ QList<RegionCategory> regionCategoriesFrom(db::Dataset& categories)
     return out;
 }
 
+QString productCountsSQL(bool inStockOnly)
+{
+    return QStringLiteral(
+               "SELECT jos_vm_product_category_xref.category_id AS category_id, "
+               "COUNT(jos_vm_product_category_xref.category_id) AS resultaat\n"
+               "from jos_vm_product_category_xref\n"
+               "join jos_vm_product on (jos_vm_product_category_xref.product_id=jos_vm_product.product_id)\n"
+               "join jos_vm_category on (jos_vm_category.category_id=jos_vm_product_category_xref.category_id)\n"
+               "where product_publish='Y' and active=1 and jos_vm_category.country_id = :region%1\n"
+               "group by jos_vm_product_category_xref.category_id")
+        .arg(inStockOnly ? QStringLiteral(" and product_in_stock > 0") : QString());
+}
+
 QHash<int, qint64> countProductsPerCategory(db::Connection& connection, int region, bool inStockOnly)
 {
     db::Query q(connection);
-    q.setSQL(
-        QStringLiteral(
-            "SELECT jos_vm_product_category_xref.category_id AS category_id, "
-            "COUNT(jos_vm_product_category_xref.category_id) AS resultaat\n"
-            "from jos_vm_product_category_xref\n"
-            "join jos_vm_product on (jos_vm_product_category_xref.product_id=jos_vm_product.product_id)\n"
-            "join jos_vm_category on (jos_vm_category.category_id=jos_vm_product_category_xref.category_id)\n"
-            "where product_publish='Y' and active=1 and jos_vm_category.country_id = :region%1\n"
-            "group by jos_vm_product_category_xref.category_id")
-            .arg(inStockOnly ? QStringLiteral(" and product_in_stock > 0") : QString()));
+    q.setSQL(productCountsSQL(inStockOnly));
     q.setParam(QStringLiteral("region"), region);
     q.open();
     QHash<int, qint64> counts;

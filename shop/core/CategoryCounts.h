@@ -30,5 +30,7 @@ QList<RegionCategory> regionCategoriesFrom(db::Dataset& categories);
 // product rows of every region linked to it. Categories without products are absent.
 // inStockOnly counts only rows with stock (the in-stock view).
 QHash<int, qint64> countProductsPerCategory(db::Connection& connection, int region, bool inStockOnly);
+// Its statement, with the region as ':region'.
+QString productCountsSQL(bool inStockOnly);
 
 } // namespace zuk::shop

@@ -439,8 +439,8 @@ public:
     // The delivery ('ST') and sender ('BT') rows in one request; each row leaves the columns it does
     // not name to their defaults. In the delivery row a private person's name moves into an empty
     // (not NULL) company when it fits the company's width (three names of 32 may not fit into 64);
-    // a longer one stays in the name columns, so no part of the name is lost. The sender row comes from the user's own 'BT' row; without one its copied
-    // columns stay NULL.
+    // a longer one stays in the name columns, so no part of the name is lost. The sender row comes from the
+    // user's own 'BT' row; without one its copied columns stay NULL.
     void writeAddresses(qint64 orderId) const
     {
         QVariantMap st;
@@ -524,8 +524,8 @@ private:
     // condition; the line number is the server's own match of product_sku against the cart's SKUs,
     // so it follows the column's collation exactly. A statement with a part column hands the rows of
     // parts other than 'P' to other.
-    QHash<int, QVariantMap> productRows(const QString& sql, const QString& alias = {}, const Values& values = {},
-                                        const RowFn& other = {}) const
+    QHash<int, QVariantMap> productRows(const QString& sql, const QString& alias = {},
+                                        const Values& values = {}, const RowFn& other = {}) const
     {
         QHash<int, QVariantMap> rows;
         if (m_cart.isEmpty() && !other)
@@ -573,8 +573,8 @@ private:
     }
 
     // Runs sql with lineNo for %1 and the condition on column for %2; row returns false to stop.
-    void readProductRows(const QString& sql, const QString& column, const QString& lineNo, const Values& values,
-                         const std::function<bool(db::Query&)>& row) const
+    void readProductRows(const QString& sql, const QString& column, const QString& lineNo,
+                         const Values& values, const std::function<bool(db::Query&)>& row) const
     {
         QStringList skus;
         for (const CartLine& line : m_cart)
@@ -835,6 +835,16 @@ QString newOrderNumber()
 
 void OrderCreation::prepare(const Preparation& next)
 {
+    db::prepareAhead(m_connection, preparedStatements(next));
+}
+
+void OrderCreation::prepareWhenIdle(const Preparation& next)
+{
+    db::prepareWhenIdle(m_connection, preparedStatements(next));
+}
+
+QStringList OrderCreation::preparedStatements(const Preparation& next)
+{
     QStringList statements;
     if (next.reference)
         statements << OrderReference::statements();
@@ -856,7 +866,7 @@ void OrderCreation::prepare(const Preparation& next)
         statements << productRowsSQL(kReadBackSQL, QStringLiteral("p."), inP);
     statements << kInsertLinesSQL << kInsertHistorySQL << insertAddressesSQL() << kFinishHeaderSQL
                << kEmptyCartSQL;
-    db::prepareAhead(m_connection, statements);
+    return statements;
 }
 
 ShipResult OrderCreation::ship(const ShipRequest& request, const ShipCallbacks& callbacks)

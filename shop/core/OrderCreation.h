@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace db {
@@ -109,8 +110,12 @@ public:
     // Prepares those statements on the session, so that even its first order runs each in one
     // request. Throws db::Error; a statement left unprepared is prepared with its first run.
     void prepare(const Preparation& next);
+    // The same on the connection's idle time, so that opening the checkout screen waits for none of it.
+    void prepareWhenIdle(const Preparation& next);
 
 private:
+    static QStringList preparedStatements(const Preparation& next);
+
     db::Connection& m_connection;
 };
 

@@ -40,11 +40,16 @@ QList<SelectedProduct> SelectionStore::selected(int region, const SelectionMode&
     return out;
 }
 
+QString SelectionStore::totalSQL(const SelectionMode& mode)
+{
+    return QStringLiteral("SELECT SUM(quantity) AS Total FROM userselection WHERE quantity <> 0 AND ") +
+           listedInSelectionCondition(mode);
+}
+
 qint64 SelectionStore::total(int region, const SelectionMode& mode)
 {
     db::Query q(m_connection);
-    q.setSQL(QStringLiteral("SELECT SUM(quantity) AS Total FROM userselection WHERE quantity <> 0 AND ") +
-             listedInSelectionCondition(mode));
+    q.setSQL(totalSQL(mode));
     const QVariantMap values = listedInSelectionValues(region, mode);
     for (auto it = values.begin(); it != values.end(); ++it)
         q.setParam(it.key(), it.value());

@@ -38,6 +38,7 @@ public:
     QList<SelectedProduct> selected(int region, const SelectionMode& mode);
     // The sum of their quantities (0 for none), each SKU once: the "Selected Quantity" figure.
     qint64 total(int region, const SelectionMode& mode);
+    static QString totalSQL(const SelectionMode& mode);
     // Their quantities back to 0, in one statement.
     void zero(int region, const SelectionMode& mode);
 

@@ -74,7 +74,7 @@ QList<Case> cases()
                            1234567.0})
         c << Case{"double", fieldOf(FieldType::Double), doubleCell(v)};
     for (const char* t :
-         {"", "a", "plain ASCII text that runs longer than eight bytes", "12345678", "Crème brûlée",
+         {"", "a", "plain ASCII text that runs longer than eight bytes", "12345678", "more than sixteen ASCII bytes, then \xc3\xa9 and more", "Crème brûlée",
           "ends in ß", "\xe2\x82\xac 12,50", "mixed \xf0\x9f\x98\x80 emoji then ASCII",
           "\xef\xbb\xbf"
           "after a byte-order mark",

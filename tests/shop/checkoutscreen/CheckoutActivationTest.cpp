@@ -4,6 +4,10 @@
 #include "CheckoutScreenFixture.h"
 #include "Screenshot.h"
 #include "TestDatabase.h"
+#include "Waiting.h"
+#include "db/Field.h"
+#include "db/PrepareAhead.h"
+#include "db/Query.h"
 #include "shell/MainData.h"
 #include "shell/MainForm.h"
 #include "shell/Session.h"
@@ -97,4 +101,33 @@ TEST_F(CheckoutScreen, BroughtForwardAgainItShowsAndShipsToTheAddressChosenLast)
                           {id})
                   .toString(),
               "Greenfield Stores");
+}
+
+namespace {
+
+int serverPrepares()
+{
+    db::Query q(MainData->MyConnection);
+    q.setSQL(QStringLiteral("SELECT VARIABLE_VALUE AS n FROM information_schema.SESSION_STATUS WHERE "
+                            "VARIABLE_NAME = 'COM_STMT_PREPARE'"));
+    q.open();
+    return q.field(QStringLiteral("n")).asInt();
+}
+
+} // namespace
+
+// Opening checkout asks for its order's statements on idle time, not while the person waits for the
+// screen; once they are prepared, the order prepares none of them.
+TEST_F(CheckoutScreen, OpeningPreparesTheOrderOnIdleTimeAndTheOrderPreparesNothing)
+{
+    (void)serverPrepares(); // kept by the session from here on
+    TfrmCheckOut& s = checkoutOf({{"CHK-A", 1}, {"CHK-B", 1}}, "st-1-1");
+    EXPECT_GT(db::waitingToPrepare(MainData->MyConnection), 0);
+    ASSERT_TRUE(zuk::test::waitUntil([] { return db::waitingToPrepare(MainData->MyConnection) == 0; }));
+    const int before = serverPrepares();
+    DialogResponder answers;
+    answers.expect("dlgMessage", mrOk);
+    s.btnShip->click();
+    ASSERT_EQ(answers.pending(), 0);
+    EXPECT_EQ(serverPrepares(), before);
 }
