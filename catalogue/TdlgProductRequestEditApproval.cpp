@@ -158,6 +158,7 @@ TdlgProductRequestEdit::createApprovedProduct(const QString& sku, const QString&
                                     .arg(sku));
         return std::nullopt;
     case ApprovalResult::Outcome::BadSku:
+    case ApprovalResult::Outcome::BadPrice:
         ShowMessageDialog(this, result.message);
         return std::nullopt;
     case ApprovalResult::Outcome::RegionGone:

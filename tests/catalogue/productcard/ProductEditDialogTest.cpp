@@ -277,7 +277,9 @@ TEST_F(ProductEdit, CoreWritesRefuseARoleThatMayNotEditProducts)
     catalogue::ProductEditValues v;
     v.name = QStringLiteral("Changed");
     v.price = QStringLiteral("1");
-    const catalogue::ProductEditRows rows{{ids[0]}, {ids[0]}};
+    catalogue::ProductEditRows rows;
+    rows.shown = {ids[0]};
+    rows.priced = {ids[0]};
     for (const char* role : {"Viewer", "Warehouse Admin", "Region Manager", "Shopper", ""}) {
         SCOPED_TRACE(role);
         const QString r = QString::fromLatin1(role);

@@ -157,7 +157,7 @@ TEST_F(CatalogueBadInput, EditorValuesAndCategoriesOutOfRangeAreRefusedInPlainWo
     for (const char* price : {"-1", "-0.01", " -5.0000"}) {
         v.price = QString::fromLatin1(price);
         try {
-            saveProductEdit(*conn, kManager, {{mug}, {mug}}, v);
+            saveProductEdit(*conn, kManager, {{mug}, {mug}, QString(), true}, v);
             ADD_FAILURE() << price << " was saved";
         } catch (const ProductValueRefused& e) {
             EXPECT_STREQ(e.what(), "The price may not be below 0; nothing was saved.");
