@@ -325,6 +325,7 @@ TEST_F(UserAdminTest, TwoAdministratorsBrowsingOneUserMakeOneSenderAddress)
         SCOPED_TRACE(round);
         fixture().exec(QStringLiteral("DELETE FROM jos_vm_user_info WHERE user_id = ?"), {eve});
         // A third session holds the user's guard, so both browsers are under way before either writes.
+        // Both are seen waiting by their guard statement (the server need not list a waiting trx yet).
         holder.beginTransaction();
         db::takeWriteGuard(holder, QStringLiteral("sender_address"), QString::number(eve));
         std::atomic<int> made{0};
@@ -339,8 +340,8 @@ TEST_F(UserAdminTest, TwoAdministratorsBrowsingOneUserMakeOneSenderAddress)
         EXPECT_TRUE(zuk::test::pollUntil([&] {
             return fixture()
                        .scalar(QStringLiteral(
-                           "SELECT COUNT(*) FROM information_schema.innodb_trx t JOIN information_schema.processlist p "
-                           "ON p.id = t.trx_mysql_thread_id WHERE t.trx_state = 'LOCK WAIT' AND p.db = DATABASE()"))
+                           "SELECT COUNT(*) FROM information_schema.processlist WHERE db = DATABASE() "
+                           "AND command = 'Execute' AND info LIKE 'INSERT INTO jos_zuk_writeguard%'"))
                        .toInt() >= 2;
         }));
         holder.commit();
