@@ -58,12 +58,12 @@ bool OtherWorkstation::waitUntilWaiting()
         if (session == 0)
             return false;
         // Waiting for a row lock, or (on a loaded machine the lock table may lag) still inside a
-        // statement that the server runs: either way it has reached the lock.
+        // statement that the server runs, or held at a write guard: either way it has reached the lock.
         return db()
                    .scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
                                           "trx_mysql_thread_id = ? AND trx_state = 'LOCK WAIT') + (SELECT "
                                           "COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND "
-                                          "STATE LIKE '%lock%')"),
+                                          "(STATE LIKE '%lock%' OR INFO LIKE 'INSERT INTO jos_zuk_writeguard%'))"),
                            {QVariant::fromValue(session), QVariant::fromValue(session)})
                    .toInt() > 0;
     }) && !m_done;
