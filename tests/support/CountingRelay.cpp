@@ -27,32 +27,9 @@ void noDelay(int s)
 CountingRelay::CountingRelay(const QByteArray& targetHost, unsigned targetPort, int delayMs)
     : m_host(targetHost), m_targetPort(targetPort), m_delayMs(delayMs)
 {
-    m_listener = listenOnLoopback(m_port);
-    m_thread = std::thread([this] { serve(); });
 }
 
-CountingRelay::~CountingRelay()
-{
-    m_stop = true;
-    ::shutdown(m_listener, SHUT_RDWR);
-    ::close(m_listener);
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-void CountingRelay::serve()
-{
-    while (!m_stop) {
-        pollfd p{m_listener, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
-            continue;
-        const int client = accept(m_listener, nullptr, nullptr);
-        if (client < 0)
-            continue;
-        relay(client);
-        ::close(client);
-    }
-}
+CountingRelay::~CountingRelay() = default;
 
 void CountingRelay::relay(int client)
 {
@@ -71,7 +48,7 @@ void CountingRelay::relay(int client)
     bool serverOpen = true;
     Clock::time_point asked = Clock::now();
     char buffer[65536];
-    while (!m_stop) {
+    while (!m_listener.stopping()) {
         int timeout = 100;
         if (!held.empty()) {
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(held.front().due - Clock::now());

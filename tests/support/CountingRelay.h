@@ -1,8 +1,10 @@
 #pragma once
 
+#include "RelaySockets.h"
+
 #include <QByteArray>
 #include <atomic>
-#include <thread>
+#include <unistd.h>
 
 namespace zuk::test {
 
@@ -18,25 +20,24 @@ public:
     CountingRelay(const CountingRelay&) = delete;
     CountingRelay& operator=(const CountingRelay&) = delete;
 
-    unsigned port() const { return m_port; }
+    unsigned port() const { return m_listener.port(); }
     quint64 roundTrips() const { return m_roundTrips.load(); }
     quint64 bytesToServer() const { return m_bytesUp.load(); }
     quint64 bytesToClient() const { return m_bytesDown.load(); }
 
 private:
-    void serve();
     void relay(int client);
 
     QByteArray m_host;
     unsigned m_targetPort;
     int m_delayMs;
-    int m_listener = -1;
-    unsigned m_port = 0;
-    std::atomic<bool> m_stop{false};
     std::atomic<quint64> m_roundTrips{0};
     std::atomic<quint64> m_bytesUp{0};
     std::atomic<quint64> m_bytesDown{0};
-    std::thread m_thread;
+    RelayListener m_listener{[this](int client) {
+        relay(client);
+        ::close(client);
+    }};
 };
 
 } // namespace zuk::test

@@ -10,18 +10,9 @@ namespace zuk::test {
 CuttingProxy::CuttingProxy(const QByteArray& targetHost, unsigned targetPort)
     : m_host(targetHost), m_targetPort(targetPort)
 {
-    m_listener = listenOnLoopback(m_port);
-    m_thread = std::thread([this] { serve(); });
 }
 
-CuttingProxy::~CuttingProxy()
-{
-    m_stop = true;
-    ::shutdown(m_listener, SHUT_RDWR);
-    ::close(m_listener);
-    if (m_thread.joinable())
-        m_thread.join();
-}
+CuttingProxy::~CuttingProxy() = default;
 
 void CuttingProxy::arm(const QByteArray& marker, Cut cut)
 {
@@ -41,27 +32,13 @@ void CuttingProxy::armAt(int n, Cut cut)
     m_armed = true;
 }
 
-void CuttingProxy::serve()
-{
-    while (!m_stop) {
-        pollfd p{m_listener, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
-            continue;
-        const int client = accept(m_listener, nullptr, nullptr);
-        if (client < 0)
-            continue;
-        relay(client);
-        ::close(client);
-    }
-}
-
 void CuttingProxy::relay(int client)
 {
     const int server = connectTo(m_host, m_targetPort);
     if (server < 0)
         return;
     char buffer[65536];
-    while (!m_stop) {
+    while (!m_listener.stopping()) {
         pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
         if (poll(p, 2, 100) <= 0)
             continue;

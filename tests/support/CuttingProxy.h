@@ -1,8 +1,10 @@
 #pragma once
 
+#include "RelaySockets.h"
+
 #include <QByteArray>
 #include <atomic>
-#include <thread>
+#include <unistd.h>
 
 namespace zuk::test {
 
@@ -24,7 +26,7 @@ public:
     CuttingProxy(const CuttingProxy&) = delete;
     CuttingProxy& operator=(const CuttingProxy&) = delete;
 
-    unsigned port() const { return m_port; }
+    unsigned port() const { return m_listener.port(); }
 
     // Cuts at the next client request containing marker (for a text statement: "\x03" + its text).
     void arm(const QByteArray& marker, Cut cut);
@@ -34,20 +36,19 @@ public:
     bool hasCut() const { return m_cut.load(); }
 
 private:
-    void serve();
     void relay(int client);
 
     QByteArray m_host;
     unsigned m_targetPort;
-    int m_listener = -1;
-    unsigned m_port = 0;
-    std::atomic<bool> m_stop{false};
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_cut{false};
     std::atomic<int> m_countdown{0}; // > 0: cut by count instead of by marker
     QByteArray m_marker;
     Cut m_mode = Cut::Reply;
-    std::thread m_thread;
+    RelayListener m_listener{[this](int client) {
+        relay(client);
+        ::close(client);
+    }};
 };
 
 } // namespace zuk::test

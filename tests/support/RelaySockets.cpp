@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -56,6 +57,37 @@ int listenOnLoopback(unsigned& port)
     getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
     port = ntohs(a.sin_port);
     return listener;
+}
+
+RelayListener::RelayListener(std::function<void(int client)> onClient)
+    : m_onClient(std::move(onClient))
+{
+    m_socket = listenOnLoopback(m_port);
+    m_thread = std::thread([this] {
+        while (!m_stop) {
+            pollfd p{m_socket, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            const int client = accept(m_socket, nullptr, nullptr);
+            if (client >= 0)
+                m_onClient(client);
+        }
+    });
+}
+
+RelayListener::~RelayListener()
+{
+    stop();
+}
+
+void RelayListener::stop()
+{
+    m_stop = true;
+    if (m_thread.joinable()) {
+        ::shutdown(m_socket, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_socket);
+    }
 }
 
 } // namespace zuk::test

@@ -11,17 +11,16 @@ namespace zuk::test {
 StallingRelay::StallingRelay(const QByteArray& targetHost, unsigned targetPort)
     : m_host(targetHost), m_targetPort(targetPort)
 {
-    m_listener = listenOnLoopback(m_port);
-    m_thread = std::thread([this] { serve(); });
 }
 
 StallingRelay::~StallingRelay()
 {
-    m_stop = true;
-    ::shutdown(m_listener, SHUT_RDWR);
-    ::close(m_listener);
-    if (m_thread.joinable())
-        m_thread.join();
+    m_listener.stop();
+    {
+        // Taken so that a relay between its test and its wait cannot miss the wake-up.
+        std::lock_guard lock(m_mutex);
+    }
+    m_ending.notify_all();
     for (std::thread& t : m_relays)
         t.join();
     for (int s : m_silent)
@@ -51,25 +50,17 @@ qint64 StallingRelay::replyAllowance(qint64 n)
     return pass;
 }
 
-void StallingRelay::serve()
+void StallingRelay::take(int client)
 {
-    while (!m_stop) {
-        pollfd p{m_listener, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
-            continue;
-        const int client = accept(m_listener, nullptr, nullptr);
-        if (client < 0)
-            continue;
-        if (m_frozen) {
-            ++m_unanswered;
-            m_silent.push_back(client);
-            continue;
-        }
-        m_relays.emplace_back([this, client] {
-            relay(client);
-            ::close(client);
-        });
+    if (m_frozen) {
+        ++m_unanswered;
+        m_silent.push_back(client);
+        return;
     }
+    m_relays.emplace_back([this, client] {
+        relay(client);
+        ::close(client);
+    });
 }
 
 void StallingRelay::relay(int client)
@@ -78,11 +69,12 @@ void StallingRelay::relay(int client)
     if (server < 0)
         return;
     char buffer[65536];
-    while (!m_stop) {
+    while (!m_listener.stopping()) {
         if (m_frozen) {
-            // Hung: nothing is read or written, and nothing is closed.
-            ::usleep(20 * 1000);
-            continue;
+            // Hung: nothing is read or written, and nothing is closed, until the relay ends.
+            std::unique_lock lock(m_mutex);
+            m_ending.wait(lock, [this] { return m_listener.stopping(); });
+            break;
         }
         pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
         if (poll(p, 2, 50) <= 0)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "RelaySockets.h"
+
 #include <QByteArray>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,7 +22,7 @@ public:
     StallingRelay(const StallingRelay&) = delete;
     StallingRelay& operator=(const StallingRelay&) = delete;
 
-    unsigned port() const { return m_port; }
+    unsigned port() const { return m_listener.port(); }
 
     // From now on: requests are dropped, and new connections are never answered.
     void freeze();
@@ -31,23 +34,21 @@ public:
     int unanswered() const { return m_unanswered.load(); }
 
 private:
-    void serve();
+    void take(int client);
     void relay(int client);
     // What of n bytes from the server may pass now.
     qint64 replyAllowance(qint64 n);
 
     QByteArray m_host;
     unsigned m_targetPort;
-    int m_listener = -1;
-    unsigned m_port = 0;
-    std::atomic<bool> m_stop{false};
     std::atomic<bool> m_frozen{false};
     std::atomic<int> m_unanswered{0};
     std::mutex m_mutex;
+    std::condition_variable m_ending; // wakes the frozen relays at the end
     qint64 m_replyBudget = -1; // < 0: no limit
     std::vector<int> m_silent; // connections taken while frozen, closed at the end
     std::vector<std::thread> m_relays;
-    std::thread m_thread;
+    RelayListener m_listener{[this](int client) { take(client); }};
 };
 
 } // namespace zuk::test
