@@ -59,8 +59,7 @@ int listenOnLoopback(unsigned& port)
     return listener;
 }
 
-RelayListener::RelayListener(std::function<void(int client)> onClient)
-    : m_onClient(std::move(onClient))
+RelayListener::RelayListener(std::function<void(int client)> onClient) : m_onClient(std::move(onClient))
 {
     m_socket = listenOnLoopback(m_port);
     m_thread = std::thread([this] {

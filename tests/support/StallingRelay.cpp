@@ -1,4 +1,5 @@
 #include "StallingRelay.h"
+
 #include "RelaySockets.h"
 
 #include <algorithm>

@@ -45,8 +45,8 @@ private:
     std::atomic<int> m_unanswered{0};
     std::mutex m_mutex;
     std::condition_variable m_ending; // wakes the frozen relays at the end
-    qint64 m_replyBudget = -1; // < 0: no limit
-    std::vector<int> m_silent; // connections taken while frozen, closed at the end
+    qint64 m_replyBudget = -1;        // < 0: no limit
+    std::vector<int> m_silent;        // connections taken while frozen, closed at the end
     std::vector<std::thread> m_relays;
     RelayListener m_listener{[this](int client) { take(client); }};
 };
